@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the normal and the sanitizer trees, and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+status=0
+for kind in release asan; do
+  bash scripts/build.sh "$kind"
+  dir=build; [ "$kind" = asan ] && dir=build-asan
+  echo "== tests ($kind)"
+  # Most of a test's time is the protocol's pauses, not CPU, so run more tests than cores.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(( $(nproc) * 3 ))" || status=1
+done
+exit $status

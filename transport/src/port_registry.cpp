@@ -1,0 +1,184 @@
+// The port registry: which port numbers lead to a logger's bridge, and where.
+//
+// Two sources: real USB bridges (found through udev by their vendor and
+// product id), and the virtual port folder named by AQ50_PORT_DIR, whose
+// COM<n> entries are links to ttys (usually a virtual logger's pty). When a
+// virtual port and a real bridge claim one number, the virtual port wins; real
+// bridges are given numbers that no virtual port holds when they are first seen.
+#include <dirent.h>
+#include <libudev.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "port_internal.h"
+#include "port_numbering.h"
+
+namespace aq50::transport {
+
+int32_t ParseComName(const std::string& name) {
+  if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "COM") != 0) return 0;
+  int32_t value = 0;
+  for (size_t i = 3; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    value = value * 10 + (name[i] - '0');
+  }
+  if (name[3] == '0' || value < 1 || value > kMaxPorts) return 0;
+  return value;
+}
+
+std::set<int32_t> VirtualPortNumbers(const std::string& folder) {
+  std::set<int32_t> numbers;
+  if (folder.empty()) return numbers;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return numbers;
+  while (dirent* entry = readdir(dir)) {
+    const int32_t n = ParseComName(entry->d_name);
+    if (n == 0) continue;
+    struct stat st {};
+    // stat follows the link: a link whose pty is gone is no port.
+    if (stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode)) numbers.insert(n);
+  }
+  closedir(dir);
+  return numbers;
+}
+
+int32_t PortNumbering::NumberFor(const std::string& key, const std::set<int32_t>& taken) {
+  if (auto it = numbers_.find(key); it != numbers_.end()) return it->second;
+  std::set<int32_t> used(taken);
+  for (const auto& [k, n] : numbers_) used.insert(n);
+  for (int32_t n = 1; n <= kMaxPorts; ++n) {
+    if (!used.count(n)) {
+      numbers_[key] = n;
+      return n;
+    }
+  }
+  return 0;
+}
+
+std::string PortNumbering::KeyOf(int32_t number) const {
+  for (const auto& [k, n] : numbers_)
+    if (n == number) return k;
+  return {};
+}
+
+namespace {
+
+std::string VirtualFolder() {
+  const char* dir = std::getenv("AQ50_PORT_DIR");
+  return dir ? std::string(dir) : std::string();
+}
+
+struct RealBridge {
+  std::string key;
+  std::string devnode;
+  std::string interfacePath;
+};
+
+struct UdevDeleter {
+  void operator()(udev* u) const { udev_unref(u); }
+  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
+  void operator()(udev_device* d) const { udev_device_unref(d); }
+};
+
+std::string Attr(udev_device* dev, const char* name) {
+  const char* v = udev_device_get_sysattr_value(dev, name);
+  return v ? std::string(v) : std::string();
+}
+
+// Every tty whose USB device carries the given ids.
+std::vector<RealBridge> FindRealBridges(const BridgeIds& ids) {
+  std::vector<RealBridge> found;
+  std::unique_ptr<udev, UdevDeleter> ctx(udev_new());
+  if (!ctx) return found;
+  std::unique_ptr<udev_enumerate, UdevDeleter> en(udev_enumerate_new(ctx.get()));
+  if (!en) return found;
+  udev_enumerate_add_match_subsystem(en.get(), "tty");
+  udev_enumerate_scan_devices(en.get());
+  for (udev_list_entry* e = udev_enumerate_get_list_entry(en.get()); e; e = udev_list_entry_get_next(e)) {
+    std::unique_ptr<udev_device, UdevDeleter> tty(udev_device_new_from_syspath(ctx.get(), udev_list_entry_get_name(e)));
+    if (!tty) continue;
+    const char* node = udev_device_get_devnode(tty.get());
+    if (!node) continue;
+    // Parents are owned by the child; no unref for them.
+    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
+    if (!usb) continue;
+    const unsigned long vendor = std::strtoul(Attr(usb, "idVendor").c_str(), nullptr, 16);
+    const unsigned long product = std::strtoul(Attr(usb, "idProduct").c_str(), nullptr, 16);
+    if (vendor != ids.vendor || product != ids.product) continue;
+    udev_device* intf = udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_interface");
+    RealBridge b;
+    // A bridge's serial number follows it from socket to socket; without one
+    // the USB topology (the socket it sits in) identifies it.
+    const std::string serial = Attr(usb, "serial");
+    const char* ifNum = intf ? udev_device_get_sysattr_value(intf, "bInterfaceNumber") : nullptr;
+    b.key = serial.empty() ? std::string(udev_device_get_devpath(tty.get()))
+                           : Attr(usb, "idVendor") + ":" + Attr(usb, "idProduct") + ":" + serial + ":" + (ifNum ? ifNum : "");
+    b.devnode = node;
+    b.interfacePath = intf ? udev_device_get_syspath(intf) : "";
+    found.push_back(b);
+  }
+  return found;
+}
+
+std::mutex gRegistryMutex;
+PortNumbering& Numbering() {
+  static PortNumbering numbering;
+  return numbering;
+}
+
+}  // namespace
+
+int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]) {
+  BridgeIds ids{};
+  if (!vidPid || !ports || !ParseBridgeIds(vidPid, &ids)) return kErrNoPorts;
+  std::memset(ports, 0, kMaxPorts);
+  const std::set<int32_t> virtualPorts = VirtualPortNumbers(VirtualFolder());
+  for (int32_t n : virtualPorts) ports[n - 1] = 1;
+  const auto bridges = FindRealBridges(ids);
+  std::lock_guard<std::mutex> lock(gRegistryMutex);
+  for (const auto& b : bridges) {
+    const int32_t n = Numbering().NumberFor(b.key, virtualPorts);
+    if (n > 0) ports[n - 1] = 1;
+  }
+  return 0;
+}
+
+std::optional<PortLocation> LocatePort(int32_t port) {
+  if (port < 1 || port > kMaxPorts) return std::nullopt;
+  const std::string folder = VirtualFolder();
+  if (!folder.empty() && VirtualPortNumbers(folder).count(port)) {
+    PortLocation loc;
+    loc.devicePath = folder + "/COM" + std::to_string(port);
+    loc.statusFilePath = loc.devicePath + ".status";
+    loc.isVirtual = true;
+    return loc;
+  }
+  std::string key;
+  {
+    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    key = Numbering().KeyOf(port);
+  }
+  if (key.empty()) return std::nullopt;
+  // The bridge may have come back under another tty name: look it up afresh.
+  for (const auto& b : FindRealBridges(ConfiguredBridgeIds())) {
+    if (b.key != key) continue;
+    PortLocation loc;
+    loc.devicePath = b.devnode;
+    loc.usbInterfacePath = b.interfacePath;
+    return loc;
+  }
+  return std::nullopt;
+}
+
+std::string PortDevicePath(int32_t port) {
+  const auto loc = LocatePort(port);
+  return loc ? loc->devicePath : std::string();
+}
+
+}  // namespace aq50::transport
