@@ -1,0 +1,22 @@
+// The one place where the logger's text meets the screen's. Names and every
+// text the system stores in its own files are Shift_JIS (windows-31j) bytes
+// with lengths in bytes; on screen they are QStrings.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace aq50::text {
+
+// True for a byte that starts a two-byte Shift_JIS character.
+bool IsLeadByte(unsigned char byte);
+// Bytes up to the first NUL (or all of them) decoded from Shift_JIS.
+// Bytes that do not decode, and a lead byte cut off at the end, become U+FFFD.
+QString FromShiftJis(QByteArrayView bytes);
+// Text encoded as Shift_JIS; characters it cannot hold become '?'.
+QByteArray ToShiftJis(const QString& text);
+// True when every character of the text can be encoded in Shift_JIS.
+bool FitsShiftJis(const QString& text);
+
+}  // namespace aq50::text
