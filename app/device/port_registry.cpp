@@ -1,0 +1,24 @@
+#include "port_registry.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "aq50/serial_transport.h"
+
+namespace aq50::device {
+
+int HighestBridgePort() {
+  const transport::BridgeIds ids = transport::ConfiguredBridgeIds();
+  char vidPid[16];
+  std::snprintf(vidPid, sizeof vidPid, "%04x-%04x", static_cast<unsigned>(ids.vendor),
+                static_cast<unsigned>(ids.product));
+  std::array<uint8_t, transport::kMaxPorts> ports{};
+  if (transport::CheckPort(vidPid, ports.data()) != transport::kOk) return -1;
+  for (int port = transport::kMaxPorts; port >= 1; --port) {
+    if (ports[static_cast<size_t>(port - 1)] != 0) return port;
+  }
+  return 0;
+}
+
+}  // namespace aq50::device
