@@ -114,9 +114,11 @@ bool DeviceDetection::ScanPorts() {
 
     entry.serial = serial;
     entry.SetDeviceName(QByteArrayView(name, static_cast<qsizetype>(kDeviceNameBytes)));
+    const QString idText = device::LoggerIdText(serial);
     QString folder;
-    settings.ExchangeSaveFolder(kSettingsRead, device::LoggerIdText(serial), folder);
-    entry.SetSaveFolder(folder);
+    settings.ExchangeSaveFolder(kSettingsRead, idText, folder);
+    // A stored folder the entry cannot hold (too long in UTF-8) counts as none.
+    if (!entry.SetSaveFolder(folder)) entry.SetSaveFolder(DefaultDataFolder() + QLatin1Char('/') + idText);
     access_.Pause(kScanPauseMs);
 
     std::array<uint8_t, rec_table::kSize> table{};

@@ -78,12 +78,9 @@ QString DeviceEntry::ChannelNameText(int channel) const {
   }
 }
 
-QString DeviceEntry::SaveFolder() const { return text::FromShiftJis(FieldBytes(saveFolder)); }
-
 bool DeviceEntry::SetSaveFolder(const QString& path) {
-  const QByteArray bytes = text::ToShiftJis(path);
-  if (static_cast<size_t>(bytes.size()) >= kSaveFolderFieldSize || bytes.contains('\0')) return false;
-  FillField(saveFolder, bytes, kSaveFolderFieldSize - 1);
+  if (path.toUtf8().size() > kMaxSaveFolderBytes || path.contains(QChar(u'\0'))) return false;
+  saveFolder = path;
   return true;
 }
 

@@ -1,12 +1,14 @@
 // One identified logger as the main program keeps it: the correction values
 // and names copied out of its settings table, the table itself, its name, its
 // battery voltage, its save folder and the selection and display state of its
-// list item. Fixed-width fields mirror the logger's byte layouts; names and
-// the folder are NUL-terminated Shift_JIS bytes.
+// list item. Fixed-width fields mirror the logger's byte layouts; names are
+// NUL-terminated Shift_JIS bytes. The save folder is a path of this system
+// and is kept as text: its characters need not exist in Shift_JIS.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +35,8 @@ inline constexpr size_t kCh3Intercept = 190;
 
 inline constexpr size_t kChannelNameBytes = 16;
 inline constexpr size_t kDeviceNameBytes = 32;
-inline constexpr size_t kSaveFolderFieldSize = 260;
+// The longest save folder, in UTF-8 bytes, a path buffer of 260 bytes holds.
+inline constexpr qsizetype kMaxSaveFolderBytes = 259;
 // batteryVoltage when the logger gave no reading.
 inline constexpr uint16_t kNoBatteryReading = 0xFFFF;
 // A slope of 1000 thousandths: no correction.
@@ -59,7 +62,7 @@ struct DeviceEntry {
   std::array<char, kChannelNameBytes + 1> ch3Name{};      // table 96-111
   std::array<char, kDeviceNameBytes + 1> deviceName{};    // from the identity query
   uint8_t selected = 0;            // 1 = selected at the last selection query
-  std::array<char, kSaveFolderFieldSize> saveFolder{};    // "SaveFolder" setting
+  QString saveFolder;              // "SaveFolder" setting; empty = none set
   int32_t ch1CorrectionState = 0;  // 0 = the pane may show the CH1 correction row
   int32_t ch23CorrectionState = 0; // 0 = the pane may show the CH2 and CH3 rows
 
@@ -83,9 +86,9 @@ struct DeviceEntry {
   QString ChannelNameText(int channel) const;
 
   // The folder as a path; empty when none is set.
-  QString SaveFolder() const;
-  // Stores the folder as Shift_JIS; false (and nothing changed) when it does
-  // not fit the field.
+  QString SaveFolder() const { return saveFolder; }
+  // Stores the folder; false (and nothing changed) when its UTF-8 form is
+  // longer than kMaxSaveFolderBytes or it holds a NUL.
   bool SetSaveFolder(const QString& path);
 };
 

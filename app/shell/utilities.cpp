@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <charconv>
@@ -98,14 +99,15 @@ HelpOpener& InstalledHelpOpener() {
 
 }  // namespace
 
-bool PathFitsBuffer(const QString& path) { return text::ToShiftJis(path).size() <= kMaxPathBytes; }
+// Paths are counted in the file system's encoding (UTF-8 here), the form in which they are stored and opened.
+bool PathFitsBuffer(const QString& path) { return QFile::encodeName(path).size() <= kMaxPathBytes; }
 
 QString CutToPathBuffer(const QString& path) {
   qsizetype bytes = 0;
   qsizetype i = 0;
   while (i < path.size()) {
     const qsizetype len = (path[i].isHighSurrogate() && i + 1 < path.size()) ? 2 : 1;
-    bytes += text::ToShiftJis(path.mid(i, len)).size();
+    bytes += QFile::encodeName(path.mid(i, len)).size();
     if (bytes > kMaxPathBytes) break;
     i += len;
   }

@@ -29,9 +29,9 @@ inline constexpr qsizetype kMaxPathBytes = 259;
 // Passed as the format code of FormatDateTime: use the stored "DateForm".
 inline constexpr int kStoredDateForm = -1;
 
-// True when the path's Shift_JIS form has at most kMaxPathBytes bytes.
+// True when the path's file-system form (UTF-8) has at most kMaxPathBytes bytes.
 bool PathFitsBuffer(const QString& path);
-// The path cut to the longest prefix whose Shift_JIS form fits kMaxPathBytes,
+// The path cut to the longest prefix whose file-system form fits kMaxPathBytes,
 // never inside a character.
 QString CutToPathBuffer(const QString& path);
 

@@ -249,7 +249,8 @@ TEST_F(DetectionTest, AnotherModelIsIgnoredWithoutFailure) {
 }
 
 TEST_F(DetectionTest, ReplugOnAnotherPortKeepsSerialAndSaveFolder) {
-  const QString folder = QStringLiteral("/srv/co2/lab");
+  // Characters Shift_JIS cannot hold must come through unchanged.
+  const QString folder = QStringLiteral("/srv/co2/Grüße-数据");
   QString stored = folder;
   AppSettings().ExchangeSaveFolder(kSettingsWrite, QStringLiteral("00A50003"), stored);
 
@@ -265,6 +266,16 @@ TEST_F(DetectionTest, ReplugOnAnotherPortKeepsSerialAndSaveFolder) {
   ASSERT_TRUE(detection_.PollTick());
   ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdC}));
   EXPECT_EQ(list_[0].SaveFolder(), folder);
+}
+
+TEST_F(DetectionTest, StoredSaveFolderTooLongInUtf8GivesTheDefault) {
+  // 200 bytes in Shift_JIS, but more than 259 in UTF-8.
+  QString stored = QStringLiteral("/srv/") + QString(100, QChar(u'表'));
+  AppSettings().ExchangeSaveFolder(kSettingsWrite, QStringLiteral("00A50001"), stored);
+  Plug(kIdA, 1);
+  detection_.StartUp();
+  ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
+  EXPECT_EQ(list_[0].SaveFolder(), DefaultDataFolder() + QStringLiteral("/00A50001"));
 }
 
 TEST_F(DetectionTest, ReplugBetweenTwoPollsKeepsTheEntryInPlace) {

@@ -108,6 +108,17 @@ TEST(DeviceEntry, NamesAndFolderStayWithinTheirFields) {
   EXPECT_EQ(entry.SaveFolder(), fits);
   EXPECT_FALSE(entry.SetSaveFolder(fits + QLatin1Char('b')));
   EXPECT_EQ(entry.SaveFolder(), fits) << "a folder that does not fit changes nothing";
+
+  // The folder is a path of this system: characters Shift_JIS cannot hold stay
+  // as they are, and the limit counts UTF-8 bytes.
+  const QString foreign = QStringLiteral("/home/user/Grüße/数据");
+  ASSERT_TRUE(entry.SetSaveFolder(foreign));
+  EXPECT_EQ(entry.SaveFolder(), foreign);
+  const QString kanji259 = QString(86, QChar(u'表')) + QLatin1Char('a');  // 86 x 3 + 1 bytes
+  EXPECT_TRUE(entry.SetSaveFolder(kanji259));
+  EXPECT_FALSE(entry.SetSaveFolder(kanji259 + QLatin1Char('a')));
+  EXPECT_FALSE(entry.SetSaveFolder(QStringLiteral("/tmp/a") + QChar(u'\0') + QStringLiteral("b")));
+  EXPECT_EQ(entry.SaveFolder(), kanji259);
 }
 
 TEST(DeviceList, FindsAppendsRemovesAndMoves) {

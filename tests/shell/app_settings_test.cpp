@@ -282,7 +282,7 @@ TEST_F(AppSettingsTest, SaveFolderDefaultsBesideTheDataFolderAndRefusesOverlongV
   settings.ExchangeSaveFolder(r, entry, path);
   EXPECT_EQ(path, DefaultDataFolder() + QStringLiteral("/0012ABCD"));
 
-  // Bytes count, not characters: 130 kanji are 260 bytes.
+  // Bytes count, not characters: 130 kanji are 390 bytes in UTF-8.
   Plant(QStringLiteral("SaveFolder/0012ABCD"), QString(130, QChar(0x6A5F)));
   settings.ExchangeSaveFolder(r, entry, path);
   EXPECT_EQ(path, DefaultDataFolder() + QStringLiteral("/0012ABCD"));

@@ -297,8 +297,8 @@ TEST(ChooseFolder, CancelOrAPathThatFitsTheBuffer) {
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].initialPath, QStringLiteral("/start"));
   EXPECT_EQ(ChooseFolder(ui, QString())->size(), 259);
-  // 1 + 129 × 2 = 259 bytes: the 130th kanji would not fit whole.
-  EXPECT_EQ(*ChooseFolder(ui, QString()), QStringLiteral("/") + QString(129, QChar(0x6A5F)));
+  // Paths count in UTF-8: 1 + 86 × 3 = 259 bytes, the 87th kanji would not fit whole.
+  EXPECT_EQ(*ChooseFolder(ui, QString()), QStringLiteral("/") + QString(86, QChar(0x6A5F)));
   EXPECT_EQ(*ChooseFolder(ui, QString()), QStringLiteral("/data/lab"));
 }
 

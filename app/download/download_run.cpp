@@ -1,0 +1,311 @@
+#include "download_run.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "KvAq50Com.h"
+#include "app_settings.h"
+#include "device_detection.h"
+#include "le_bytes.h"
+#include "string_table.h"
+#include "wait.h"
+#include "write_download.h"
+
+namespace aq50 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Offset of the recording interval (seconds, 16 bits) in the settings table.
+constexpr size_t kTableInterval = 0;
+constexpr int kSecondsPerHour = 3600;
+// Each array gets two codes more than the records asked for.
+constexpr size_t kArraySpare = 2;
+// The page shows 128 records per 1024-byte block received.
+constexpr int kRecordsShownPerBlock = 128;
+// Progress is asked for once per step; within a step the wait ends early as
+// soon as the transfer has ended.
+constexpr int kProgressStepMs = 500;
+constexpr int kWaitSliceMs = 10;
+
+std::atomic<bool> gRunning{false};
+std::atomic<uint32_t> gCurrentLogger{0};
+// A cancel asked for during the current transfer. The link library forgets a
+// cancel that arrives before the transfer has begun, so the run repeats it at
+// every progress step until the transfer has ended.
+std::atomic<bool> gCancelRequested{false};
+
+DownloadObserver gSilentObserver;
+
+// The buffers of one transfer, handed to the worker. The worker writes the
+// arrays, the header and the result, then sets done; the run reads them only
+// after it has joined the worker.
+struct DownloadJob {
+  uint32_t id = 0;
+  uint16_t count = 0;
+  std::vector<uint16_t> ch1, ch2, ch3;
+  std::array<uint8_t, datafile::kDownloadHeaderSize> header{};
+  std::atomic<int32_t> result{kDownloadTimedOut};
+  std::atomic<bool> done{false};
+};
+
+// Keeps events flowing for up to ms, or until the job is done.
+void WaitForJob(const DownloadJob& job, int ms) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!job.done.load() && Clock::now() < end) device::Wait(kWaitSliceMs);
+}
+
+QByteArray FieldText(const char* field) { return QByteArray(field); }
+
+struct LoggerResult {
+  int32_t recNum = 0;                   // result of the record count query
+  int32_t transfer = kDownloadTimedOut;  // result of the transfer
+};
+
+class Run {
+ public:
+  Run(DeviceList& list, device::DeviceAccess& access, UserInterface& ui, const DownloadSettings& settings,
+      DownloadObserver& observer)
+      : list_(list), access_(access), ui_(ui), settings_(settings), observer_(observer) {}
+
+  DownloadRunResult Execute(const DownloadHooks& hooks);
+
+ private:
+  void Message(int textId, MessageIcon icon = MessageIcon::None) {
+    ui_.ShowMessage(res::Text(textId), icon, MessageButtons::Ok);
+  }
+  bool HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result);
+  LoggerResult DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path, DownloadRunResult& result);
+  int32_t Transfer(DownloadJob& job, int displayTotal);
+
+  DeviceList& list_;
+  device::DeviceAccess& access_;
+  UserInterface& ui_;
+  const DownloadSettings& settings_;
+  DownloadObserver& observer_;
+  qint32 hours_ = 0;
+};
+
+DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
+  DownloadRunResult result;
+  hours_ = LeadingInteger(settings_.hoursText);
+  if (settings_.mode == kDownloadLastHours && (hours_ < kMinDownloadHours || hours_ > kMaxDownloadHours)) {
+    Message(kTextHoursOutOfRange);
+    result.end = DownloadEnd::BadHours;
+    return result;
+  }
+  if (settings_.rememberTerm) {
+    qint32 way = settings_.mode;
+    QString hours = settings_.hoursText;
+    AppSettings().ExchangeDownloadTerm(kSettingsWrite, way, hours);
+  }
+  observer_.StatusReset();
+
+  // The entries are taken as they are now: events delivered during the run
+  // cannot change what is downloaded.
+  std::vector<DeviceEntry> selected;
+  for (const DeviceEntry& entry : list_) {
+    if (entry.selected != 0) selected.push_back(entry);
+  }
+  if (selected.empty()) {
+    Message(kTextSelectLoggers);
+    result.end = DownloadEnd::NothingSelected;
+    return result;
+  }
+
+  gRunning = true;
+  if (hooks.suspendPolling) hooks.suspendPolling();
+  observer_.RunStarted(static_cast<int>(selected.size()));
+
+  const bool finished = HandleLoggers(selected, result);
+  if (finished) {
+    if (!result.failures.empty()) {
+      if (result.lastResult == KVAQ50_ERR_CANCELLED) {
+        Message(kTextDownloadCancelled);
+      } else {
+        access_.ShowErrorReport(result.failures);
+      }
+    } else if (result.lastResult != KVAQ50_ERR_NO_DATA) {
+      Message(kTextDownloadDone, MessageIcon::Information);
+    }
+  }
+
+  gRunning = false;
+  if (hooks.resumePolling) hooks.resumePolling();
+  observer_.RunEnded();
+  if (finished && settings_.autoGraph && hooks.openFiles && !result.files.isEmpty()) hooks.openFiles(result.files);
+  return result;
+}
+
+// False when the run ended early (the save dialog cancelled, the lock busy).
+bool Run::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result) {
+  const int total = static_cast<int>(selected.size());
+  for (const DeviceEntry& entry : selected) {
+    const std::optional<QString> path =
+        DecideDownloadPath(entry, QDateTime::currentSecsSinceEpoch(), ui_, settings_.nameWay, settings_.folderOverride);
+    if (!path) {
+      Message(kTextDownloadCancelled);
+      result.end = DownloadEnd::NameCancelled;
+      result.cancelled = true;
+      return false;
+    }
+    observer_.LoggerStarted(result.handled + 1, total, entry, *path);
+    ++result.handled;
+
+    if (!access_.AcquireForCommand()) {
+      result.end = DownloadEnd::Busy;
+      return false;
+    }
+    const LoggerResult outcome = DownloadLogger(entry, QDateTime::currentSecsSinceEpoch(), *path, result);
+    access_.lock().Release();
+
+    result.lastResult = outcome.transfer;
+    const int32_t code = outcome.recNum != KVAQ50_OK ? outcome.recNum : outcome.transfer;
+    if (outcome.recNum == KVAQ50_OK && outcome.transfer == KVAQ50_ERR_NO_DATA) {
+      QString text = res::Text(kTextNoRecordedData);
+      text.replace(QLatin1String("%s"), entry.DeviceNameText());
+      ui_.ShowMessage(text, MessageIcon::None, MessageButtons::Ok);
+    } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
+      result.failures.Add(entry.serial, code);
+    }
+    observer_.LoggerFinished(entry, code);
+
+    if (outcome.transfer == KVAQ50_ERR_CANCELLED) {
+      result.end = DownloadEnd::TransferCancelled;
+      result.cancelled = true;
+      break;
+    }
+  }
+  return true;
+}
+
+LoggerResult Run::DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path,
+                                 DownloadRunResult& result) {
+  LoggerResult outcome;
+  uint16_t held = 0;
+  outcome.recNum = access_.GetRecNum(entry.serial, &held);
+  if (outcome.recNum != KVAQ50_OK) return outcome;
+
+  int displayTotal = held;
+  uint16_t count = 0;  // all records
+  if (settings_.mode == kDownloadLastHours) {
+    const int interval = bytes::LeReader(entry.table).U16(kTableInterval);
+    if (interval != 0) {
+      const int64_t wanted = int64_t{kSecondsPerHour / interval} * hours_;
+      count = static_cast<uint16_t>(std::min<int64_t>(wanted, KVAQ50_MAX_RECORDS));
+      displayTotal = static_cast<int>(std::min<int64_t>(wanted, held));
+    }
+  }
+
+  DownloadJob job;
+  job.id = entry.serial;
+  job.count = count;
+  // The library fills up to `count` records when a count is given, and up to
+  // the number it reported otherwise: the arrays hold whichever is larger.
+  const size_t capacity = std::max<size_t>(held, count) + kArraySpare;
+  job.ch1.assign(capacity, 0);
+  job.ch2.assign(capacity, 0);
+  job.ch3.assign(capacity, 0);
+
+  outcome.transfer = Transfer(job, displayTotal);
+  if (outcome.transfer <= 0) return outcome;
+
+  observer_.Progress(1, 1, outcome.transfer, outcome.transfer);
+  const auto received = static_cast<size_t>(outcome.transfer);
+  const bool written = datafile::WriteDownloadFile(
+      path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
+      FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), outcome.transfer,
+      std::span<const uint16_t>(job.ch1).first(received), std::span<const uint16_t>(job.ch2).first(received),
+      std::span<const uint16_t>(job.ch3).first(received), time, hours_);
+  if (written) {
+    result.files.append(path);
+  } else {
+    result.writeFailed = true;
+    Message(kTextSaveFailed);
+    Message(kTextNoFileNoGraph, MessageIcon::Error);
+  }
+  return outcome;
+}
+
+// Runs the transfer on a worker and waits for it with events flowing. Returns
+// the worker's result, or kDownloadTimedOut when the give-up time passed (the
+// worker is then cancelled and joined first, so its buffers outlive it).
+int32_t Run::Transfer(DownloadJob& job, int displayTotal) {
+  gCancelRequested = false;
+  gCurrentLogger = job.id;
+  const Clock::time_point started = Clock::now();
+  std::thread worker([this, &job] {
+    job.result = access_.GetRecData(job.id, job.ch1.data(), job.ch2.data(), job.ch3.data(), job.header.data(),
+                                    job.count);
+    job.done = true;
+  });
+
+  bool gaveUp = false;
+  while (!job.done) {
+    WaitForJob(job, kProgressStepMs);
+    if (job.done) break;
+    if (gCancelRequested) KvAq50Com_CancelDownload(job.id);
+    uint16_t blocksTotal = 0;
+    uint16_t blocksDone = 0;
+    if (access_.GetRcvStatus(job.id, &blocksTotal, &blocksDone) == KVAQ50_OK && blocksTotal != 0) {
+      observer_.Progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal);
+    }
+    if (Clock::now() - started > std::chrono::milliseconds(settings_.giveUpMs)) {
+      gaveUp = true;
+      break;
+    }
+  }
+
+  if (!job.done) {
+    // Given up: the worker must end before its arrays go. The cancel is
+    // repeated, since one sent before the transfer began would be forgotten.
+    while (!job.done) {
+      KvAq50Com_CancelDownload(job.id);
+      WaitForJob(job, kProgressStepMs);
+    }
+  }
+  worker.join();
+  gCurrentLogger = 0;
+
+  const bool userCancelled = gCancelRequested.exchange(false);
+  // A transfer stopped only because the run gave up is a time-out, not the
+  // user's cancel, and must not end the run.
+  if (gaveUp && !userCancelled) return kDownloadTimedOut;
+  return job.result;
+}
+
+}  // namespace
+
+DownloadHooks PollingHooksFor(DeviceDetection& detection) {
+  DownloadHooks hooks;
+  hooks.suspendPolling = [&detection] { detection.SuspendPolling(); };
+  hooks.resumePolling = [&detection] { detection.ResumePolling(); };
+  return hooks;
+}
+
+DownloadRunResult RunDownload(DeviceList& list, device::DeviceAccess& access, UserInterface& ui,
+                              const DownloadSettings& settings, DownloadObserver* observer,
+                              const DownloadHooks& hooks) {
+  Run run(list, access, ui, settings, observer != nullptr ? *observer : gSilentObserver);
+  return run.Execute(hooks);
+}
+
+bool IsDownloadRunning() { return gRunning.load(); }
+
+uint32_t CurrentDownloadLogger() { return gCurrentLogger.load(); }
+
+bool CancelCurrentDownload() {
+  const uint32_t id = gCurrentLogger.load();
+  if (id == 0) return false;
+  gCancelRequested = true;
+  KvAq50Com_CancelDownload(id);
+  return true;
+}
+
+}  // namespace aq50

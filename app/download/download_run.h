@@ -1,0 +1,148 @@
+// The download run: the recorded data of every selected logger of the device
+// list, one logger after the other, into one data file each.
+//
+// For each logger the run decides the file path, takes the device lock (1 s,
+// the busy message when it cannot), asks how many records the logger holds,
+// and hands the transfer to a worker thread that makes exactly one
+// KvAq50Com_GetRecData call. Meanwhile the calling thread keeps events flowing
+// in 500 ms waits and polls the transfer's progress for the observer. A
+// transfer that has not ended when the give-up time has passed is cancelled
+// and waited for; it is reported with kDownloadTimedOut and writes no file.
+// After all loggers the run shows one summary (the completion message, the
+// cancel message or the error report) and hands the written files to the
+// graph viewer when auto graph is on.
+//
+// Call it on the application's thread, with the device poll's lock free.
+// Events delivered during the run may call CancelCurrentDownload() and read
+// IsDownloadRunning(); they must not start another run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "device_access.h"
+#include "device_list.h"
+#include "file_naming.h"
+#include "user_interface.h"
+
+namespace aq50 {
+
+class DeviceDetection;
+
+// The result of a logger whose transfer had not ended when the run gave up
+// waiting, and the result a transfer has before its worker has finished.
+inline constexpr int32_t kDownloadTimedOut = -100;
+// How long the run waits for one transfer before it gives up.
+inline constexpr int kDownloadGiveUpMs = 60000;
+// The hours of "the last N hours" must be within these.
+inline constexpr int kMinDownloadHours = 1;
+inline constexpr int kMaxDownloadHours = 99999;
+
+// "DownloadTermWay": all data, or the last N hours.
+inline constexpr int kDownloadAll = 0;
+inline constexpr int kDownloadLastHours = 1;
+
+// Texts of the string table shown by the run.
+inline constexpr int kTextHoursOutOfRange = 2156;  // "吸い上げ時間指定は1～99999までの…"
+inline constexpr int kTextSelectLoggers = 2180;    // "データを吸い上げる機器を選択してください。"
+inline constexpr int kTextDownloadDone = 2191;     // "記録データの吸い上げが終了しました。"
+inline constexpr int kTextDownloadCancelled = 2192;  // "データ吸い上げはキャンセルされました。"
+inline constexpr int kTextNoRecordedData = 2193;   // "[%s] はデータが記録されていません。"
+inline constexpr int kTextSaveFailed = 2057;       // "ファイルの保存に失敗しました。"
+inline constexpr int kTextNoFileNoGraph = 2079;    // "ファイルが作成できなかったのでグラフは開けません。…"
+
+struct DownloadSettings {
+  int mode = kDownloadAll;             // kDownloadAll or kDownloadLastHours ("DownloadTermWay")
+  QString hoursText = QStringLiteral("1");  // read as a number ("DownloadTermHour")
+  int nameWay = kNameWayDefault;       // or kNameWayAsk ("DownloadNameWay")
+  bool autoGraph = true;               // "ExecGraph": hand the files to DownloadHooks::openFiles
+  // Non-empty: save every file in this folder instead of the logger's own
+  // save folder (same fallback to the data folder when it cannot be made).
+  QString folderOverride;
+  // Store mode and hours as "DownloadTermWay" / "DownloadTermHour" once the
+  // hours are checked, as the download page does.
+  bool rememberTerm = true;
+  // Give-up time of one transfer, counted from the start of its worker.
+  int giveUpMs = kDownloadGiveUpMs;
+};
+
+// What the download page shows while the run goes on. Every call comes on the
+// thread that runs the download. All members do nothing by default.
+class DownloadObserver {
+ public:
+  virtual ~DownloadObserver() = default;
+  // The hours passed their check: the status area goes back to empty.
+  virtual void StatusReset() {}
+  // total loggers are selected and will be handled: controls off, wait cursor.
+  virtual void RunStarted(int total) { (void)total; }
+  // Logger `number` (1-based) of `total` is about to be handled, into `path`.
+  virtual void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
+    (void)number, (void)total, (void)entry, (void)path;
+  }
+  // Transfer progress, about every 500 ms: bar = blocksDone * 1000 / blocksTotal,
+  // text "%d / %d Data" with recordsShown and displayTotal. When the transfer
+  // has ended with n records, one last call with blocksDone == blocksTotal and
+  // n / n.
+  virtual void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
+    (void)blocksDone, (void)blocksTotal, (void)recordsShown, (void)displayTotal;
+  }
+  // The logger is done: result is the record count query's failure code when
+  // that failed, else the transfer's result (records, or a code).
+  virtual void LoggerFinished(const DeviceEntry& entry, int32_t result) { (void)entry, (void)result; }
+  // The run is over (every exit after RunStarted): controls back on.
+  virtual void RunEnded() {}
+};
+
+// What the run switches around itself.
+struct DownloadHooks {
+  // The device poll is switched off from the start of the run to its end.
+  std::function<void()> suspendPolling;
+  std::function<void()> resumePolling;
+  // Auto graph: the written files, in order (the graph viewer opens them).
+  std::function<void(const QStringList& files)> openFiles;
+};
+// Hooks that switch the given detection's polling.
+DownloadHooks PollingHooksFor(DeviceDetection& detection);
+
+enum class DownloadEnd {
+  Finished,           // every selected logger was handled
+  BadHours,           // hours out of range: text 2156, nothing else
+  NothingSelected,    // text 2180
+  NameCancelled,      // the save dialog was cancelled: text 2192
+  Busy,               // the lock could not be had: the busy message
+  TransferCancelled,  // a transfer was cancelled: text 2192
+};
+
+struct DownloadRunResult {
+  DownloadEnd end = DownloadEnd::Finished;
+  QStringList files;              // written, in order
+  bool cancelled = false;         // NameCancelled or TransferCancelled
+  device::ErrorReport failures;   // loggers that failed, with their codes
+  int handled = 0;                // loggers begun (path decided)
+  int32_t lastResult = 0;         // result of the last transfer
+  bool writeFailed = false;       // some data file could not be written (2057 shown)
+};
+
+// Runs the download of every entry of the list whose `selected` flag is set
+// (the caller's selection query sets the flags), in list order, with the
+// messages of the run shown through ui. The error report takes the logger
+// names from access's name lookup.
+DownloadRunResult RunDownload(DeviceList& list, device::DeviceAccess& access, UserInterface& ui,
+                              const DownloadSettings& settings, DownloadObserver* observer = nullptr,
+                              const DownloadHooks& hooks = {});
+
+// ---- Program-wide download state ----
+
+// True from RunStarted to RunEnded of a run; commands that would disturb a
+// download (the file name dialog, drops, closing the window) look at it.
+bool IsDownloadRunning();
+// The ID of the logger whose transfer is running, 0 when none.
+uint32_t CurrentDownloadLogger();
+// Asks the running transfer to stop (KvAq50Com_CancelDownload for the current
+// logger); the run then ends with text 2192. Safe from any thread and from the
+// observer's calls; false when no transfer is running.
+bool CancelCurrentDownload();
+
+}  // namespace aq50

@@ -1,0 +1,447 @@
+// The download run end to end: virtual loggers are found by the device
+// detection, selected, and downloaded into data files that are read back;
+// the messages, the observer's calls, the polling switch and the graph hand-off
+// follow the run through success, empty loggers, failures, cancels and a
+// transfer that never ends.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KvAq50Com.h"
+#include "app_settings.h"
+#include "data_file_reader.h"
+#include "device_detection.h"
+#include "download_run.h"
+#include "le_bytes.h"
+#include "sim_logger.h"
+#include "string_table.h"
+#include "utilities.h"
+
+namespace aq50::downloadtest {
+namespace {
+
+constexpr uint32_t kIdA = 0x00A50001;
+constexpr uint32_t kIdB = 0x00A50002;
+constexpr uint32_t kIdC = 0x00A50003;
+
+// The device list's view, reduced to what detection needs.
+class NoView final : public SelectionModel, public DeviceListObserver {
+ public:
+  int ItemCount() const override { return 0; }
+  bool IsItemSelected(int) const override { return false; }
+  bool SelectItem(int) override { return true; }
+  void FillDeviceList() override {}
+  void ShowDeviceProperties(int) override {}
+  void ClearDeviceProperties() override {}
+  void PostRedrawProperty(int) override {}
+};
+
+// Records what the download page would show, and what the program-wide state
+// was at each call.
+class PageObserver final : public DownloadObserver {
+ public:
+  explicit PageObserver(const DeviceDetection& detection) : detection_(detection) {}
+
+  void StatusReset() override { events.push_back("reset"); }
+  void RunStarted(int total) override {
+    events.push_back("started " + std::to_string(total));
+    Check();
+  }
+  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) override {
+    events.push_back("logger " + std::to_string(number) + "/" + std::to_string(total));
+    startedIds.push_back(entry.serial);
+    paths.push_back(path);
+    Check();
+  }
+  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) override {
+    ++progressCalls;
+    lastProgress = {blocksDone, blocksTotal, recordsShown, displayTotal};
+    Check();
+    if (cancelOnProgress && CurrentDownloadLogger() != 0) {
+      cancelOnProgress = false;
+      EXPECT_TRUE(CancelCurrentDownload());
+    }
+  }
+  void LoggerFinished(const DeviceEntry& entry, int32_t result) override {
+    finished.emplace_back(entry.serial, result);
+  }
+  void RunEnded() override { events.push_back("ended"); }
+
+  std::vector<std::string> events;
+  std::vector<uint32_t> startedIds;
+  std::vector<QString> paths;
+  std::vector<std::pair<uint32_t, int32_t>> finished;
+  std::array<int, 4> lastProgress{};
+  int progressCalls = 0;
+  bool cancelOnProgress = false;
+  // Broken promises: the run must be marked running and the poll off while
+  // the page is busy.
+  int runningOff = 0;
+  int pollingOn = 0;
+
+ private:
+  void Check() {
+    if (!IsDownloadRunning()) ++runningOff;
+    if (detection_.IsPollingEnabled()) ++pollingOn;
+  }
+  const DeviceDetection& detection_;
+};
+
+class DownloadRunTest : public ::testing::Test {
+ protected:
+  DownloadRunTest() {
+    access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
+  }
+
+  test::SimLogger& Plug(uint32_t id, int com, int records, std::vector<std::string> extraArgs = {},
+                        std::vector<std::string> faults = {}, bool paced = false) {
+    test::SimOptions options;
+    options.id = id;
+    options.com = com;
+    options.records = records;
+    options.paced = paced;
+    options.extraArgs = std::move(extraArgs);
+    options.faults = std::move(faults);
+    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
+    return *sims_.back();
+  }
+
+  // Finds the plugged loggers and selects all of them, or those at the given
+  // list positions.
+  void FindAndSelect(std::vector<size_t> positions = {}) {
+    detection_.StartUp();
+    for (size_t i = 0; i < list_.size(); ++i) {
+      const bool pick = positions.empty() || std::find(positions.begin(), positions.end(), i) != positions.end();
+      list_[i].selected = pick ? 1 : 0;
+    }
+  }
+
+  DownloadRunResult RunWith(const DownloadSettings& settings) {
+    DownloadHooks hooks = PollingHooksFor(detection_);
+    hooks.openFiles = [this](const QStringList& files) { opened_.push_back(files); };
+    DownloadRunResult result = RunDownload(list_, access_, ui_, settings, &observer_, hooks);
+    EXPECT_FALSE(IsDownloadRunning());
+    EXPECT_EQ(CurrentDownloadLogger(), 0u);
+    EXPECT_TRUE(detection_.IsPollingEnabled());
+    EXPECT_FALSE(access_.lock().IsHeld());
+    EXPECT_EQ(observer_.runningOff, 0);
+    EXPECT_EQ(observer_.pollingOn, 0);
+    return result;
+  }
+
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : ui_.messages) out.push_back(m.text);
+    return out;
+  }
+
+  // The file holds `count` pattern records starting at `first`, in all three
+  // channels.
+  static void ExpectPatternFile(const QString& path, int first, int count) {
+    SCOPED_TRACE(path.toStdString());
+    const datafile::ReadResult read = datafile::ReadDataFile(path);
+    ASSERT_TRUE(read.ok()) << read.errorText.toStdString();
+    ASSERT_EQ(read.file.channels.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+      const datafile::DataChannel& channel = read.file.channels[k];
+      ASSERT_EQ(channel.codes.size(), static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const test::Record r = test::PatternRecord(first + i);
+        const uint16_t expected = k == 0 ? r.co2 : k == 1 ? r.temperature : r.humidity;
+        if (channel.codes[static_cast<size_t>(i)] != expected) {
+          ADD_FAILURE() << "channel " << k + 1 << " record " << i;
+          break;
+        }
+      }
+    }
+  }
+
+  static QString Folder(uint32_t id) { return SaveFolderFor(device::LoggerIdText(id)); }
+
+  test::PortDir ports_;
+  ScriptedUserInterface ui_;
+  device::DeviceAccess access_{ui_};
+  DeviceList list_;
+  NoView view_;
+  DeviceDetection detection_{list_, access_, view_, view_};
+  PageObserver observer_{detection_};
+  std::vector<QStringList> opened_;
+  std::vector<std::unique_ptr<test::SimLogger>> sims_;
+};
+
+// ---- Success ----------------------------------------------------------------
+
+TEST_F(DownloadRunTest, OneLoggerIsWrittenToItsFolderAndReadsBackAsRecorded) {
+  test::SimLogger& sim = Plug(kIdA, 1, 1000, {"--name", "ROOM-101"});
+  // Channel names of the settings table: "ppm", "Temp" and 温度 (Shift_JIS).
+  sim.ControlOk("set table 64 70706D00000000000000000000000000" "54656D70000000000000000000000000" "89B79378");
+  FindAndSelect();
+  ASSERT_EQ(list_.size(), 1u);
+
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  EXPECT_EQ(result.end, DownloadEnd::Finished);
+  ASSERT_EQ(result.files.size(), 1);
+  const QFileInfo file(result.files[0]);
+  EXPECT_EQ(QDir::cleanPath(file.absolutePath()), QDir::cleanPath(Folder(kIdA)));
+  EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("00A50001_"))) << "the stored rule 1: ID and date";
+  ExpectPatternFile(result.files[0], 0, 1000);
+  const datafile::ReadResult read = datafile::ReadDataFile(result.files[0]);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.file.channels[0].name, QByteArray("ppm"));
+  EXPECT_EQ(read.file.channels[1].name, QByteArray("Temp"));
+  EXPECT_EQ(read.file.channels[2].name, QByteArray("\x89\xb7\x93\x78"));
+  EXPECT_EQ(read.file.channels[2].machineName, QByteArray("ROOM-101"));
+
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, res::Text(kTextDownloadDone));
+  EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(observer_.events, (std::vector<std::string>{"reset", "started 1", "logger 1/1", "ended"}));
+  EXPECT_EQ(observer_.paths, (std::vector<QString>{result.files[0]}));
+  EXPECT_EQ(observer_.lastProgress, (std::array<int, 4>{1, 1, 1000, 1000})) << "the bar ends full, n / n";
+  EXPECT_EQ(observer_.finished, (std::vector<std::pair<uint32_t, int32_t>>{{kIdA, 1000}}));
+  EXPECT_EQ(opened_, (std::vector<QStringList>{result.files})) << "auto graph";
+}
+
+TEST_F(DownloadRunTest, ThreeLoggersAreWrittenInListOrderWhateverTheirNames) {
+  Plug(kIdA, 1, 100, {"--name", "ONE"});
+  Plug(kIdB, 2, 200, {"--name", "../../etc/x"});
+  Plug(kIdC, 3, 300, {"--name", "\x91\x71\x8c\xc9"});  // 倉庫
+  qint32 rule = 2;  // name, ID, date
+  AppSettings().ExchangeFileNameRule(kSettingsWrite, rule);
+  FindAndSelect();
+  ASSERT_EQ(list_.size(), 3u);
+
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  ASSERT_EQ(result.files.size(), 3);
+  const uint32_t ids[] = {kIdA, kIdB, kIdC};
+  const QString names[] = {QStringLiteral("ONE_"), QStringLiteral("___.._etc_x_"), QStringLiteral("倉庫_")};
+  const int counts[] = {100, 200, 300};
+  for (int i = 0; i < 3; ++i) {
+    const QFileInfo file(result.files[i]);
+    EXPECT_EQ(QDir::cleanPath(file.absolutePath()), QDir::cleanPath(Folder(ids[i])));
+    EXPECT_TRUE(file.fileName().startsWith(names[i] + device::LoggerIdText(ids[i]))) << file.fileName().toStdString();
+    ExpectPatternFile(result.files[i], 0, counts[i]);
+  }
+  EXPECT_EQ(observer_.startedIds, (std::vector<uint32_t>{kIdA, kIdB, kIdC}));
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadDone)}));
+  EXPECT_EQ(opened_, (std::vector<QStringList>{result.files}));
+}
+
+TEST_F(DownloadRunTest, OnlySelectedLoggersAreDownloadedAndAutoGraphOffOpensNothing) {
+  Plug(kIdA, 1, 10);
+  Plug(kIdB, 2, 20);
+  Plug(kIdC, 3, 30);
+  FindAndSelect({0, 2});
+  DownloadSettings settings;
+  settings.autoGraph = false;
+  const DownloadRunResult result = RunWith(settings);
+  EXPECT_EQ(observer_.startedIds, (std::vector<uint32_t>{kIdA, kIdC}));
+  EXPECT_EQ(observer_.events[1], "started 2");
+  ASSERT_EQ(result.files.size(), 2);
+  ExpectPatternFile(result.files[1], 0, 30);
+  EXPECT_TRUE(opened_.empty());
+}
+
+// ---- Hours ------------------------------------------------------------------
+
+TEST_F(DownloadRunTest, HoursOutsideTheRangeAreRefusedBeforeAnythingElse) {
+  for (const char* text : {"0", "100000", "abc", "", "-5"}) {
+    ui_.messages.clear();
+    DownloadSettings settings;
+    settings.mode = kDownloadLastHours;
+    settings.hoursText = QString::fromLatin1(text);
+    const DownloadRunResult result = RunWith(settings);
+    EXPECT_EQ(result.end, DownloadEnd::BadHours) << text;
+    EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextHoursOutOfRange)})) << text;
+  }
+  EXPECT_TRUE(observer_.events.empty()) << "not even the status area is touched";
+  qint32 way = -1;
+  QString hours;
+  AppSettings().ExchangeDownloadTerm(kSettingsRead, way, hours);
+  EXPECT_EQ(way, 0) << "nothing is stored";
+
+  // All data does not look at the hours.
+  ui_.messages.clear();
+  DownloadSettings all;
+  all.hoursText = QStringLiteral("abc");
+  EXPECT_EQ(RunWith(all).end, DownloadEnd::NothingSelected);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectLoggers)}));
+}
+
+TEST_F(DownloadRunTest, LastHoursTakeTheNewestRecordsAndTheirStartTime) {
+  struct Row {
+    const char* what;
+    const char* hours;
+    int interval;
+    int first;  // first pattern record in the file
+    int count;
+  } rows[] = {
+      {"2 hours of 60 s: 120 records", "2", 60, 380, 120},
+      {"99999 hours ask for 8000, the logger has 500", "99999", 60, 0, 500},
+      {"an interval above an hour wants 0, which means all", "1", 7200, 0, 500},
+  };
+  int com = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sims_.clear();
+    ui_.messages.clear();
+    Plug(kIdA, com++, 500, {"--interval", std::to_string(row.interval)});
+    FindAndSelect();
+    ASSERT_EQ(list_.size(), 1u);
+    DownloadSettings settings;
+    settings.mode = kDownloadLastHours;
+    settings.hoursText = QString::fromLatin1(row.hours);
+    const DownloadRunResult result = RunWith(settings);
+    ASSERT_EQ(result.files.size(), 1);
+    ExpectPatternFile(result.files[0], row.first, row.count);
+    EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadDone)}));
+
+    if (row.first != 0) {
+      // Only the newest records came: the first of them was taken `first`
+      // intervals after the recording started.
+      const int32_t recordedStart = bytes::LeReader(list_[0].table).I32(2);
+      const datafile::ReadResult read = datafile::ReadDataFile(result.files[0]);
+      ASSERT_TRUE(read.ok());
+      EXPECT_EQ(read.file.channels[0].start.utcSeconds, int64_t{recordedStart} + int64_t{row.first} * row.interval);
+    }
+  }
+  qint32 way = 0;
+  QString hours;
+  AppSettings().ExchangeDownloadTerm(kSettingsRead, way, hours);
+  EXPECT_EQ(way, kDownloadLastHours);
+  EXPECT_EQ(hours, QStringLiteral("1")) << "the last run's hours are remembered";
+}
+
+// ---- Loggers without data, failures ------------------------------------------
+
+TEST_F(DownloadRunTest, EmptyLastLoggerIsNamedAndThereIsNoCompletionMessage) {
+  Plug(kIdA, 1, 50);
+  Plug(kIdB, 2, 0, {"--name", "EMPTY"});
+  FindAndSelect();
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  EXPECT_EQ(result.files.size(), 1);
+  EXPECT_TRUE(result.failures.empty()) << "no data is not a failure";
+  EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("[EMPTY] はデータが記録されていません。")}));
+  EXPECT_EQ(observer_.finished.back(), (std::pair<uint32_t, int32_t>{kIdB, KVAQ50_ERR_NO_DATA}));
+}
+
+TEST_F(DownloadRunTest, FirstFailingSecondSucceedingGivesOneErrorReport) {
+  Plug(kIdA, 1, 50, {"--name", "BROKEN"}, {"kind=status,cmd=0x34,value=0x15,count=0"});
+  Plug(kIdB, 2, 60);
+  FindAndSelect();
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  ASSERT_EQ(result.files.size(), 1);
+  ExpectPatternFile(result.files[0], 0, 60);
+  EXPECT_EQ(result.failures.ids, (std::vector<uint32_t>{kIdA}));
+  EXPECT_EQ(result.failures.codes, (std::vector<int32_t>{KVAQ50_ERR_REJECTED}));
+  ASSERT_EQ(ui_.messages.size(), 1u) << "the report only, no completion message";
+  EXPECT_TRUE(ui_.messages[0].text.contains(QStringLiteral("BROKEN"))) << ui_.messages[0].text.toStdString();
+  EXPECT_TRUE(ui_.messages[0].text.contains(QStringLiteral("00A50001")));
+  EXPECT_FALSE(ui_.messages[0].text.contains(QStringLiteral("00A50002")));
+}
+
+TEST_F(DownloadRunTest, FileThatCannotBeWrittenIsReportedAtOnceAndNotListed) {
+  Plug(kIdA, 1, 20);
+  FindAndSelect();
+  // The chosen name is taken by a folder.
+  const QString blocked = DefaultDataFolder() + QStringLiteral("/taken.thc");
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  ui_.saveAnswers.push_back(blocked);
+  DownloadSettings settings;
+  settings.nameWay = kNameWayAsk;
+  const DownloadRunResult result = RunWith(settings);
+  EXPECT_TRUE(result.files.isEmpty());
+  EXPECT_TRUE(result.writeFailed);
+  EXPECT_TRUE(result.failures.empty());
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_EQ(ui_.messages[0].text, res::Text(kTextSaveFailed));
+  EXPECT_EQ(ui_.messages[1].text, res::Text(kTextNoFileNoGraph));
+  EXPECT_EQ(ui_.messages[1].icon, MessageIcon::Error);
+  EXPECT_EQ(ui_.messages[2].text, res::Text(kTextDownloadDone)) << "the transfer itself succeeded";
+  EXPECT_TRUE(opened_.empty());
+}
+
+// ---- Ending early -------------------------------------------------------------
+
+TEST_F(DownloadRunTest, CancelledSaveDialogEndsTheRunWithoutReportOrGraph) {
+  Plug(kIdA, 1, 20);
+  Plug(kIdB, 2, 20);
+  FindAndSelect();
+  const QString chosen = DefaultDataFolder() + QStringLiteral("/first.thc");
+  ui_.saveAnswers.push_back(chosen);
+  ui_.saveAnswers.push_back(std::nullopt);
+  DownloadSettings settings;
+  settings.nameWay = kNameWayAsk;
+  const DownloadRunResult result = RunWith(settings);
+  EXPECT_EQ(result.end, DownloadEnd::NameCancelled);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.files, QStringList{chosen});
+  ExpectPatternFile(chosen, 0, 20);
+  EXPECT_EQ(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
+  EXPECT_TRUE(opened_.empty()) << "an early end opens no graph";
+  EXPECT_EQ(observer_.events.back(), "ended");
+}
+
+TEST_F(DownloadRunTest, LockHeldElsewhereShowsTheBusyMessageAndEnds) {
+  Plug(kIdA, 1, 20);
+  FindAndSelect();
+  ASSERT_TRUE(access_.lock().TryAcquire(0));
+  ui_.messages.clear();
+  DownloadHooks hooks = PollingHooksFor(detection_);
+  const DownloadRunResult result = RunDownload(list_, access_, ui_, DownloadSettings{}, &observer_, hooks);
+  access_.lock().Release();
+  EXPECT_EQ(result.end, DownloadEnd::Busy);
+  EXPECT_TRUE(result.files.isEmpty());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text, res::Text(kTextDownloadCancelled));
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_FALSE(IsDownloadRunning());
+  EXPECT_TRUE(detection_.IsPollingEnabled());
+}
+
+TEST_F(DownloadRunTest, CancelDuringTheTransferStopsTheRun) {
+  Plug(kIdA, 1, 8000, {}, {}, /*paced=*/true);
+  Plug(kIdB, 2, 20);
+  FindAndSelect();
+  observer_.cancelOnProgress = true;
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  EXPECT_EQ(result.end, DownloadEnd::TransferCancelled);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_TRUE(result.files.isEmpty());
+  EXPECT_EQ(observer_.startedIds, (std::vector<uint32_t>{kIdA})) << "the second logger is not handled";
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
+  EXPECT_FALSE(QFileInfo::exists(observer_.paths[0]));
+  EXPECT_FALSE(CancelCurrentDownload()) << "nothing left to cancel";
+}
+
+TEST_F(DownloadRunTest, TransferThatOutlastsTheGiveUpIsStoppedAndReported) {
+  Plug(kIdA, 1, 8000, {}, {}, /*paced=*/true);
+  Plug(kIdB, 2, 30);
+  FindAndSelect();
+  DownloadSettings settings;
+  settings.giveUpMs = 1000;
+  const DownloadRunResult result = RunWith(settings);
+  EXPECT_EQ(result.end, DownloadEnd::Finished) << "a time-out does not end the run";
+  EXPECT_EQ(result.failures.ids, (std::vector<uint32_t>{kIdA}));
+  EXPECT_EQ(result.failures.codes, (std::vector<int32_t>{kDownloadTimedOut}));
+  ASSERT_EQ(result.files.size(), 1);
+  ExpectPatternFile(result.files[0], 0, 30);
+  EXPECT_FALSE(QFileInfo::exists(observer_.paths[0])) << "no file for the stopped transfer";
+  ASSERT_EQ(ui_.messages.size(), 1u) << "the error report only";
+  EXPECT_TRUE(ui_.messages[0].text.contains(QStringLiteral("-100")));
+
+  // The worker was stopped and joined: no transfer of the first logger runs.
+  uint16_t total = 1;
+  uint16_t done = 1;
+  EXPECT_EQ(KvAq50Com_GetRcvStatus(kIdA, &total, &done), KVAQ50_ERR_NO_TRANSFER);
+}
+
+}  // namespace
+}  // namespace aq50::downloadtest
