@@ -1,0 +1,128 @@
+#include "property_pane.h"
+
+#include <span>
+
+#include "correction_formula.h"
+#include "device_access.h"
+#include "le_bytes.h"
+#include "string_table.h"
+
+namespace aq50 {
+namespace {
+
+// Settings table fields the pane reads beyond those DeviceEntry copies.
+constexpr size_t kTableInterval = 0;      // 2 bytes, seconds
+constexpr size_t kTableStartTime = 2;     // 8 bytes; the low 4 are seconds since 1970
+constexpr size_t kTableStartTimeHigh = 6;
+constexpr size_t kTableStartMode = 10;
+constexpr size_t kTableRecordingMode = 11;
+constexpr size_t kTableBattery = 49;      // level in the low 4 bits
+
+constexpr int kStartImmediate = 0;
+constexpr int kStartReserved = 1;
+constexpr int kRecordingOneTime = 0x80;
+
+constexpr int kBatteryLevelMask = 0x0F;
+constexpr int kBatteryLowFrom = 6;
+constexpr int kBatteryEmptyFrom = 8;
+
+constexpr int kSecondsPerMinute = 60;
+
+constexpr std::array<int, kPropertyRowCount> kRowLabels = {
+    kTextRowDeviceName,     kTextRowCh1Name,        kTextRowCh2Name,        kTextRowCh3Name,
+    kTextRowInterval,       kTextRowStartTime,      kTextRowStartMode,      kTextRowRecordingMode,
+    kTextRowCh1Correction,  kTextRowCh2Correction,  kTextRowCh3Correction,  kTextRowSerial,
+    kTextRowSaveFolder,     kTextRowBattery,
+};
+
+// The start time row: empty when the logger holds no start time, and for a
+// start by the logger's button, whose start time the table does not know.
+QString StartTimeText(const bytes::LeReader& table, int startMode, int dateForm) {
+  if (startMode != kStartImmediate && startMode != kStartReserved) return {};
+  const uint32_t low = table.U32(kTableStartTime);
+  if (low == 0 && table.U32(kTableStartTimeHigh) == 0) return {};
+  return FormatDateTime(static_cast<qint64>(low), dateForm);
+}
+
+}  // namespace
+
+namespace pane {
+
+QString IntervalText(int seconds) {
+  if (seconds < kSecondsPerMinute) return QString::asprintf("%d sec.", seconds);
+  const int minutes = seconds / kSecondsPerMinute;
+  const int rest = seconds % kSecondsPerMinute;
+  if (rest == 0) return QString::asprintf("%d min.", minutes);
+  return QString::asprintf("%d min. %d sec.", minutes, rest);
+}
+
+QString StartModeText(int startMode) {
+  switch (startMode) {
+    case kStartImmediate: return res::Text(kTextStartImmediate);
+    case kStartReserved: return res::Text(kTextStartReserved);
+    default: return res::Text(kTextStartManual);
+  }
+}
+
+QString RecordingModeText(int recordingMode) {
+  return res::Text(recordingMode == kRecordingOneTime ? kTextModeOneTime : kTextModeEndless);
+}
+
+QString CorrectionText(int state, int slope, int intercept, bool co2, bool note) {
+  if (state != 0) return {};
+  if (slope == kNeutralSlope && intercept == 0) return res::Text(kTextCorrectionNone);
+  return res::Text(kTextCorrectionSet) + FormatCorrectionFormula(slope, intercept, co2, note);
+}
+
+QString BatteryText(int levelByte, int voltage) {
+  const int level = levelByte & kBatteryLevelMask;
+  QString text = res::Text(level >= kBatteryEmptyFrom ? kTextBatteryEmpty
+                           : level >= kBatteryLowFrom ? kTextBatteryLow
+                                                      : kTextBatteryOk);
+  if (voltage != kNoBatteryReading) {
+    // The voltage goes through single precision on its way to the text.
+    const float volts = static_cast<float>(voltage) / 100.0f;
+    text += QString::asprintf(" (%1.2fV)", static_cast<double>(volts));
+  }
+  return text;
+}
+
+}  // namespace pane
+
+PropertyRows EmptyPropertyRows() {
+  PropertyRows rows;
+  for (size_t i = 0; i < kPropertyRowCount; ++i) {
+    rows[i].labelId = kRowLabels[i];
+    rows[i].label = res::Text(kRowLabels[i]);
+  }
+  return rows;
+}
+
+PropertyRows DevicePropertyRows(const DeviceEntry& entry, int temperatureUnit, int dateForm) {
+  PropertyRows rows = EmptyPropertyRows();
+  const bytes::LeReader table{std::span<const uint8_t>(entry.table)};
+  const int startMode = table.U8(kTableStartMode);
+
+  rows[kRowDeviceName].value = entry.DeviceNameText();
+  rows[kRowCh1Name].value = entry.ChannelNameText(1);
+  rows[kRowCh2Name].value = entry.ChannelNameText(2);
+  rows[kRowCh3Name].value = entry.ChannelNameText(3);
+  rows[kRowInterval].value = pane::IntervalText(table.U16(kTableInterval));
+  rows[kRowStartTime].value = StartTimeText(table, startMode, dateForm);
+  rows[kRowStartMode].value = pane::StartModeText(startMode);
+  rows[kRowRecordingMode].value = pane::RecordingModeText(table.U8(kTableRecordingMode));
+  // CH1 is CO2 with its intercept in whole ppm. The note that the formula was
+  // worked out in °C belongs to the temperature channel alone.
+  rows[kRowCh1Correction].value =
+      pane::CorrectionText(entry.ch1CorrectionState, entry.ch1Slope, entry.ch1Intercept, true, false);
+  rows[kRowCh2Correction].value =
+      pane::CorrectionText(entry.ch23CorrectionState, entry.ch2Slope, entry.ch2Intercept, false, temperatureUnit != 0);
+  rows[kRowCh3Correction].value =
+      pane::CorrectionText(entry.ch23CorrectionState, entry.ch3Slope, entry.ch3Intercept, false, false);
+  rows[kRowSerial].value = device::LoggerIdText(entry.serial);
+  rows[kRowSaveFolder].value = entry.SaveFolder();
+  rows[kRowBattery].value = pane::BatteryText(table.U8(kTableBattery), entry.batteryVoltage);
+  return rows;
+}
+
+}  // namespace aq50
