@@ -1,16 +1,12 @@
 // Transfer figures against a virtual logger.
 //
 // 1. A full download from a logger paced at the wire's speed (19200 baud, 10
-//    bits a byte), set against the wire floor: the time the same exchanges
-//    need on a real wire with a logger that answers at once. Per exchange the
-//    PC sends its request and pauses 100 ms; meanwhile the request crosses the
-//    wire and the answer comes back, so an exchange takes
-//    max(pause, request time + response time).
+//    bits a byte), set against the wire floor (wire_floor.h): the time the
+//    same exchanges need on a real wire with a logger that answers at once.
 // 2. Unpaced, the library's own CPU time per exchange (thread CPU time of the
 //    calling thread, so the simulator's work is not counted).
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,25 +16,13 @@
 
 #include "KvAq50Com.h"
 #include "sim_logger.h"
+#include "wire_floor.h"
 
 namespace {
 
-constexpr double kByteMs = 10.0 * 1000.0 / 19200.0;  // one byte on the wire
-constexpr double kPauseMs = 100.0;                   // the PC's pause after each request
-constexpr int kHeaderExchanges = 3;
-constexpr int kHeaderRequest = 7 + 2, kHeaderResponse = 7 + 64;
-constexpr int kBlockRequest = 7, kBlockData = 1024;
-
-double ExchangeFloorMs(int requestBytes, int responseBytes) {
-  return std::max(kPauseMs, (requestBytes + responseBytes) * kByteMs);
-}
-
-// The wire floor of one transfer of `size` data bytes: header, then blocks.
-double TransferFloorMs(int size) {
-  double ms = kHeaderExchanges * ExchangeFloorMs(kHeaderRequest, kHeaderResponse);
-  for (int left = size; left > 0; left -= kBlockData) ms += ExchangeFloorMs(kBlockRequest, std::min(left, kBlockData) + 7);
-  return ms;
-}
+using aq50::bench::BlockCount;
+using aq50::bench::kHeaderExchanges;
+using aq50::bench::TransferFloorMs;
 
 double ThreadCpuMs() {
   timespec ts{};
@@ -112,7 +96,7 @@ int main(int argc, char** argv) {
   if (paced) {
     const Transfer t = FullDownload(id, capacity);
     const double floorMs = TransferFloorMs(t.size);
-    std::printf("paced full download: %d records, %d data bytes, %d blocks\n", t.records, t.size, (t.size + 1023) / 1024);
+    std::printf("paced full download: %d records, %d data bytes, %d blocks\n", t.records, t.size, BlockCount(t.size));
     std::printf("  measured   %9.1f ms\n", t.wallMs);
     std::printf("  wire floor %9.1f ms\n", floorMs);
     std::printf("  ratio      %9.4f (measured / floor)\n", t.wallMs / floorMs);
@@ -130,7 +114,7 @@ int main(int argc, char** argv) {
   }
   const double perCall = (ThreadCpuMs() - cpu0) / kCalls;
   const Transfer t = FullDownload(id, capacity);
-  const int exchanges = kHeaderExchanges + (t.size + 1023) / 1024;
+  const int exchanges = kHeaderExchanges + BlockCount(t.size);
   std::printf("unpaced, library CPU time of the calling thread:\n");
   std::printf("  one short exchange (open, request, response, close): %.3f ms\n", perCall);
   std::printf("  full download: %.3f ms for %d exchanges = %.3f ms per exchange (wall %.1f ms)\n", t.cpuMs, exchanges,

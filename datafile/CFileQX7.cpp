@@ -6,7 +6,7 @@
 #include "channel_layout.h"
 #include "crc32.h"
 #include "data_file_format.h"
-#include "le_bytes.h"
+#include "datafile_bytes.h"
 #include "local_time.h"
 
 namespace aq50::datafile {

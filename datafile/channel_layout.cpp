@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data_file_format.h"
-#include "le_bytes.h"
+#include "datafile_bytes.h"
 
 namespace aq50::datafile {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "CFileQX7.h"
-#include "le_bytes.h"
+#include "datafile_bytes.h"
 #include "local_time.h"
 #include "start_time.h"
 

@@ -8,6 +8,7 @@ PACKAGES=(
   libudev-dev
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

@@ -59,11 +59,13 @@ DeviceModel::DeviceModel(uint32_t id, uint16_t modelCode, std::span<const uint8_
   SetName(name);
 
   static constexpr char kChannelNames[3][wire::kNameHalfSize] = {"CO2", "Temp", "Humidity"};
+  std::array<uint8_t, 3 * wire::kNameHalfSize> names{};
   for (std::size_t ch = 0; ch < 3; ++ch) {
     for (std::size_t i = 0; i < wire::kNameHalfSize && kChannelNames[ch][i] != '\0'; ++i) {
-      channelNames[ch * wire::kNameHalfSize + i] = static_cast<uint8_t>(kChannelNames[ch][i]);
+      names[ch * wire::kNameHalfSize + i] = static_cast<uint8_t>(kChannelNames[ch][i]);
     }
   }
+  SetChannelNames(names);
 
   // Neutral coefficients: slope 1.000, intercept 0, no adjustment time.
   PutSlope(calibrationCh1, wire::cal::kSlopeA, wire::cal::kNeutralSlope);
@@ -74,6 +76,12 @@ DeviceModel::DeviceModel(uint32_t id, uint16_t modelCode, std::span<const uint8_
 
   InitHistory(historyCh1);
   InitHistory(historyCh2Ch3);
+}
+
+void DeviceModel::SetChannelNames(std::span<const uint8_t> names) {
+  const std::size_t n = std::min(names.size(), channelNames.size());
+  std::copy_n(names.begin(), n, channelNames.begin());
+  std::copy_n(channelNames.begin(), channelNames.size(), table.begin() + static_cast<std::ptrdiff_t>(wire::table::kChannelNames));
 }
 
 void DeviceModel::SetName(std::span<const uint8_t> name) {

@@ -62,6 +62,8 @@ struct DeviceModel {
   // --- names -------------------------------------------------------------
   // The name's first 16 bytes live at table byte 146, the next 16 at 128.
   void SetName(std::span<const uint8_t> name);
+  // The three channel names; the settings table carries a copy at 64..111.
+  void SetChannelNames(std::span<const uint8_t> names);
   Bytes Name() const;  // 32 bytes, zero-filled
 
   // --- settings written by single commands ---------------------------------

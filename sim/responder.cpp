@@ -85,7 +85,7 @@ std::optional<Bytes> Responder::Dispatch(const Request& r, double now, const std
     }
     case wire::kCmdSetChName:
       if (in.size() != wire::kChNamesReplySize) return Reject(r.cmd);
-      PutBytes(m.channelNames, 0, in.first(m.channelNames.size()));
+      m.SetChannelNames(in.first(m.channelNames.size()));
       return Ok(r.cmd);
     case wire::kCmdGetMacName: {
       if (r.sub != wire::kSubNameFirstHalf && r.sub != wire::kSubNameSecondHalf) return Reject(r.cmd);

@@ -112,6 +112,7 @@ inline constexpr std::size_t kLastDataNumber = 56;  // transfer header only
 inline constexpr std::size_t kBytesToSend = 58;     // transfer header only
 inline constexpr std::size_t kBytesHeld = 60;       // transfer header only
 inline constexpr std::size_t kModelCode = 62;
+inline constexpr std::size_t kChannelNames = 64;  // three 16-byte channel names, 64..111
 inline constexpr std::size_t kNameSecondHalf = 128;
 inline constexpr std::size_t kNameFirstHalf = 146;
 inline constexpr std::size_t kByte164 = 164;

@@ -111,7 +111,7 @@ TEST_F(DetectionTest, StartUpWithOneLoggerReadsItSelectsItAndShowsIt) {
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(e.table.data()), 192), table);
   EXPECT_EQ(e.ChannelNameText(1), QStringLiteral("ABCDEFGHIJKLMNOP"));
   EXPECT_EQ(e.ChannelNameText(2), QStringLiteral("温度"));
-  EXPECT_EQ(e.ChannelNameText(3), QString());
+  EXPECT_EQ(e.ChannelNameText(3), QStringLiteral("Humidity"));  // the logger's own default, untouched
   EXPECT_EQ(e.adjustTime, 1700000000u);
   EXPECT_EQ(e.ch1Slope, 1030);
   EXPECT_EQ(e.ch1Intercept, -25);

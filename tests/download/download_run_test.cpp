@@ -180,7 +180,7 @@ class DownloadRunTest : public ::testing::Test {
 TEST_F(DownloadRunTest, OneLoggerIsWrittenToItsFolderAndReadsBackAsRecorded) {
   test::SimLogger& sim = Plug(kIdA, 1, 1000, {"--name", "ROOM-101"});
   // Channel names of the settings table: "ppm", "Temp" and 温度 (Shift_JIS).
-  sim.ControlOk("set table 64 70706D00000000000000000000000000" "54656D70000000000000000000000000" "89B79378");
+  sim.ControlOk("set table 64 70706D00000000000000000000000000" "54656D70000000000000000000000000" "89B79378000000000000000000000000");
   FindAndSelect();
   ASSERT_EQ(list_.size(), 1u);
 

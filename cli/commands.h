@@ -1,0 +1,48 @@
+// The subcommands of aq50ctl. Each returns the program's exit status
+// (output.h) and prints its results on stdout, its errors on stderr.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace aq50::cli {
+
+// list: every logger found, one line each.
+int RunList(Session& session);
+
+// info [ID]: the logger's settings table, decoded.
+int RunInfo(Session& session, const std::vector<std::string>& ids);
+
+struct DownloadOptions {
+  std::vector<std::string> ids;
+  bool all = false;
+  int hours = 0;    // 0: all data; else the last N hours
+  std::string out;  // empty: each logger's save folder from the settings
+  bool csv = false;
+};
+// download [ID...|--all]: one data file per logger through the download run.
+int RunDownloadCommand(Session& session, const DownloadOptions& options);
+
+struct ExportOptions {
+  std::vector<std::string> files;
+  std::string output;  // empty: beside each file; "-": stdout; else a folder
+};
+// export FILE...: data files to CSV.
+int RunExport(const ExportOptions& options);
+
+struct MonitorOptions {
+  std::vector<std::string> ids;  // at most one
+  double interval = 2.0;         // seconds between readings
+  int count = 0;                 // 0: until interrupted
+};
+// monitor [ID]: live readings, one line each.
+int RunMonitor(Session& session, const MonitorOptions& options);
+// One line of the monitor: "<time>  CO2  812 ppm   22.4 °C   41.0 %RH", with
+// "-" for a code that carries no value.
+QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity);
+
+}  // namespace aq50::cli

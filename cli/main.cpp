@@ -1,0 +1,154 @@
+// aq50ctl: the AQ-50 loggers from the command line. A thin client of the
+// application core: the same detection, device access and download run as the
+// main program, with a terminal in place of the windows.
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "download_run.h"
+#include "output.h"
+#include "recording_state.h"
+#include "session.h"
+
+namespace {
+
+constexpr char kPortDirVariable[] = "AQ50_PORT_DIR";
+constexpr double kMinMonitorInterval = 0.5;
+constexpr double kMaxMonitorInterval = 86400.0;
+
+std::vector<std::string> OneOrNone(const std::string& id) {
+  if (id.empty()) return {};
+  return {id};
+}
+
+const char kListFooter[] = R"(Finds the loggers on the USB bridges and on the virtual ports of
+AQ50_PORT_DIR and prints one line each: port, ID, model, name, recording
+state, records held and battery voltage.
+
+The logger keeps no "recording" flag, so the state is judged from its
+settings table and the records it holds:
+  waiting    a reserved start whose time has not come
+  full       a one-time recording with a full memory (stopped)
+  stopped    no records, or fewer than a recording running since its start
+             time would hold by now (allowing 2 minutes for the clocks)
+  recording  as many records as a running recording would hold
+  unknown    started with the logger's button (no start time to go by)
+A recording stopped less than one interval ago still shows as recording.)";
+
+const char kDownloadFooter[] = R"(Downloads the recorded data of each logger into one data file (.thc), by
+the same rules as the main program: files are named by its file name rule
+and saved in each logger's save folder (both from its settings), or in
+--out DIR. Prints the path of every file written, and with --csv of every
+CSV (NAME.csv beside NAME.thc; see `aq50ctl export`).
+
+Without an ID and without --all, the one logger connected is downloaded;
+with several connected, name them. A logger that holds no data is noted
+and writes no file. Ctrl-C cancels the transfer; no half file is left.)";
+
+const char kExportFooter[] = R"(Writes each data file as CSV:
+  time,co2_ppm,temperature_c,humidity_rh
+  2026-12-15T14:03:00+09:00,812,22.4,41.0
+one row per record; the time in ISO 8601 local time with its UTC offset;
+an empty cell where the logger recorded no value. Prints each CSV path.)";
+
+const char kMonitorFooter[] = R"(Prints the logger's live readings, one line each:
+  2026-12-15T14:03:00+09:00  CO2   812 ppm   22.4 °C   41.0 %RH
+with "-" where the logger has no value. Runs until Ctrl-C, or --count
+readings. Three failed readings in a row end it with status 1.)";
+
+const char kExitFooter[] = R"(Exit status: 0 done, 1 a logger, file or folder failed (the error, with
+the logger's result code and its meaning, is on stderr), 2 wrong usage.)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace aq50::cli;
+
+  CLI::App cli{"Command-line tool for the AQ-50 CO2 data loggers.", kProgramName};
+  cli.set_version_flag("--version", std::string(kProgramName) + " " + AQ50_VERSION);
+  cli.footer(kExitFooter);
+  cli.require_subcommand(1);
+  cli.fallthrough();
+
+  std::string portDir;
+  bool verbose = false;
+  cli.add_option("--port-dir", portDir, "Folder of the virtual ports (sets AQ50_PORT_DIR)")
+      ->check(CLI::ExistingDirectory)
+      ->type_name("DIR");
+  cli.add_flag("-v,--verbose", verbose, "Also print the messages the main program would show");
+
+  CLI::App* list = cli.add_subcommand("list", "List the connected loggers");
+  list->footer(kListFooter);
+
+  std::string infoId;
+  CLI::App* info = cli.add_subcommand("info", "Show a logger's settings, decoded");
+  info->add_option("ID", infoId, "Logger ID (8 hexadecimal digits); may be left out when one logger is connected")
+      ->type_name("");
+  info->footer("Shows the logger's settings table: interval, start, modes, warning limits,\n"
+               "names, corrections, LCD, button lock, power saving, infrared, battery.");
+
+  DownloadOptions download;
+  CLI::App* downloadCommand = cli.add_subcommand("download", "Download recorded data into data files");
+  downloadCommand->add_option("ID", download.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  downloadCommand->add_flag("--all", download.all, "Every connected logger");
+  downloadCommand->add_option("--hours", download.hours, "Only the last N hours")
+      ->check(CLI::Range(aq50::kMinDownloadHours, aq50::kMaxDownloadHours))
+      ->type_name("N");
+  downloadCommand->add_option("--out", download.out, "Save every file in this folder (made when missing)")
+      ->type_name("DIR");
+  downloadCommand->add_flag("--csv", download.csv, "Also write each file as CSV beside it");
+  downloadCommand->footer(kDownloadFooter);
+
+  ExportOptions exportOptions;
+  bool csvFormat = true;
+  CLI::App* exportCommand = cli.add_subcommand("export", "Export data files (.thc) to CSV");
+  exportCommand->add_option("FILE", exportOptions.files, "Data files")
+      ->required()
+      ->check(CLI::ExistingFile)
+      ->type_name("");
+  exportCommand->add_option("-o,--output", exportOptions.output,
+                            "'-': the CSV on stdout (one file only); a folder: the CSVs there; "
+                            "default: beside each data file")
+      ->type_name("DEST");
+  exportCommand->add_flag("--csv", csvFormat, "CSV (the default, and the only format)");
+  exportCommand->footer(kExportFooter);
+
+  std::string monitorId;
+  MonitorOptions monitor;
+  CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show a logger's live readings");
+  monitorCommand->add_option("ID", monitorId,
+                             "Logger ID (8 hexadecimal digits); may be left out when one logger is connected")
+      ->type_name("");
+  monitorCommand->add_option("--interval", monitor.interval, "Seconds between readings (default 2)")
+      ->check(CLI::Range(kMinMonitorInterval, kMaxMonitorInterval))
+      ->type_name("S");
+  monitorCommand->add_option("--count", monitor.count, "Stop after N readings (default: run until Ctrl-C)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
+  monitorCommand->footer(kMonitorFooter);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int rc = cli.exit(e);
+    return rc == 0 ? kExitOk : kExitUsage;
+  }
+
+  if (!portDir.empty()) {
+    qputenv(kPortDirVariable, QFile::encodeName(QFileInfo(QString::fromStdString(portDir)).absoluteFilePath()));
+  }
+  QCoreApplication app(argc, argv);
+
+  if (*exportCommand) return RunExport(exportOptions);
+
+  Session session(verbose);
+  if (*list) return RunList(session);
+  if (*info) return RunInfo(session, OneOrNone(infoId));
+  if (*downloadCommand) return RunDownloadCommand(session, download);
+  monitor.ids = OneOrNone(monitorId);
+  return RunMonitor(session, monitor);
+}

@@ -1,0 +1,26 @@
+// Where the tool's words go: results on stdout, errors and notes on stderr,
+// each prefixed with the program's name; UTF-8 on both.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace aq50::cli {
+
+inline constexpr char kProgramName[] = "aq50ctl";
+
+// Exit status: 0 done, 1 a logger, file or folder failed, 2 wrong usage.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Text on stdout as it is.
+void PrintOut(const QString& text);
+// "aq50ctl: <text>" on stderr.
+void PrintError(const QString& text);
+// "aq50ctl: 00A50001: no answer from the logger (-6)" on stderr.
+void PrintLoggerError(uint32_t id, int32_t code);
+// "aq50ctl: 00A50001: <text>" on stderr.
+void PrintLoggerNote(uint32_t id, const QString& text);
+
+}  // namespace aq50::cli

@@ -1,0 +1,45 @@
+// The settings table of one logger as lines of text for `aq50ctl info`:
+// every field a user sets, decoded into units, with "none" where a field
+// holds its no-value code.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "device_entry.h"
+
+namespace aq50::cli {
+
+struct InfoLine {
+  QString key;
+  QString value;
+};
+
+// What the table does not hold: the records held (nullopt when the query
+// failed), the battery voltage in 10 mV (kNoBatteryReading when none) and the
+// computer's time for the recording state.
+struct LiveFacts {
+  std::optional<int32_t> heldRecords;
+  uint16_t batteryVoltage = kNoBatteryReading;
+  int64_t now = 0;
+};
+
+std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& live);
+
+// "key: value" lines with the values aligned, each ending in a line feed.
+QString FormatInfoLines(const std::vector<InfoLine>& lines);
+
+// Pieces shared with the other commands.
+// 30 -> "30 s", 120 -> "2 min", 90 -> "1 min 30 s", 7200 -> "2 h".
+QString IntervalText(uint32_t seconds);
+// 310 -> "3.10 V"; "-" for kNoBatteryReading.
+QString BatteryText(uint16_t voltage10mV);
+// The model code as a name: "AQ-50" for 1124, "model N" otherwise.
+QString ModelText(uint16_t modelCode);
+// Control characters of a name from the logger replaced by '?', so that a
+// name cannot drive the terminal.
+QString Printable(const QString& text);
+
+}  // namespace aq50::cli

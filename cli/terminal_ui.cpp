@@ -1,0 +1,34 @@
+#include "terminal_ui.h"
+
+#include "output.h"
+
+namespace aq50::cli {
+
+MessageAnswer TerminalUi::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
+  (void)icon;
+  messages_.append(text);
+  MessageAnswer answer = MessageAnswer::Ok;
+  if (buttons == MessageButtons::OkCancel) answer = MessageAnswer::Cancel;
+  if (buttons == MessageButtons::YesNo) answer = MessageAnswer::No;
+  if (echo_) {
+    QString shown = text.trimmed();
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+    if (answer == MessageAnswer::Cancel) shown += QStringLiteral(" [answered: cancel]");
+    if (answer == MessageAnswer::No) shown += QStringLiteral(" [answered: no]");
+    PrintError(shown);
+  }
+  return answer;
+}
+
+std::optional<QString> TerminalUi::ChooseFolder(const QString& initialPath) {
+  if (echo_) PrintError(QStringLiteral("a folder was asked for (%1); cancelled").arg(initialPath));
+  return std::nullopt;
+}
+
+std::optional<QString> TerminalUi::ChooseSaveFile(const QString& suggestedPath, const QString& filter) {
+  (void)filter;
+  if (echo_) PrintError(QStringLiteral("a file name was asked for (%1); cancelled").arg(suggestedPath));
+  return std::nullopt;
+}
+
+}  // namespace aq50::cli

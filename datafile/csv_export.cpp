@@ -1,0 +1,118 @@
+#include "csv_export.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+#include "reading_codes.h"
+
+namespace aq50::datafile {
+namespace {
+
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+
+enum Column { kCo2, kTemperature, kHumidity, kColumns };
+
+constexpr std::array<uint8_t, kColumns> kKinds = {kChannelKindCo2, kChannelKindTemperature, kChannelKindHumidity};
+constexpr std::array<uint16_t, kColumns> kNumbers = {1, 2, 3};
+
+const DataChannel* FindChannel(const DataFile& file, Column column) {
+  for (const DataChannel& channel : file.channels) {
+    if (channel.attribute == kKinds[column]) return &channel;
+  }
+  // A file whose channels carry no kind at all: take them by number.
+  const bool anyKind = std::any_of(file.channels.begin(), file.channels.end(), [](const DataChannel& channel) {
+    return std::find(kKinds.begin(), kKinds.end(), channel.attribute) != kKinds.end();
+  });
+  if (anyKind) return nullptr;
+  for (const DataChannel& channel : file.channels) {
+    if (channel.nameChannel == kNumbers[column]) return &channel;
+  }
+  return nullptr;
+}
+
+std::optional<QString> CellText(Column column, uint16_t code) {
+  switch (column) {
+    case kCo2:
+      if (const auto ppm = Co2Ppm(code)) return QString::number(*ppm);
+      return std::nullopt;
+    case kTemperature:
+      if (const auto tenths = TemperatureTenths(code)) return FormatTenths(*tenths);
+      return std::nullopt;
+    case kHumidity:
+      if (const auto tenths = HumidityTenths(code)) return FormatTenths(*tenths);
+      return std::nullopt;
+    case kColumns:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString IsoLocalTime(int64_t utcSeconds) {
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(utcSeconds);
+  const int offset = local.offsetFromUtc();
+  const int magnitude = std::abs(offset);
+  return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+         QStringLiteral("%1%2:%3")
+             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+             .arg(magnitude / kSecondsPerHour, 2, 10, QLatin1Char('0'))
+             .arg((magnitude % kSecondsPerHour) / kSecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
+  std::array<const DataChannel*, kColumns> channels{};
+  const DataChannel* clock = nullptr;
+  size_t rows = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    channels[static_cast<size_t>(c)] = FindChannel(file, static_cast<Column>(c));
+    if (const DataChannel* channel = channels[static_cast<size_t>(c)]) {
+      if (clock == nullptr) clock = channel;
+      rows = std::max(rows, channel->RecordCount());
+    }
+  }
+  if (clock == nullptr) {
+    if (error) *error = QStringLiteral("the file holds no CO2, temperature or humidity channel");
+    return false;
+  }
+
+  csv.clear();
+  csv.reserve(static_cast<qsizetype>((rows + 1) * 48));
+  csv.append(kCsvHeader).append('\n');
+  for (size_t i = 0; i < rows; ++i) {
+    csv.append(IsoLocalTime(clock->RecordTimeUtc(i)).toLatin1());
+    for (int c = 0; c < kColumns; ++c) {
+      csv.append(',');
+      const DataChannel* channel = channels[static_cast<size_t>(c)];
+      if (channel == nullptr || i >= channel->RecordCount()) continue;
+      if (const auto text = CellText(static_cast<Column>(c), channel->codes[i])) csv.append(text->toLatin1());
+    }
+    csv.append('\n');
+  }
+  return true;
+}
+
+bool WriteCsvFile(const DataFile& file, const QString& path, QString* error) {
+  QByteArray csv;
+  if (!CsvFromDataFile(file, csv, error)) return false;
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit()) {
+    if (error) *error = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString CsvPathBeside(const QString& dataFilePath) {
+  const qsizetype slash = dataFilePath.lastIndexOf(QLatin1Char('/'));
+  const QString name = dataFilePath.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dataFilePath.left(slash + 1) + (dot > 0 ? name.left(dot) : name) + QStringLiteral(".csv");
+}
+
+}  // namespace aq50::datafile

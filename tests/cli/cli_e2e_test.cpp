@@ -1,0 +1,426 @@
+// The built aq50ctl against virtual loggers, as a user runs it: what it
+// prints, what it writes, and its exit status. Every run gets the test's port
+// folder, its own home and settings folder, and the time zone UTC+9.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim_logger.h"
+
+namespace {
+
+using aq50::test::PatternRecord;
+using aq50::test::SimLogger;
+using aq50::test::SimOptions;
+
+constexpr int kRunTimeoutMs = 120000;
+constexpr int kJapanOffsetSeconds = 9 * 3600;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  Cli() : config_(QString::fromStdString(home_.path()) + QStringLiteral("/config")) {}
+
+  // Runs aq50ctl with these arguments and waits for it to end.
+  Outcome Aq50ctl(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+    env.insert(QStringLiteral("TZ"), QStringLiteral("JST-9"));
+    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(AQ50CTL_PATH), args);
+    Outcome run;
+    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
+      ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
+      process.kill();
+      process.waitForFinished();
+      return run;
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    // A crash (or a sanitizer's abort) is never an answer.
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
+    run.exitCode = process.exitCode();
+    return run;
+  }
+
+  // A setting of the main program, as its store keeps it on this system.
+  void WriteSetting(const QString& key, int value) {
+    QDir().mkpath(config_ + QStringLiteral("/KORVELL CORPORATION"));
+    QFile file(config_ + QStringLiteral("/KORVELL CORPORATION/Tavlo for Windows.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(QStringLiteral("[Settings]\n%1=%2\n").arg(key).arg(value).toUtf8());
+  }
+
+  std::string portDir() const { return ports_.path(); }
+  QString home() const { return QString::fromStdString(home_.path()); }
+  QString scratch() const { return QString::fromStdString(scratch_.path()); }
+
+ private:
+  aq50::test::PortDir ports_;
+  aq50::test::TempDir home_;
+  aq50::test::TempDir scratch_;
+  QString config_;
+};
+
+QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+// The logger's recording start time, from its settings table.
+int64_t StartTimeOf(SimLogger& sim) {
+  const std::string reply = sim.Control("get table");
+  EXPECT_EQ(reply.substr(0, 3), "ok ") << reply;
+  const QByteArray table = QByteArray::fromHex(QByteArray::fromStdString(reply.substr(3)));
+  EXPECT_EQ(table.size(), 192);
+  uint64_t start = 0;
+  for (int i = 7; i >= 0; --i) start = (start << 8) | static_cast<uint8_t>(table.at(2 + i));
+  return static_cast<int64_t>(start);
+}
+
+// Record i of the preload pattern as its CSV row, worked out here from the
+// codes: CO2 below 4096 ppm is its own code; temperature and humidity are
+// value × 10 + 1000.
+QString ExpectedRow(int64_t start, int i) {
+  const aq50::test::Record r = PatternRecord(i);
+  const QString time = QDateTime::fromSecsSinceEpoch(start + int64_t{60} * i + kJapanOffsetSeconds, Qt::UTC)
+                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                       QStringLiteral("+09:00");
+  const int t = r.temperature - 1000;
+  const int h = r.humidity - 1000;
+  return QStringLiteral("%1,%2,%3.%4,%5.%6").arg(time).arg(r.co2).arg(t / 10).arg(t % 10).arg(h / 10).arg(h % 10);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// Everything in a folder, hidden entries too, in code-point order.
+QStringList Entries(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  names.sort();
+  return names;
+}
+
+// "key: value" lines of `info`.
+std::map<QString, QString> InfoFields(const QString& out) {
+  std::map<QString, QString> fields;
+  for (const QString& line : Lines(out)) {
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon > 0) fields[line.left(colon)] = line.mid(colon + 1).trimmed();
+  }
+  return fields;
+}
+
+TEST_F(Cli, ListShowsEveryLoggerWithPortIdNameStateRecordsAndBattery) {
+  SimOptions lab;
+  lab.com = 2;
+  lab.name = "Lab-1";
+  lab.records = 1440;
+  lab.recording = true;
+  lab.extraArgs = {"--interval", "3600"};  // the next record is an hour away
+  SimLogger recording(portDir(), lab);
+  SimOptions office;
+  office.com = 7;
+  office.id = 0x00A5BEEF;
+  office.name = "\x89\xB7\x93\x78\x8C\x76";  // 温度計 in Shift_JIS
+  SimLogger idle(portDir(), office);
+  idle.ControlOk("set battery 287");
+
+  const Outcome run = Aq50ctl({QStringLiteral("list")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+  const QRegularExpression blanks(QStringLiteral("\\s+"));
+  EXPECT_EQ(lines[0].split(blanks), QStringList({"PORT", "ID", "MODEL", "NAME", "STATE", "RECORDS", "BATTERY"}));
+  // Started with --recording: the preload and one record at once.
+  EXPECT_EQ(lines[1].split(blanks), QStringList({"COM2", "00A50001", "AQ-50", "Lab-1", "recording", "1441", "3.00", "V"}));
+  EXPECT_EQ(lines[2].split(blanks),
+            QStringList({"COM7", "00A5BEEF", "AQ-50", QStringLiteral("温度計"), "stopped", "0", "2.87", "V"}));
+}
+
+TEST_F(Cli, SeveralLoggersNeedAnIdOrAll) {
+  SimOptions first;
+  first.com = 1;
+  SimLogger a(portDir(), first);
+  SimOptions second;
+  second.com = 2;
+  second.id = 0x00A50002;
+  SimLogger b(portDir(), second);
+
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--out"), scratch()});
+  EXPECT_EQ(run.exitCode, kExitUsage);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("00A50001, 00A50002"))) << run.err.toStdString();
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(QDir(scratch()).isEmpty());
+}
+
+TEST_F(Cli, InfoDecodesTheSettingsTable) {
+  SimOptions options;
+  options.name = "Lab-1";
+  SimLogger sim(portDir(), options);
+  sim.ControlOk("set table 0 5A00");        // interval 90 s
+  sim.ControlOk("set table 11 00");         // endless
+  sim.ControlOk("set table 17 059001E803");  // CO2: 5 min, 400 to 1000 ppm
+  sim.ControlOk("set table 22 00E8031405");  // temperature: 30 s, 0.0 to 30.0 °C
+  sim.ControlOk("set table 37 01");         // power saving
+  sim.ControlOk("set table 41 0102");       // °F, humidity only
+  sim.ControlOk("set table 44 01");         // buttons locked
+  sim.ControlOk("set table 166 00");        // no infrared
+  sim.ControlOk("set table 172 1A04F4FF");  // CO2: slope 1.050, intercept -12 ppm
+  sim.ControlOk("set table 184 E803F401");  // temperature: slope 1.000, intercept +0.500
+
+  const Outcome run = Aq50ctl({QStringLiteral("info"), QStringLiteral("00a50001")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const std::map<QString, QString> fields = InfoFields(run.out);
+  const std::map<QString, QString> expected = {
+      {"ID", "00A50001"},
+      {"model", "AQ-50"},
+      {"name", "Lab-1"},
+      {"channel 1 name", "CO2"},
+      {"channel 2 name", "Temp"},
+      {"channel 3 name", "Humidity"},
+      {"interval", "1 min 30 s"},
+      {"start mode", "immediate"},
+      {"record mode", "endless (overwrites the oldest)"},
+      {"records held", "0"},
+      {"state", "stopped"},
+      {"limits CO2", "lower 400 ppm, upper 1000 ppm, judged after 5 min"},
+      {"limits temperature", QStringLiteral("lower 0.0 °C, upper 30.0 °C, judged after 30 s")},
+      {"limits humidity", "none"},
+      {"correction CO2", "slope 1.050, intercept -12 ppm"},
+      {"correction temperature", QStringLiteral("slope 1.000, intercept +0.500 °C")},
+      {"correction humidity", "none"},
+      {"LCD unit", QStringLiteral("°F")},
+      {"LCD display", "humidity only"},
+      {"button lock", "on"},
+      {"power saving", "on"},
+      {"infrared", "not allowed"},
+      {"battery", "3.00 V (level fine)"},
+  };
+  for (const auto& [key, value] : expected) {
+    const auto found = fields.find(key);
+    ASSERT_NE(found, fields.end()) << key.toStdString() << " missing in\n" << run.out.toStdString();
+    EXPECT_EQ(found->second, value) << key.toStdString();
+  }
+}
+
+TEST_F(Cli, DownloadWithCsvHoldsEveryRecordWithItsTimeAndValues) {
+  constexpr int kRecords = 1440;
+  SimOptions options;
+  options.com = 3;
+  options.name = "Lab-1";
+  options.records = kRecords;
+  SimLogger sim(portDir(), options);
+  const int64_t start = StartTimeOf(sim);
+  const QString out = scratch() + QStringLiteral("/data");
+
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--csv"), QStringLiteral("--out"), out});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList paths = Lines(run.out);
+  ASSERT_EQ(paths.size(), 2) << run.out.toStdString();
+  EXPECT_TRUE(paths[0].endsWith(QStringLiteral(".thc")));
+  EXPECT_EQ(paths[1], paths[0].chopped(4) + QStringLiteral(".csv"));
+  for (const QString& path : paths) {
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(out).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("00A50001_"))) << path.toStdString();
+  }
+
+  const QStringList rows = QString::fromUtf8(ReadAll(paths[1])).split(QLatin1Char('\n'));
+  ASSERT_EQ(rows.size(), kRecords + 2);  // header, the records, and the empty piece after the last line end
+  EXPECT_EQ(rows.front(), QStringLiteral("time,co2_ppm,temperature_c,humidity_rh"));
+  EXPECT_TRUE(rows.back().isEmpty());
+  int wrong = 0;
+  for (int i = 0; i < kRecords; ++i) {
+    if (rows[i + 1] != ExpectedRow(start, i) && ++wrong <= 3) {
+      ADD_FAILURE() << "record " << i << ": " << rows[i + 1].toStdString() << " expected "
+                    << ExpectedRow(start, i).toStdString();
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Cli, ExportOfTheDataFileEqualsTheDownloadsCsv) {
+  SimOptions options;
+  options.records = 300;
+  SimLogger sim(portDir(), options);
+  const Outcome download =
+      Aq50ctl({QStringLiteral("download"), QStringLiteral("--csv"), QStringLiteral("--out"), scratch()});
+  ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+  const QStringList paths = Lines(download.out);
+  ASSERT_EQ(paths.size(), 2);
+  const QByteArray csv = ReadAll(paths[1]);
+
+  const Outcome toStdout = Aq50ctl({QStringLiteral("export"), paths[0], QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
+  EXPECT_EQ(toStdout.out.toUtf8(), csv);
+
+  const QString elsewhere = scratch() + QStringLiteral("/exported");
+  const Outcome toFolder = Aq50ctl({QStringLiteral("export"), QStringLiteral("--csv"), paths[0], QStringLiteral("-o"), elsewhere});
+  ASSERT_EQ(toFolder.exitCode, 0) << toFolder.err.toStdString();
+  const QString exported = elsewhere + QLatin1Char('/') + QFileInfo(paths[1]).fileName();
+  EXPECT_EQ(Lines(toFolder.out), QStringList{exported});
+  EXPECT_EQ(ReadAll(exported), csv);
+}
+
+TEST_F(Cli, ExportRefusesWhatIsNotADataFile) {
+  const QString bogus = scratch() + QStringLiteral("/notes.thc");
+  QFile file(bogus);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a data file\n");
+  file.close();
+  const Outcome run = Aq50ctl({QStringLiteral("export"), bogus});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: ") + bogus + QStringLiteral(": "))) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(scratch() + QStringLiteral("/notes.csv")));
+}
+
+TEST_F(Cli, DownloadOfAnUnknownIdFailsAndWritesNothing) {
+  SimOptions options;
+  options.records = 10;
+  SimLogger sim(portDir(), options);
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("0000BEEF"), QStringLiteral("--out"), scratch()});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_EQ(run.err, QStringLiteral("aq50ctl: 0000BEEF: no such logger connected (connected: 00A50001)\n"));
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(QDir(scratch()).isEmpty());
+}
+
+TEST_F(Cli, WrongUsageExitsWithTwoAndSaysWhy) {
+  const struct {
+    QStringList args;
+    const char* said;  // a piece of stderr
+  } cases[] = {
+      {{"download", "00A50001", "--all"}, "not both"},
+      {{"download", "12G4"}, "not a logger ID"},
+      {{"download", "--hours", "0"}, "--hours"},
+      {{"download", "--hours", "100000"}, "--hours"},
+      {{"monitor", "--interval", "0.1"}, "--interval"},
+      {{"export"}, "FILE"},
+      {{"frobnicate"}, "subcommand"},
+      {{}, "subcommand"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Aq50ctl(c.args);
+    EXPECT_EQ(run.exitCode, kExitUsage) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+  }
+}
+
+TEST_F(Cli, HelpAndVersionSucceed) {
+  for (const char* command : {"list", "info", "download", "export", "monitor"}) {
+    const Outcome run = Aq50ctl({QLatin1String(command), QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0) << command;
+    EXPECT_TRUE(run.out.contains(QLatin1String(command))) << run.out.toStdString();
+  }
+  const Outcome version = Aq50ctl({QStringLiteral("--version")});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.startsWith(QStringLiteral("aq50ctl "))) << version.out.toStdString();
+}
+
+TEST_F(Cli, AHostileLoggerNameWritesInsideTheFolder) {
+  WriteSetting(QStringLiteral("FilenameRule"), 0);  // the logger name first
+  SimOptions options;
+  options.name = "../../x";
+  options.records = 5;
+  SimLogger sim(portDir(), options);
+  const QString base = home() + QStringLiteral("/Documents/Korvell Corp/Tavlo for Windows");
+  const struct {
+    const char* what;
+    QStringList args;
+    QString folder;
+  } cases[] = {
+      {"a folder given", {"download", "--out", scratch() + QStringLiteral("/a/b")}, scratch() + QStringLiteral("/a/b")},
+      {"the logger's save folder", {"download"}, base + QStringLiteral("/00A50001")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome run = Aq50ctl(c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList paths = Lines(run.out);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(QFileInfo(paths[0]).absolutePath(), c.folder);
+    EXPECT_TRUE(QFileInfo(paths[0]).isFile());
+    EXPECT_EQ(Entries(c.folder).size(), 1) << Entries(c.folder).join(' ').toStdString();
+  }
+  // Nothing landed beside the folders or above them.
+  EXPECT_EQ(Entries(scratch()), QStringList{"a"});
+  EXPECT_EQ(Entries(scratch() + QStringLiteral("/a")), QStringList{"b"});
+  EXPECT_EQ(Entries(base), QStringList{"00A50001"});
+  EXPECT_EQ(Entries(home()), QStringList({"Documents", "config"}));
+}
+
+TEST_F(Cli, MonitorPrintsOneLinePerReading) {
+  SimOptions options;
+  SimLogger sim(portDir(), options);
+  const struct {
+    const char* codes;
+    const char* values;
+  } cases[] = {
+      {"0x19C4 1234 1567", "CO2  5000 ppm   23.4 °C   56.7 %RH"},
+      {"0xF000 0xEEEE 0xEEEE", "CO2     - ppm      - °C      - %RH"},
+  };
+  for (const auto& c : cases) {
+    sim.ControlOk(std::string("set current ") + c.codes);
+    const Outcome run = Aq50ctl({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("2"),
+                             QStringLiteral("--interval"), QStringLiteral("0.5")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+09:00  ") +
+                                  QRegularExpression::escape(QString::fromUtf8(c.values)) + QLatin1Char('$'));
+    for (const QString& l : lines) EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+  }
+}
+
+TEST_F(Cli, ALoggerFaultEndsWithItsCodeAndMeaning) {
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* fault;
+    const char* said;
+  } cases[] = {
+      {"record count unanswered", {"download", "--out"}, "kind=no-answer,cmd=0x34,count=0",
+       "aq50ctl: 00A50001: no answer from the logger (-6)\n"},
+      {"data block out of sequence", {"download", "--out"}, "kind=seq,skip=1",
+       "aq50ctl: 00A50001: a data block arrived out of sequence (-13)\n"},
+      {"live readings damaged", {"monitor", "--count"}, "kind=bad-sum,cmd=0x33,count=0",
+       "aq50ctl: 00A50001: the logger's answer is damaged (checksum) (-12)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimOptions options;
+    options.records = 500;
+    options.faults = {c.fault};
+    SimLogger sim(portDir(), options);
+    // The last argument: the folder of --out, or the count of --count.
+    const QString last = c.args.back() == QStringLiteral("--out") ? scratch() : QStringLiteral("2");
+    const Outcome run = Aq50ctl(c.args + QStringList{last});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(run.err.startsWith(QLatin1String(c.said))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(QDir(scratch()).isEmpty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The pieces of aq50ctl that need no logger: the recording state rule, logger
+// IDs typed by the user, the texts of values and result codes, the progress
+// bar's line.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "KvAq50Com.h"
+#include "commands.h"
+#include "progress_bar.h"
+#include "recording_state.h"
+#include "result_text.h"
+#include "session.h"
+#include "settings_table.h"
+#include "settings_text.h"
+
+using namespace aq50::cli;
+
+namespace {
+
+constexpr int64_t kNow = 1800000000;
+constexpr uint16_t kMinute = 60;
+
+RecordingFacts Facts(uint8_t startMode, uint8_t recordMode, int64_t start, int32_t held, uint16_t interval = kMinute) {
+  RecordingFacts f;
+  f.interval = interval;
+  f.startTime = start;
+  f.startMode = startMode;
+  f.recordMode = recordMode;
+  f.heldRecords = held;
+  return f;
+}
+
+TEST(RecordingState, JudgedFromTheTableAndTheRecordsHeld) {
+  using enum RecordingState;
+  constexpr uint8_t kOneTime = table::kRecordOneTime;
+  constexpr uint8_t kEndless = 0x00;
+  const int64_t hourAgo = kNow - 3600;  // a running recording holds 61 records by now
+  const struct {
+    const char* what;
+    RecordingFacts facts;
+    RecordingState state;
+  } cases[] = {
+      {"reserved start still to come", Facts(table::kStartReserved, kOneTime, kNow + 600, 0), Waiting},
+      {"reserved start passed, records coming", Facts(table::kStartReserved, kOneTime, hourAgo, 61), Recording},
+      {"one-time with a full memory", Facts(table::kStartImmediate, kOneTime, kNow - 9000 * 60, 8000), Full},
+      {"endless with a full memory keeps going", Facts(table::kStartImmediate, kEndless, kNow - 9000 * 60, 8000),
+       Recording},
+      {"nothing recorded", Facts(table::kStartImmediate, kOneTime, hourAgo, 0), Stopped},
+      {"as many records as a running recording", Facts(table::kStartImmediate, kOneTime, hourAgo, 61), Recording},
+      {"one record behind, within the clocks' allowance", Facts(table::kStartImmediate, kOneTime, hourAgo, 60),
+       Recording},
+      {"records stopped coming ten minutes ago", Facts(table::kStartImmediate, kOneTime, hourAgo, 51), Stopped},
+      {"started with the button: no start time", Facts(table::kStartButton, kOneTime, 0, 10), Unknown},
+      {"a broken interval of 0", Facts(table::kStartImmediate, kOneTime, hourAgo, 10, 0), Unknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RecordingStateText(JudgeRecordingState(c.facts, kNow)), RecordingStateText(c.state)) << c.what;
+  }
+}
+
+TEST(RecordingState, FactsComeFromTheirTableFields) {
+  std::array<uint8_t, 192> table{};
+  table[0] = 0x2C;  // 300 s
+  table[1] = 0x01;
+  const int64_t start = 0x123456789A;
+  for (int i = 0; i < 8; ++i) table[static_cast<size_t>(2 + i)] = static_cast<uint8_t>(start >> (8 * i));
+  table[10] = table::kStartReserved;
+  table[11] = table::kRecordOneTime;
+  const RecordingFacts f = FactsFromTable(table, 42);
+  EXPECT_EQ(f.interval, 300);
+  EXPECT_EQ(f.startTime, start);
+  EXPECT_EQ(f.startMode, table::kStartReserved);
+  EXPECT_EQ(f.recordMode, table::kRecordOneTime);
+  EXPECT_EQ(f.heldRecords, 42);
+}
+
+TEST(LoggerId, HexadecimalWithOrWithoutPrefix) {
+  const struct {
+    const char* text;
+    std::optional<uint32_t> id;
+  } cases[] = {
+      {"00A50001", 0x00A50001}, {"a50001", 0x00A50001}, {"0xFFFFFFFF", 0xFFFFFFFF}, {"0X1", 1},
+      {"", std::nullopt},       {"0x", std::nullopt},   {"123456789", std::nullopt}, {"12G4", std::nullopt},
+      {"-1", std::nullopt},     {"00A5 0001", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLoggerId(c.text), c.id) << '"' << c.text << '"';
+}
+
+TEST(ValueTexts, IntervalsBatteriesAndModels) {
+  EXPECT_EQ(IntervalText(1), QStringLiteral("1 s"));
+  EXPECT_EQ(IntervalText(30), QStringLiteral("30 s"));
+  EXPECT_EQ(IntervalText(90), QStringLiteral("1 min 30 s"));
+  EXPECT_EQ(IntervalText(600), QStringLiteral("10 min"));
+  EXPECT_EQ(IntervalText(7200), QStringLiteral("2 h"));
+  EXPECT_EQ(BatteryText(310), QStringLiteral("3.10 V"));
+  EXPECT_EQ(BatteryText(5), QStringLiteral("0.05 V"));
+  EXPECT_EQ(BatteryText(aq50::kNoBatteryReading), QStringLiteral("-"));
+  EXPECT_EQ(ModelText(KVAQ50_MODEL_CODE), QStringLiteral("AQ-50"));
+  EXPECT_EQ(ModelText(1125), QStringLiteral("model 1125"));
+  // A name from the logger cannot send escape sequences to the terminal.
+  EXPECT_EQ(Printable(QStringLiteral("Lab\x1b[2J\n1")), QStringLiteral("Lab?[2J?1"));
+}
+
+TEST(ValueTexts, MonitorLineMarksMissingValues) {
+  EXPECT_EQ(ReadingLine(1800000000, 0x19C4, 1234, 1567),
+            QStringLiteral("2027-01-15T17:00:00+09:00  CO2  5000 ppm   23.4 °C   56.7 %RH\n"));
+  EXPECT_EQ(ReadingLine(1800000000, 0xF000, 0xEEEE, 0xEEEE),
+            QStringLiteral("2027-01-15T17:00:00+09:00  CO2     - ppm      - °C      - %RH\n"));
+}
+
+TEST(ResultText, EveryLibraryCodeHasAMeaningOfItsOwn) {
+  const int codes[] = {KVAQ50_ERR_NOT_FOUND,     KVAQ50_ERR_PORT_BUSY, KVAQ50_ERR_SEND,         KVAQ50_ERR_LENGTH,
+                       KVAQ50_ERR_NO_START,      KVAQ50_ERR_COMMAND,   KVAQ50_ERR_REJECTED,     KVAQ50_ERR_RECORDING,
+                       KVAQ50_ERR_STATUS,        KVAQ50_ERR_LENGTH_FIELD, KVAQ50_ERR_SUM,       KVAQ50_ERR_SEQUENCE,
+                       KVAQ50_ERR_CANCELLED,     KVAQ50_ERR_NOT_READY, KVAQ50_ERR_BRIDGE_STATUS, KVAQ50_ERR_SENSOR,
+                       KVAQ50_ERR_ARGUMENT,      KVAQ50_ERR_NO_DATA,   KVAQ50_ERR_NO_ENTRY,     KVAQ50_ERR_NO_TRANSFER,
+                       aq50::device::kResultTransferTimedOut};
+  const QString unknown = aq50::device::ResultCodeText(-77);
+  std::set<QString> seen;
+  for (const int code : codes) {
+    const QString text = aq50::device::ResultCodeText(code);
+    EXPECT_NE(text, unknown) << code;
+    EXPECT_TRUE(seen.insert(text).second) << code << " shares its text: " << text.toStdString();
+  }
+  EXPECT_EQ(aq50::device::ResultCodeText(KVAQ50_ERR_NO_START), QStringLiteral("no answer from the logger"));
+}
+
+TEST(ProgressBar, LineShowsTheShareDone) {
+  EXPECT_EQ(ProgressBar::Render(QStringLiteral("1/1 00A50001"), 15, 30, QStringLiteral("1920/3840 records")),
+            QStringLiteral("1/1 00A50001 [###############...............]  50%  1920/3840 records"));
+  EXPECT_EQ(ProgressBar::Render(QStringLiteral("x"), 5, 0, QStringLiteral("waiting")),
+            QStringLiteral("x [..............................]   0%  waiting"));
+  EXPECT_EQ(ProgressBar::Render(QStringLiteral("x"), 47, 47, QString()),
+            QStringLiteral("x [##############################] 100%  "));
+}
+
+}  // namespace
