@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "platform_test_support.h"
+#include "single_instance.h"
+
+namespace aq50::platform {
+namespace {
+
+using test::ProbePath;
+using test::RunProbe;
+
+constexpr int kProbeTookLock = 0;
+constexpr int kProbeFoundBusy = 1;
+const QString kName = QStringLiteral("Korvell_AQ-50_InitInstance");
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
+  SingleInstanceLock first;
+  SingleInstanceLock second;
+  ASSERT_TRUE(first.TryLock(kName));
+  EXPECT_FALSE(second.TryLock(kName)) << "same process, second lock";
+  EXPECT_EQ(RunProbe({QStringLiteral("lock"), kName}), kProbeFoundBusy) << "another process";
+
+  SingleInstanceLock other;
+  EXPECT_TRUE(other.TryLock(QStringLiteral("Korvell_Aq50_TSR_InitInstance"))) << "names are independent";
+
+  first.Unlock();
+  EXPECT_EQ(RunProbe({QStringLiteral("lock"), kName}), kProbeTookLock);
+  EXPECT_TRUE(second.TryLock(kName));
+}
+
+TEST(SingleInstanceLock, HolderThatDiesWithoutCleaningUpReleasesTheLock) {
+  QProcess holder;
+  holder.start(ProbePath(), {QStringLiteral("hold"), kName});
+  ASSERT_TRUE(test::WaitFor([&] {
+    holder.waitForReadyRead(10);
+    return holder.canReadLine() || holder.state() == QProcess::NotRunning;
+  }));
+  ASSERT_EQ(holder.readLine(), QByteArray("locked\n"));
+
+  SingleInstanceLock lock;
+  EXPECT_FALSE(lock.TryLock(kName));
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished(test::kGenerousWaitMs));
+  EXPECT_TRUE(lock.TryLock(kName));
+}
+
+}  // namespace
+}  // namespace aq50::platform
