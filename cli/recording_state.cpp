@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "KvAq50Com.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "settings_table.h"
 
 namespace aq50::cli {

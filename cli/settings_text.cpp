@@ -8,7 +8,7 @@
 #include "KvAq50Com.h"
 #include "csv_export.h"
 #include "device_access.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "reading_codes.h"
 #include "recording_state.h"
 #include "settings_table.h"

@@ -12,7 +12,7 @@
 #include "KvAq50Com.h"
 #include "app_settings.h"
 #include "device_detection.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "string_table.h"
 #include "wait.h"
 #include "write_download.h"

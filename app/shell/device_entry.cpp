@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "text_codec.h"
 
 namespace aq50 {

@@ -4,7 +4,7 @@
 
 #include "correction_formula.h"
 #include "device_access.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "string_table.h"
 
 namespace aq50 {

@@ -1,85 +1,10 @@
-// Little-endian reads and writes at an offset of a byte buffer, with bounds.
-// Every byte layout of the logger goes through these; nothing casts a struct
-// over a buffer. An access outside the buffer reads 0 and writes nothing, and
-// the caller's layouts are fixed, so such an access is a programming error that
-// the unit tests catch (ok() turns false).
+// The library reads and writes every byte layout of the logger through the
+// shared bounded little-endian helper.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "aq50/le_bytes.h"
 
 namespace aq50::link {
-
-class LeReader {
- public:
-  explicit LeReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  uint8_t U8(size_t offset) const { return Fits(offset, 1) ? bytes_[offset] : Fail8(); }
-  uint16_t U16(size_t offset) const {
-    if (!Fits(offset, 2)) return Fail8();
-    return static_cast<uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
-  }
-  int16_t I16(size_t offset) const { return static_cast<int16_t>(U16(offset)); }
-  uint32_t U32(size_t offset) const {
-    if (!Fits(offset, 4)) return Fail8();
-    return static_cast<uint32_t>(U16(offset)) | (static_cast<uint32_t>(U16(offset + 2)) << 16);
-  }
-  int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
-  // Copies `count` bytes from `offset` into out; false (and nothing copied) when out of bounds.
-  bool Bytes(size_t offset, std::span<uint8_t> out) const {
-    if (!Fits(offset, out.size())) {
-      Fail8();
-      return false;
-    }
-    for (size_t i = 0; i < out.size(); ++i) out[i] = bytes_[offset + i];
-    return true;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool Fits(size_t offset, size_t width) const { return offset <= bytes_.size() && width <= bytes_.size() - offset; }
-  uint8_t Fail8() const {
-    ok_ = false;
-    return 0;
-  }
-  std::span<const uint8_t> bytes_;
-  mutable bool ok_ = true;
-};
-
-class LeWriter {
- public:
-  explicit LeWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
-
-  void U8(size_t offset, uint8_t value) {
-    if (Fits(offset, 1)) bytes_[offset] = value;
-  }
-  void U16(size_t offset, uint16_t value) {
-    if (!Fits(offset, 2)) return;
-    bytes_[offset] = static_cast<uint8_t>(value & 0xFF);
-    bytes_[offset + 1] = static_cast<uint8_t>(value >> 8);
-  }
-  void I16(size_t offset, int16_t value) { U16(offset, static_cast<uint16_t>(value)); }
-  void U32(size_t offset, uint32_t value) {
-    if (!Fits(offset, 4)) return;
-    U16(offset, static_cast<uint16_t>(value & 0xFFFF));
-    U16(offset + 2, static_cast<uint16_t>(value >> 16));
-  }
-  void I32(size_t offset, int32_t value) { U32(offset, static_cast<uint32_t>(value)); }
-  void Bytes(size_t offset, std::span<const uint8_t> in) {
-    if (!Fits(offset, in.size())) return;
-    for (size_t i = 0; i < in.size(); ++i) bytes_[offset + i] = in[i];
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool Fits(size_t offset, size_t width) {
-    const bool fits = offset <= bytes_.size() && width <= bytes_.size() - offset;
-    if (!fits) ok_ = false;
-    return fits;
-  }
-  std::span<uint8_t> bytes_;
-  bool ok_ = true;
-};
-
+using bytes::LeReader;
+using bytes::LeWriter;
 }  // namespace aq50::link

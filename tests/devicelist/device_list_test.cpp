@@ -7,7 +7,7 @@
 #include "device_entry.h"
 #include "device_list.h"
 #include "fake_view.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 
 namespace aq50::devicelisttest {
 namespace {

@@ -18,7 +18,7 @@
 #include "data_file_reader.h"
 #include "device_detection.h"
 #include "download_run.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "sim_logger.h"
 #include "string_table.h"
 #include "utilities.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "app_settings.h"
-#include "le_bytes.h"
+#include "aq50/le_bytes.h"
 #include "property_pane.h"
 #include "shell_test_env.h"
 #include "string_table.h"
