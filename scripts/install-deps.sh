@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  fonts-ipaexfont-gothic
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "aq50/serial_transport.h"
 
@@ -19,6 +20,12 @@ int HighestBridgePort() {
     if (ports[static_cast<size_t>(port - 1)] != 0) return port;
   }
   return 0;
+}
+
+QStringList BridgeDevicesWithoutAccess() {
+  QStringList paths;
+  for (const std::string& path : transport::BridgeDevicesWithoutAccess()) paths << QString::fromLocal8Bit(path);
+  return paths;
 }
 
 }  // namespace aq50::device

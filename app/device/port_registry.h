@@ -1,6 +1,8 @@
 // What the port registry knows about the loggers' bridge ports, for the device
-// poll's port count.
+// poll's port count and for telling the user about a bridge the program may not use.
 #pragma once
+
+#include <QStringList>
 
 namespace aq50::device {
 
@@ -9,5 +11,13 @@ namespace aq50::device {
 // configured vendor and product id. 0 when there is none, -1 when the registry
 // cannot be asked.
 int HighestBridgePort();
+
+// Device paths of the loggers' bridges that are plugged in but that this
+// program has no right to open (on Linux: the user is not in the group that
+// owns the serial device, dialout on most systems). Covers the same ports as
+// HighestBridgePort; a virtual COM<n> port is given as the device its link
+// leads to. Sorted; empty when every bridge there can be opened, or none is.
+// Opens no device.
+QStringList BridgeDevicesWithoutAccess();
 
 }  // namespace aq50::device

@@ -8,10 +8,13 @@
 #include <dirent.h>
 #include <libudev.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,19 +35,32 @@ int32_t ParseComName(const std::string& name) {
   return value;
 }
 
-std::set<int32_t> VirtualPortNumbers(const std::string& folder) {
-  std::set<int32_t> numbers;
-  if (folder.empty()) return numbers;
+namespace {
+
+// The COM<n> entries of a virtual port folder that lead to a device, by port
+// number, each with its path in the folder.
+std::map<int32_t, std::string> VirtualPorts(const std::string& folder) {
+  std::map<int32_t, std::string> ports;
+  if (folder.empty()) return ports;
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return numbers;
+  if (!dir) return ports;
   while (dirent* entry = readdir(dir)) {
     const int32_t n = ParseComName(entry->d_name);
     if (n == 0) continue;
+    const std::string path = folder + "/" + entry->d_name;
     struct stat st {};
     // stat follows the link: a link whose pty is gone is no port.
-    if (stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode)) numbers.insert(n);
+    if (stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) ports.emplace(n, path);
   }
   closedir(dir);
+  return ports;
+}
+
+}  // namespace
+
+std::set<int32_t> VirtualPortNumbers(const std::string& folder) {
+  std::set<int32_t> numbers;
+  for (const auto& [n, path] : VirtualPorts(folder)) numbers.insert(n);
   return numbers;
 }
 
@@ -126,6 +142,21 @@ std::vector<RealBridge> FindRealBridges(const BridgeIds& ids) {
   return found;
 }
 
+// True when the device node is there but this process may not open it for
+// reading and writing. access() asks the kernel without opening the device, so
+// a bridge in use by someone else is not disturbed.
+bool AccessDenied(const std::string& path) {
+  if (access(path.c_str(), R_OK | W_OK) == 0) return false;
+  return errno == EACCES || errno == EPERM;
+}
+
+// The device a COM<n> link leads to, so that the user is told the name of the
+// file whose rights to change ("" when it cannot be resolved).
+std::string LinkTarget(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
 std::mutex gRegistryMutex;
 PortNumbering& Numbering() {
   static PortNumbering numbering;
@@ -179,6 +210,18 @@ std::optional<PortLocation> LocatePort(int32_t port) {
 std::string PortDevicePath(int32_t port) {
   const auto loc = LocatePort(port);
   return loc ? loc->devicePath : std::string();
+}
+
+std::vector<std::string> BridgeDevicesWithoutAccess() {
+  std::set<std::string> denied;
+  for (const auto& [n, link] : VirtualPorts(VirtualFolder())) {
+    if (!AccessDenied(link)) continue;
+    const std::string target = LinkTarget(link);
+    denied.insert(target.empty() ? link : target);
+  }
+  for (const auto& b : FindRealBridges(ConfiguredBridgeIds()))
+    if (AccessDenied(b.devnode)) denied.insert(b.devnode);
+  return {denied.begin(), denied.end()};
 }
 
 }  // namespace aq50::transport

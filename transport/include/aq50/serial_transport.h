@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace aq50::transport {
 
@@ -45,6 +46,15 @@ int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]);
 
 // Device path behind a port number ("" when the number is unknown right now).
 std::string PortDevicePath(int32_t port);
+
+// Device paths of the loggers' bridges that are plugged in but that this
+// process may not open for reading and writing (on Linux typically a
+// /dev/ttyUSB<n> of group dialout when the user is not in that group). Covers
+// every port CheckPort counts for the configured ids: the USB bridges found
+// through udev and the COM<n> links of the virtual port folder, given as the
+// device they lead to. Asked with access(), so no device is opened. A device
+// that is missing, or that can be opened, is not listed. Sorted, each path once.
+std::vector<std::string> BridgeDevicesWithoutAccess();
 
 struct Port;  // opaque
 using Handle = Port*;

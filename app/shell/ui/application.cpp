@@ -1,0 +1,79 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+
+#include "app_settings.h"
+#include "main_frame.h"
+#include "process_start.h"
+#include "program_state.h"
+#include "string_table.h"
+#include "utilities.h"
+#include "window_link.h"
+
+namespace aq50::ui {
+namespace {
+
+constexpr int kTextInstanceLock = 1026;  // "Korvell_AQ-50_InitInstance"
+constexpr int kTextTitle = 2050;         // "Tavlo for Windows"
+
+}  // namespace
+
+bool CAq5xDoc::OnNewDocument() {
+  modified_ = false;
+  title_ = res::Text(kTextTitle);
+  return true;
+}
+
+QString CAq5xApp::InstanceLockName() { return res::Text(kTextInstanceLock); }
+
+CAq5xApp::CAq5xApp() {
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QDir(ProgramFolder()).filePath(kResourceFile))) resources_ = std::move(translator);
+}
+
+CAq5xApp::~CAq5xApp() {
+  frame_.reset();
+  if (resources_) QCoreApplication::removeTranslator(resources_.get());
+}
+
+bool CAq5xApp::InitInstance() {
+  if (resources_) QCoreApplication::installTranslator(resources_.get());
+
+  // One main program per user: a second start ends here without a word.
+  if (!instance_.TryLock(InstanceLockName())) return false;
+
+  // Help pages open in the desktop's browser.
+  SetHelpOpener([](const QUrl& page) { return QDesktopServices::openUrl(page); });
+
+  if (!document_.OnNewDocument()) return false;
+  frame_ = std::make_unique<CMainFrame>();
+  // The launcher and other programs find the window by its class.
+  windowServer_ = std::make_unique<platform::WindowServer>(CMainFrame::WindowClass());
+  connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &CMainFrame::Activate);
+  windowServer_->Listen();
+
+  frame_->StartUp();
+  frame_->show();
+  frame_->repaint();
+
+  AppSettings settings;
+  qint32 whenConnectAq = 0, showDataConnecting = 0, whenConnectExec = 1, ondoMode = 0;
+  qint16 showDataIntvl = 60;
+  settings.ExchangeAppOptions('r', whenConnectAq, showDataConnecting, showDataIntvl, whenConnectExec, ondoMode);
+  SetTemperatureUnit(ondoMode);
+
+  // A missing update tool is not reported.
+  platform::StartSiblingProgram(kUpdateTool, {"1"});
+  return true;
+}
+
+int CAq5xApp::ExitInstance() {
+  frame_.reset();
+  windowServer_.reset();
+  instance_.Unlock();
+  return 0;
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,83 @@
+// The device list control (list 1000): the listed loggers as large icons or
+// as a report with one column "機器名称", one item per logger in list order.
+// Both presentations share one model and one selection, so switching styles
+// keeps the selection. The control reports clicks, the navigation keys, the
+// context menu request on an item and the end of a drag inside the list; the
+// device view decides what they mean.
+#pragma once
+
+#include <QListView>
+#include <QPoint>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <optional>
+
+#include "view_rules.h"
+
+namespace aq50::ui {
+
+// The MIME type of a logger dragged out of the device list; the data is the
+// dragged item's index as decimal text.
+inline constexpr char kDeviceDragMime[] = "application/x-aq50-device-index";
+
+class CMyListCtrl : public QStackedWidget {
+  Q_OBJECT
+
+ public:
+  explicit CMyListCtrl(QWidget* parent = nullptr);
+
+  // Rebuilds the items: one per name, in order, nothing selected.
+  void Fill(const QStringList& names);
+  int ItemCount() const;
+  bool IsItemSelected(int item) const;
+  // Selects the item alone and makes it the current one; false when there is
+  // no such item.
+  bool SelectItem(int item);
+  QList<int> SelectedItems() const;
+
+  // 0 = large icons, 3 = report view.
+  void SetViewStyle(int style);
+  int viewStyle() const { return style_; }
+  void SetColumnWidth(int width);
+  // Sizes the icon grid so that two columns of icons fit the width.
+  void SetTwoColumnGrid(int width);
+
+  // The item at a point of the list's client area, if any.
+  std::optional<int> HitTest(QPoint point) const;
+  // Bounds of every item in the client area's coordinates.
+  std::vector<QRect> ItemBounds() const;
+  // The client area (the visible view's viewport) in its own coordinates.
+  QRect ClientRect() const;
+  // The visible view, for tests and drags.
+  QAbstractItemView* activeView() const;
+
+  // While set, drags out of the list do not start (a download runs).
+  void SetDragBlocked(bool blocked) { dragBlocked_ = blocked; }
+
+ signals:
+  // A click, double click, right click or right double click on the list.
+  void clicked();
+  void navigationKey(aq50::view::NavKey key);
+  // A context menu request on an item, at this global position.
+  void contextMenuOnItem(QPoint globalPos);
+  // A drag that started on item `from` ended inside the list at `point`
+  // (client coordinates).
+  void dragEndedInList(int from, QPoint point);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void StartDrag(int from);
+
+  QStandardItemModel model_;
+  QListView* icons_;
+  QTreeView* report_;
+  int style_ = view::kStyleLargeIcons;
+  std::optional<int> pressItem_;
+  QPoint pressPos_;
+  bool dragBlocked_ = false;
+};
+
+}  // namespace aq50::ui

@@ -1,0 +1,341 @@
+#include "device_view.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "app_settings.h"
+#include "arrival_watcher.h"
+#include "port_registry.h"
+#include "program_state.h"
+#include "property_pane.h"
+#include "string_table.h"
+#include "text_codec.h"
+
+namespace aq50::ui {
+namespace {
+
+constexpr int kTextTimerFailed = 2053;  // "タイマーの作成に失敗しました。…"
+constexpr char kLaunchEventName[] = "WinCtrlAQ50";
+const QColor kListColour(248, 255, 248);
+
+// What the user reads when a logger's bridge is there but may not be opened.
+QString NoAccessText(const QStringList& devices) {
+  return QString("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
+                 "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
+                 "データロガーを接続し直してください。")
+      .arg(devices.join(", "));
+}
+
+void SetListColours(QWidget* widget) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::Base, kListColour);
+  pal.setColor(QPalette::Window, kListColour);
+  pal.setColor(QPalette::Text, Qt::black);
+  widget->setPalette(pal);
+  widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage* recordingPage, QWidget* parent)
+    : QWidget(parent),
+      ui_(ui),
+      access_(ui),
+      detection_(list_, access_, *this, *this),
+      launchFlag_(kLaunchEventName) {
+  setProperty("aq50DialogId", view::kMainWindowHelpId);
+  setMouseTracking(true);
+  // The launcher may have raised the flag already; a program started by hand
+  // creates it lowered.
+  launchFlag_.Create(false);
+  access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
+
+  listCtrl_ = new CMyListCtrl(this);
+  listCtrl_->setObjectName("deviceList");
+  propertyList_ = new QTreeWidget(this);
+  propertyList_->setObjectName("propertyList");
+  propertyList_->setRootIsDecorated(false);
+  propertyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  propertyList_->setUniformRowHeights(true);
+
+  if (downloadPage == nullptr) downloadPage = new EmptyDownloadPage;
+  if (recordingPage == nullptr) recordingPage = new EmptyRecordingPage;
+  tabFrame_ = new CStPropertyFrame(downloadPage, recordingPage, this);
+
+  pollTimer_.setInterval(kPollIntervalMs);
+  pollTimer_.setSingleShot(false);
+  connect(&pollTimer_, &QTimer::timeout, this, &CAq5xView::OnPollTimer);
+  detection_.SetHooks({.stopPollTimer = [this] { pollTimer_.stop(); },
+                       .armPollTimer = [this] { ArmPollTimer(); },
+                       .resetLaunchEvent = [this] { launchFlag_.Reset(); }});
+
+  connect(listCtrl_, &CMyListCtrl::clicked, this, &CAq5xView::HandleListClick);
+  connect(listCtrl_, &CMyListCtrl::navigationKey, this, &CAq5xView::HandleNavigationKey);
+  connect(listCtrl_, &CMyListCtrl::dragEndedInList, this, &CAq5xView::HandleEndOfDrag);
+  connect(listCtrl_, &CMyListCtrl::contextMenuOnItem, this, &CAq5xView::contextMenuRequested);
+}
+
+CAq5xView::~CAq5xView() { pollTimer_.stop(); }
+
+void CAq5xView::StartUp() {
+  if (started_) return;
+  started_ = true;
+  AppSettings settings;
+
+  ApplyLayout();
+
+  // The device list's column and the property pane.
+  qint32 columnWidth = DefaultColumnWidth("AqColumn", 1);
+  settings.ExchangeDeviceColumnWidth('r', 1, columnWidth);
+  listCtrl_->SetColumnWidth(columnWidth);
+  BuildPropertyRows();
+
+  qint32 style = 0;
+  settings.ExchangeListViewStyle('r', style);
+  SetViewStyle(view::NormalizeViewStyle(style));
+
+  const MailSettings mail = settings.LoadMailSettings();
+  emit mailIndicatorChanged(mail.useEmail != 0, QString());
+
+  qint32 whenConnectAq = 0, showDataConnecting = 0, whenConnectExec = 1, ondoMode = 0;
+  qint16 showDataIntvl = 60;
+  settings.ExchangeAppOptions('r', whenConnectAq, showDataConnecting, showDataIntvl, whenConnectExec, ondoMode);
+  emit monitorIndicatorChanged(showDataConnecting != 0);
+
+  // The port count and the first search (which reads every logger).
+  detection_.StartUp();
+  emit listChanged();
+
+  qint32 activeTab = 0;
+  settings.ExchangeActiveTab('r', activeTab);
+  tabFrame_->ActivateTab(view::NormalizeActiveTab(activeTab));
+
+  SetListColours(listCtrl_->activeView());
+  for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
+  SetListColours(propertyList_);
+
+  ArmPollTimer();
+
+  // A logger plugged in makes the next poll compare afresh; one pulled out
+  // is seen by the poll anyway, the notice only makes it look at once.
+  arrivals_ = new platform::ArrivalWatcher(this);
+  connect(arrivals_, &platform::ArrivalWatcher::arrived, this, [this] { detection_.OnBridgeArrival(); });
+  arrivals_->Start();
+
+  CheckBridgeAccess();
+}
+
+void CAq5xView::ArmPollTimer() {
+  pollTimer_.start();
+  if (!pollTimer_.isActive()) {
+    const QString text = res::Text(kTextTimerFailed);
+    emit statusTextChanged(text);
+    ui_.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
+  }
+}
+
+void CAq5xView::OnPollTimer() {
+  const int before = detection_.lastBridgeCount();
+  const size_t sizeBefore = list_.size();
+  if (!detection_.PollTick()) return;
+  if (detection_.lastBridgeCount() != before || list_.size() != sizeBefore) {
+    emit listChanged();
+    CheckBridgeAccess();
+  }
+}
+
+void CAq5xView::CheckBridgeAccess() {
+  QStringList fresh;
+  for (const QString& device : device::BridgeDevicesWithoutAccess()) {
+    if (!toldWithoutAccess_.contains(device)) fresh << device;
+  }
+  if (fresh.isEmpty()) return;
+  for (const QString& device : fresh) toldWithoutAccess_.insert(device);
+  emit statusTextChanged(QString("%1 を開く権限がありません").arg(fresh.join(", ")));
+  // Shown once per device and run; polling goes on meanwhile.
+  QTimer::singleShot(0, this, [this, fresh] {
+    ui_.ShowMessage(NoAccessText(fresh), MessageIcon::Warning, MessageButtons::Ok);
+  });
+}
+
+void CAq5xView::SearchWithMessages() {
+  SettingsPage* page = tabFrame_->sheet()->activePage();
+  page->EnableControls(false);
+  detection_.SearchDevices(true);
+  page->EnableControls(true);
+  emit listChanged();
+}
+
+bool CAq5xView::IsDownloadRunning() const { return tabFrame_->sheet()->downloadPage()->IsDownloadRunning(); }
+
+// ---------------------------------------------------------------------------
+// Layout and splitter.
+
+void CAq5xView::ApplyLayout() {
+  qint32 stored = 165;
+  AppSettings().ExchangeDeviceListHeight('r', stored);
+  const QSize tab = tabFrame_->size();
+  const int width = tab.width() + 272;
+  setFixedSize(width, tab.height() + 2);
+  layout_ = view::ComputeViewLayout(width, tab, stored);
+  tabFrame_->setGeometry(layout_.tabFrame);
+  listCtrl_->setGeometry(layout_.deviceList);
+  propertyList_->setGeometry(layout_.propertyList);
+  listCtrl_->SetTwoColumnGrid(layout_.deviceList.width());
+  update();
+}
+
+void CAq5xView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && splitterState_ == 1) {
+    splitterState_ = 2;
+    grabMouse(Qt::SplitVCursor);
+    dragLineY_ = event->position().toPoint().y();
+    update();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CAq5xView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (splitterState_ == 2) {
+    dragLineY_ = pos.y();
+    update();
+    return;
+  }
+  const bool over = view::OnSplitter(layout_, pos);
+  if (over && splitterState_ == 0) {
+    splitterState_ = 1;
+    setCursor(Qt::SplitVCursor);
+  } else if (!over && splitterState_ == 1) {
+    splitterState_ = 0;
+    unsetCursor();
+  }
+}
+
+void CAq5xView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || splitterState_ != 2) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  splitterState_ = 0;
+  releaseMouse();
+  unsetCursor();
+  dragLineY_ = -1;
+  if (auto height = view::SplitterReleaseHeight(event->position().toPoint().y(), this->height(),
+                                                tabFrame_->height())) {
+    qint32 value = *height;
+    AppSettings().ExchangeDeviceListHeight('w', value);
+    ApplyLayout();
+  }
+  update();
+}
+
+void CAq5xView::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (splitterState_ != 2 || dragLineY_ < 0) return;
+  QPainter p(this);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.drawLine(layout_.deviceList.left(), dragLineY_, layout_.deviceList.right(), dragLineY_);
+}
+
+// ---------------------------------------------------------------------------
+// The list and the pane.
+
+void CAq5xView::BuildPropertyRows() {
+  AppSettings settings;
+  const PropertyRows rows = EmptyPropertyRows();
+  propertyList_->clear();
+  propertyList_->setColumnCount(2);
+  propertyList_->setHeaderLabels({res::Text(kTextPropertyColumnLabel), res::Text(kTextPropertyColumnValue)});
+  for (int column = 1; column <= 2; ++column) {
+    qint32 width = DefaultColumnWidth("PropColumn", column);
+    settings.ExchangePropertyColumnWidth('r', column, width);
+    propertyList_->setColumnWidth(column - 1, width);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto* item = new QTreeWidgetItem(propertyList_, {rows[i].label, QString()});
+    item->setData(0, Qt::UserRole, int(i));
+    item->setToolTip(1, QString());
+  }
+}
+
+void CAq5xView::FillDeviceList() {
+  QStringList names;
+  for (const DeviceEntry& entry : list_) names << text::FromShiftJis(entry.DeviceNameBytes());
+  listCtrl_->Fill(names);
+  currentIndex_ = 0;
+}
+
+void CAq5xView::ShowDeviceProperties(int index) {
+  if (index < 0 || size_t(index) >= list_.size()) return;
+  const PropertyRows rows = DevicePropertyRows(list_[size_t(index)], TemperatureUnit());
+  for (size_t i = 0; i < rows.size() && int(i) < propertyList_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = propertyList_->topLevelItem(int(i));
+    item->setText(1, rows[i].value);
+    item->setToolTip(1, rows[i].value);
+  }
+}
+
+void CAq5xView::ClearDeviceProperties() {
+  currentIndex_ = 0;
+  for (int i = 0; i < propertyList_->topLevelItemCount(); ++i) {
+    propertyList_->topLevelItem(i)->setText(1, QString());
+    propertyList_->topLevelItem(i)->setToolTip(1, QString());
+  }
+}
+
+void CAq5xView::PostRedrawProperty(int index) {
+  QMetaObject::invokeMethod(
+      this, [this, index] { detection_.HandleRedrawProperty(index); }, Qt::QueuedConnection);
+}
+
+void CAq5xView::HandleListClick() {
+  const Selection selection = detection_.QuerySelection(false);
+  if (selection.count == 1) {
+    currentIndex_ = selection.firstIndex;
+    ShowDeviceProperties(selection.firstIndex);
+  } else {
+    ClearDeviceProperties();
+  }
+}
+
+void CAq5xView::HandleNavigationKey(view::NavKey key) {
+  const int next = view::NextIndexForKey(key, currentIndex_, listCtrl_->ItemCount());
+  if (next < 0) return;
+  // Like a click on that item's icon.
+  listCtrl_->SelectItem(next);
+  HandleListClick();
+}
+
+void CAq5xView::SetViewStyle(int style) {
+  viewStyle_ = view::NormalizeViewStyle(style);
+  listCtrl_->SetViewStyle(viewStyle_);
+  qint32 stored = viewStyle_;
+  AppSettings().ExchangeListViewStyle('w', stored);
+}
+
+void CAq5xView::MoveEntry(int from, int to) {
+  if (from == to) return;
+  if (!list_.Move(size_t(from), size_t(to))) return;
+  FillDeviceList();
+  ClearDeviceProperties();
+  emit listChanged();
+}
+
+void CAq5xView::HandleEndOfDrag(int from, QPoint point) {
+  HandleListClick();
+  view::ReorderDrop drop;
+  drop.from = from;
+  drop.itemCount = listCtrl_->ItemCount();
+  drop.point = point;
+  drop.hitItem = listCtrl_->HitTest(point);
+  drop.insideClient = listCtrl_->ClientRect().contains(point);
+  drop.viewStyle = viewStyle_;
+  drop.itemBounds = listCtrl_->ItemBounds();
+  if (auto target = view::ReorderTarget(drop)) MoveEntry(from, *target);
+}
+
+}  // namespace aq50::ui

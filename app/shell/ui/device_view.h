@@ -1,0 +1,134 @@
+// The main window's form view: the device list above the property pane, the
+// tab frame at the right edge and the splitter between the two lists. It owns
+// the device list and the detection that keeps it current (the 2-second poll,
+// arrival notices, the full search) and turns clicks, keys, drags and context
+// menu requests on the list into what the property pane shows.
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+#include <memory>
+
+#include "device_access.h"
+#include "device_detection.h"
+#include "device_list.h"
+#include "device_list_ctrl.h"
+#include "named_flag.h"
+#include "tab_frame.h"
+#include "view_rules.h"
+
+namespace aq50::platform {
+class ArrivalWatcher;
+}
+
+namespace aq50::ui {
+
+class CAq5xView : public QWidget, public DeviceListObserver, public SelectionModel {
+  Q_OBJECT
+
+ public:
+  // The poll period in milliseconds.
+  static constexpr int kPollIntervalMs = 2000;
+
+  // The pages of the tab frame; an empty page stands in for a missing one.
+  CAq5xView(UserInterface& ui, SettingsPage* downloadPage = nullptr, SettingsPage* recordingPage = nullptr,
+            QWidget* parent = nullptr);
+  ~CAq5xView() override;
+
+  // The view's start-up: layout, columns and rows, the stored view style, the
+  // indicators, the first full search, the active tab, the poll timer and the
+  // arrival notices. Run once, after the frame has its bars.
+  void StartUp();
+
+  // ---- the device list ----
+  DeviceList& deviceList() { return list_; }
+  device::DeviceAccess& access() { return access_; }
+  DeviceDetection& detection() { return detection_; }
+  CMyListCtrl* listCtrl() const { return listCtrl_; }
+  QTreeWidget* propertyList() const { return propertyList_; }
+  CStPropertyFrame* tabFrame() const { return tabFrame_; }
+  int currentIndex() const { return currentIndex_; }
+
+  // Full search with messages ("AQ-50の検索"): the active tab's controls are
+  // disabled meanwhile.
+  void SearchWithMessages();
+  // The selection query with or without auto-select.
+  Selection QuerySelection(bool autoSelect) { return detection_.QuerySelection(autoSelect); }
+  void SuspendPolling() { detection_.SuspendPolling(); }
+  void ResumePolling() { detection_.ResumePolling(); }
+
+  // ---- presentation ----
+  void SetViewStyle(int style);
+  int viewStyle() const { return viewStyle_; }
+  // Moves one entry (from -> to), refills the list and clears the pane.
+  void MoveEntry(int from, int to);
+  // The end of a drag inside the list ("KvRecAq50_EndOfDragAqList").
+  void HandleEndOfDrag(int from, QPoint point);
+  // A click on the list: the pane shows the one selected logger, or nothing.
+  void HandleListClick();
+  void HandleNavigationKey(view::NavKey key);
+  int listHeight() const { return layout_.listHeight; }
+
+  // The download tab's download-running flag.
+  bool IsDownloadRunning() const;
+  // A device poll runs.
+  bool IsScanning() { return access_.lock().IsScanInProgress(); }
+
+  // ---- DeviceListObserver ----
+  void FillDeviceList() override;
+  void ShowDeviceProperties(int index) override;
+  void ClearDeviceProperties() override;
+  void PostRedrawProperty(int index) override;
+
+  // ---- SelectionModel ----
+  int ItemCount() const override { return listCtrl_->ItemCount(); }
+  bool IsItemSelected(int item) const override { return listCtrl_->IsItemSelected(item); }
+  bool SelectItem(int item) override { return listCtrl_->SelectItem(item); }
+
+ signals:
+  // The status bar's indicators and status text, for the frame.
+  void monitorIndicatorChanged(bool on);
+  void mailIndicatorChanged(bool on, const QString& text);
+  void statusTextChanged(const QString& text);
+  // The context menu of the device list, requested on an item.
+  void contextMenuRequested(QPoint globalPos);
+  // The device list changed (after a poll, a search or a move).
+  void listChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void BuildPropertyRows();
+  void ApplyLayout();
+  void ArmPollTimer();
+  void OnPollTimer();
+  void CheckBridgeAccess();
+
+  UserInterface& ui_;
+  device::DeviceAccess access_;
+  DeviceList list_;
+  DeviceDetection detection_;
+  CMyListCtrl* listCtrl_;
+  QTreeWidget* propertyList_;
+  CStPropertyFrame* tabFrame_ = nullptr;
+  QTimer pollTimer_;
+  platform::ArrivalWatcher* arrivals_ = nullptr;
+  platform::NamedFlag launchFlag_;
+  QSet<QString> toldWithoutAccess_;
+  view::ViewLayout layout_;
+  int viewStyle_ = view::kStyleLargeIcons;
+  int currentIndex_ = 0;
+  // Splitter: 0 idle, 1 pointer over it, 2 dragging; the y of the drag line.
+  int splitterState_ = 0;
+  int dragLineY_ = -1;
+  bool started_ = false;
+};
+
+}  // namespace aq50::ui

@@ -1,0 +1,202 @@
+#include "icons.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+
+#include "ids.h"
+
+namespace aq50::ui {
+namespace {
+
+QPixmap Blank(int w, int h) {
+  QPixmap pm(w, h);
+  pm.fill(Qt::transparent);
+  return pm;
+}
+
+// A logger seen from the front: a rounded body, an LCD with "CO2" and a USB plug.
+void DrawLogger(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal u = r.width() / 48.0;
+  QRectF body(r.x() + 10 * u, r.y() + 4 * u, 28 * u, 38 * u);
+  p.setPen(QPen(QColor(40, 70, 60), 1.5 * u));
+  p.setBrush(QColor(232, 240, 236));
+  p.drawRoundedRect(body, 5 * u, 5 * u);
+  QRectF lcd(body.x() + 4 * u, body.y() + 5 * u, body.width() - 8 * u, 14 * u);
+  p.setBrush(QColor(170, 210, 160));
+  p.setPen(QPen(QColor(60, 90, 60), 1 * u));
+  p.drawRect(lcd);
+  QFont f;
+  f.setPixelSize(qMax(5, int(8 * u)));
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(20, 50, 20));
+  p.drawText(lcd, Qt::AlignCenter, "CO2");
+  p.setBrush(QColor(60, 130, 110));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(body.center().x(), body.bottom() - 9 * u), 4 * u, 4 * u);
+  p.setBrush(QColor(120, 120, 130));
+  p.drawRect(QRectF(body.center().x() - 4 * u, body.bottom(), 8 * u, 4 * u));
+}
+
+QPixmap Toolbar(const std::function<void(QPainter&)>& draw) {
+  QPixmap pm = Blank(32, 32);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  return pm;
+}
+
+void Page(QPainter& p, QRectF r) {
+  p.setPen(QPen(QColor(70, 70, 90), 1.2));
+  p.setBrush(Qt::white);
+  p.drawRect(r);
+}
+
+}  // namespace
+
+QPixmap LargeDeviceIcon() {
+  QPixmap pm = Blank(48, 48);
+  QPainter p(&pm);
+  DrawLogger(p, QRectF(0, 0, 48, 48));
+  return pm;
+}
+
+QPixmap SmallDeviceIcon() {
+  QPixmap pm = Blank(16, 16);
+  QPainter p(&pm);
+  DrawLogger(p, QRectF(0, 0, 16, 16));
+  return pm;
+}
+
+QIcon ToolbarIcon(int commandId) {
+  using namespace aq50::res;
+  switch (commandId) {
+    case kCmdOpenGraph:  // a chart with three lines
+      return QIcon(Toolbar([](QPainter& p) {
+        Page(p, QRectF(3, 4, 26, 24));
+        p.setPen(QPen(QColor(192, 48, 16), 2));
+        p.drawPolyline(QPolygonF({QPointF(6, 22), QPointF(12, 14), QPointF(18, 18), QPointF(26, 8)}));
+        p.setPen(QPen(QColor(16, 48, 192), 2));
+        p.drawPolyline(QPolygonF({QPointF(6, 25), QPointF(13, 21), QPointF(20, 23), QPointF(26, 17)}));
+      }));
+    case kCmdFileNameRule:  // a folder with a document
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(QPen(QColor(140, 100, 20), 1.2));
+        p.setBrush(QColor(240, 200, 90));
+        p.drawRect(QRectF(3, 10, 24, 17));
+        p.drawRect(QRectF(3, 7, 10, 4));
+        Page(p, QRectF(15, 3, 13, 16));
+        p.setPen(QPen(QColor(90, 90, 110), 1));
+        for (int y = 7; y < 17; y += 3) p.drawLine(QPointF(17, y), QPointF(26, y));
+      }));
+    case kCmdToggleViewStyle:  // big and small icons side by side
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(QPen(QColor(40, 70, 60), 1.2));
+        p.setBrush(QColor(170, 210, 160));
+        p.drawRect(QRectF(3, 5, 12, 12));
+        p.drawRect(QRectF(3, 20, 6, 6));
+        p.drawRect(QRectF(18, 20, 6, 6));
+        p.setPen(QPen(QColor(40, 70, 60), 2));
+        p.drawLine(QPointF(18, 8), QPointF(29, 8));
+        p.drawLine(QPointF(18, 13), QPointF(29, 13));
+      }));
+    case kCmdDeviceNames:  // a name tag
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 80), 1.2));
+        p.setBrush(QColor(255, 245, 200));
+        QPainterPath tag;
+        tag.moveTo(4, 9);
+        tag.lineTo(22, 9);
+        tag.lineTo(29, 16);
+        tag.lineTo(22, 23);
+        tag.lineTo(4, 23);
+        tag.closeSubpath();
+        p.drawPath(tag);
+        QFont f;
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(4, 9, 18, 14), Qt::AlignCenter, "Ab");
+      }));
+    case kCmdCurrentMonitor:  // a display with a live value
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(QPen(QColor(40, 40, 60), 1.5));
+        p.setBrush(QColor(30, 40, 50));
+        p.drawRoundedRect(QRectF(3, 5, 26, 19), 2, 2);
+        p.drawRect(QRectF(13, 24, 6, 4));
+        QFont f;
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(120, 240, 140));
+        p.drawText(QRectF(3, 5, 26, 19), Qt::AlignCenter, "ppm");
+      }));
+    case kCmdAppSettings:  // a gear
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 100, 120));
+        p.translate(16, 16);
+        for (int i = 0; i < 8; ++i) {
+          p.drawRect(QRectF(-2.5, -13, 5, 6));
+          p.rotate(45);
+        }
+        p.drawEllipse(QPointF(0, 0), 9, 9);
+        p.setBrush(QColor(235, 235, 240));
+        p.drawEllipse(QPointF(0, 0), 4, 4);
+      }));
+    case kCmdContextHelp:  // an arrow with a question mark
+      return QIcon(Toolbar([](QPainter& p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(4, 21), QPointF(8, 17), QPointF(11, 24), QPointF(14, 23),
+                                 QPointF(11, 16), QPointF(16, 16)}));
+        QFont f;
+        f.setPixelSize(16);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(20, 60, 170));
+        p.drawText(QRectF(15, 8, 16, 20), Qt::AlignCenter, "?");
+      }));
+    default:
+      return QIcon(Blank(32, 32));
+  }
+}
+
+QPixmap MonitorIndicator() {
+  QPixmap pm = Blank(16, 14);
+  QPainter p(&pm);
+  p.setPen(QPen(QColor(40, 40, 60), 1));
+  p.setBrush(QColor(30, 40, 50));
+  p.drawRect(QRectF(1, 1, 14, 9));
+  p.setPen(QPen(QColor(120, 240, 140), 1));
+  p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(6, 5), QPointF(9, 7), QPointF(13, 3)}));
+  p.setPen(QPen(QColor(40, 40, 60), 1));
+  p.drawLine(QPointF(5, 12.5), QPointF(11, 12.5));
+  return pm;
+}
+
+QPixmap MailIndicator() {
+  QPixmap pm = Blank(16, 14);
+  QPainter p(&pm);
+  p.setPen(QPen(QColor(60, 60, 80), 1));
+  p.setBrush(QColor(255, 250, 230));
+  p.drawRect(QRectF(1, 2, 14, 10));
+  p.drawPolyline(QPolygonF({QPointF(1, 2), QPointF(8, 8), QPointF(15, 2)}));
+  return pm;
+}
+
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    QPixmap pm = Blank(size, size);
+    QPainter p(&pm);
+    DrawLogger(p, QRectF(0, 0, size, size));
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,365 @@
+#include "main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "about_dialog.h"
+#include "app_settings.h"
+#include "icons.h"
+#include "ids.h"
+#include "string_table.h"
+#include "utilities.h"
+#include "view_rules.h"
+
+namespace aq50::ui {
+namespace {
+
+using namespace aq50::res;
+
+constexpr int kTextWindowClass = 2604;     // "AQ50_Module"
+constexpr int kTextTitle = 2050;           // "Tavlo for Windows"
+constexpr int kTextCannotExit = 2091;      // "データ吸い上げ中のため、終了できません。"
+constexpr char kWindowTitlePart[] = "AQ-50";
+constexpr char kCommandProperty[] = "aq50CommandId";
+constexpr int kStatusMessageWidth = 310;
+
+// The dialog id a help request from this widget is about: the nearest
+// ancestor that names one, else the main window.
+int DialogIdOf(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    const QVariant id = w->property("aq50DialogId");
+    if (id.isValid()) return id.toInt();
+  }
+  return view::kMainWindowHelpId;
+}
+
+// The command id of a toolbar button or menu action under the pointer, if any.
+std::optional<int> CommandIdAt(QWidget* widget, QPoint globalPos) {
+  if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction()) {
+    const QVariant id = button->defaultAction()->property(kCommandProperty);
+    if (id.isValid()) return id.toInt();
+  }
+  if (auto* menu = qobject_cast<QMenu*>(widget)) {
+    if (QAction* act = menu->actionAt(menu->mapFromGlobal(globalPos))) {
+      const QVariant id = act->property(kCommandProperty);
+      if (id.isValid()) return id.toInt();
+    }
+  }
+  return std::nullopt;
+}
+
+// The support page: the support section of the program's help page.
+QUrl SupportPageUrl() {
+  QUrl page = HelpPageUrl("TavlonWin.chm", 0);
+  page.setFragment("support");
+  return page;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Status bar.
+
+CMyStatusBar::CMyStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  setMinimumWidth(kStatusMessageWidth);
+  monitor_ = new QLabel(this);
+  monitor_->setObjectName(Text(kPaneMonitorIcon));
+  mail_ = new QLabel(this);
+  mail_->setObjectName(Text(kPaneMailIcon));
+  status_ = new QLabel(this);
+  status_->setObjectName(Text(kPaneMailStatus));
+  const int w = MonitorIndicator().width() + 4;
+  monitor_->setFixedWidth(w);
+  mail_->setFixedWidth(MailIndicator().width() + 4);
+  status_->setMinimumWidth(120);
+  addPermanentWidget(monitor_);
+  addPermanentWidget(mail_);
+  addPermanentWidget(status_, 1);
+}
+
+void CMyStatusBar::SetMonitorIndicator(bool on) {
+  monitorOn_ = on;
+  monitor_->setPixmap(on ? MonitorIndicator() : QPixmap());
+}
+
+void CMyStatusBar::SetMailIndicator(bool on, const QString& text) {
+  mailOn_ = on;
+  mail_->setPixmap(on ? MailIndicator() : QPixmap());
+  status_->setText(text);
+}
+
+void CMyStatusBar::SetStatusText(const QString& text) { status_->setText(text); }
+
+// ---------------------------------------------------------------------------
+// Frame.
+
+QString CMainFrame::WindowClass() { return Text(kTextWindowClass); }
+
+CMainFrame::CMainFrame(UserInterface* ui, SettingsPage* downloadPage, SettingsPage* recordingPage,
+                       QWidget* parent)
+    : QMainWindow(parent), router_([this] { return CurrentState(); }) {
+  if (ui == nullptr) {
+    ownUi_ = std::make_unique<QtUserInterface>(this);
+    ui = ownUi_.get();
+  }
+  ui_ = ui;
+  setObjectName(WindowClass());
+  setWindowTitle(QString("%1 - %2").arg(Text(kTextTitle), kWindowTitlePart));
+  setWindowIcon(AppIcon());
+  setProperty("aq50DialogId", view::kMainWindowHelpId);
+  // A fixed frame without a maximise button.
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+  view_ = new CAq5xView(*ui_, downloadPage, recordingPage, this);
+  setCentralWidget(view_);
+  status_ = new CMyStatusBar(this);
+  setStatusBar(status_);
+  connect(view_, &CAq5xView::monitorIndicatorChanged, status_, &CMyStatusBar::SetMonitorIndicator);
+  connect(view_, &CAq5xView::mailIndicatorChanged, status_, &CMyStatusBar::SetMailIndicator);
+  connect(view_, &CAq5xView::statusTextChanged, status_, &CMyStatusBar::SetStatusText);
+  connect(view_, &CAq5xView::contextMenuRequested, this, [this](QPoint globalPos) {
+    std::unique_ptr<QMenu> menu(BuildDeviceListMenu());
+    menu->exec(globalPos);
+  });
+
+  WireCommands();
+  BuildMenus();
+  BuildToolbar();
+
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::ApplicationShortcut);
+  connect(f1, &QShortcut::activated, this, [this] {
+    QWidget* active = QApplication::activeModalWidget();
+    if (active == nullptr) active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    HelpForDialog(DialogIdOf(focus != nullptr && active != nullptr && active->isAncestorOf(focus) ? focus : active));
+  });
+
+  // Menus and toolbar follow the window's state (the busy flag, the selection).
+  updateTimer_.setInterval(200);
+  connect(&updateTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+  updateTimer_.start();
+  UpdateCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+  if (helpMode_) qApp->removeEventFilter(this);
+}
+
+void CMainFrame::StartUp() {
+  AppSettings settings;
+  qint32 x = 32, y = 32;
+  settings.ExchangeWindowPosition('r', x, y);
+  QSize desktop(1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
+  const QPoint pos = view::CorrectedFramePosition(QPoint(x, y), desktop);
+  move(pos);
+  view_->StartUp();
+  adjustSize();
+  setFixedSize(sizeHint());
+  UpdateCommandStates();
+}
+
+QAction* CMainFrame::MakeAction(int commandId, const QString& text) {
+  const commands::CommandInfo* info = commands::FindCommand(commandId);
+  auto* action = new QAction(text, this);
+  action->setProperty(kCommandProperty, commandId);
+  if (info != nullptr) {
+    action->setStatusTip(info->toolTip);
+    action->setToolTip(info->toolTip);
+  }
+  connect(action, &QAction::triggered, this, [this, commandId] {
+    router_.Execute(commandId);
+    UpdateCommandStates();
+  });
+  return action;
+}
+
+void CMainFrame::BuildMenus() {
+  for (const commands::MenuLayout& layout : commands::MainMenu()) {
+    QMenu* menu = menuBar()->addMenu(layout.title);
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    for (int id : layout.items) {
+      if (id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = MakeAction(id, commands::FindCommand(id)->menuText);
+      if (id == kCmdLargeIcons || id == kCmdSmallIcons) action->setCheckable(true);
+      actions_.insert(id, action);
+      menu->addAction(action);
+    }
+  }
+}
+
+void CMainFrame::BuildToolbar() {
+  QToolBar* bar = addToolBar(QString());
+  bar->setObjectName("toolbar");
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setIconSize(QSize(32, 32));
+  bar->setFixedHeight(40 + 4);
+  for (int id : commands::ToolbarButtons()) {
+    if (id == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    const commands::CommandInfo* info = commands::FindCommand(id);
+    QAction* action = MakeAction(id, info->toolTip);
+    action->setIcon(ToolbarIcon(id));
+    bar->addAction(action);
+    // Menu items share their enabled state with their button.
+    if (!actions_.contains(id)) actions_.insert(id, action);
+    contextActions_ << action;
+  }
+}
+
+QMenu* CMainFrame::BuildDeviceListMenu() {
+  auto* menu = new QMenu(this);
+  menu->installEventFilter(this);
+  for (int id : commands::DeviceListContextMenu()) {
+    if (id == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(commands::FindCommand(id)->contextText);
+    action->setProperty(kCommandProperty, id);
+    action->setEnabled(router_.IsEnabled(id));
+    connect(action, &QAction::triggered, this, [this, id] { router_.Execute(id); });
+  }
+  return menu;
+}
+
+commands::CommandState CMainFrame::CurrentState() {
+  commands::CommandState state;
+  state.busy = view_->IsDownloadRunning();
+  state.scanning = view_->IsScanning();
+  // Auto-select makes a lone listed logger count as selected.
+  state.hasSelection = !view_->listCtrl()->SelectedItems().isEmpty() || view_->listCtrl()->ItemCount() == 1;
+  state.hasFileName = view_->tabFrame()->sheet()->downloadPage()->HasShownFileName();
+  return state;
+}
+
+void CMainFrame::UpdateCommandStates() {
+  for (auto it = actions_.begin(); it != actions_.end(); ++it) it.value()->setEnabled(router_.IsEnabled(it.key()));
+  for (QAction* action : contextActions_) {
+    action->setEnabled(router_.IsEnabled(action->property(kCommandProperty).toInt()));
+  }
+  if (QAction* large = action(kCmdLargeIcons)) large->setChecked(view_->viewStyle() == view::kStyleLargeIcons);
+  if (QAction* small = action(kCmdSmallIcons)) small->setChecked(view_->viewStyle() == view::kStyleReport);
+}
+
+void CMainFrame::WireCommands() {
+  // One line per command; a command without a line here stays greyed.
+  router_.Register(kCmdExit, [this] { close(); });
+  router_.Register(kCmdLargeIcons, [this] { view_->SetViewStyle(view::kStyleLargeIcons); });
+  router_.Register(kCmdSmallIcons, [this] { view_->SetViewStyle(view::kStyleReport); });
+  router_.Register(kCmdToggleViewStyle, [this] { view_->SetViewStyle(view::ToggledViewStyle(view_->viewStyle())); });
+  router_.Register(kCmdShowDownloadTab, [this] { view_->tabFrame()->ActivateTab(0); });
+  router_.Register(kCmdShowRecordingTab, [this] { view_->tabFrame()->ActivateTab(1); });
+  router_.Register(kCmdSearchDevices, [this] { view_->SearchWithMessages(); });
+  router_.Register(kCmdHelpTopics, [this] { OpenHelp(*ui_, 0); });
+  router_.Register(kCmdDriverHelp, [this] { OpenDriverHelp(); });
+  router_.Register(kCmdSupportPage, [] { QDesktopServices::openUrl(SupportPageUrl()); });
+  router_.Register(kCmdAbout, [this] { ShowAbout(); });
+  router_.Register(kCmdContextHelp, [this] { EnterHelpMode(); });
+  router_.Register(kCmdHelp, [this] { HelpForDialog(view::kMainWindowHelpId); });
+}
+
+void CMainFrame::ShowAbout() {
+  CAboutDlg dialog(this);
+  dialog.exec();
+}
+
+void CMainFrame::OpenDriverHelp() {
+  // Nothing is reported when the page cannot be shown.
+  const QUrl page = HelpPageUrl("Driver.chm", 0);
+  if (QFileInfo::exists(page.toLocalFile())) QDesktopServices::openUrl(page);
+}
+
+void CMainFrame::HelpForCommand(int commandId) { OpenHelp(*ui_, view::HelpTopicForCommand(commandId)); }
+
+void CMainFrame::HelpForDialog(int dialogId) { OpenHelp(*ui_, view::HelpTopicForDialog(dialogId)); }
+
+void CMainFrame::EnterHelpMode() {
+  if (helpMode_) return;
+  helpMode_ = true;
+  QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+  qApp->installEventFilter(this);
+}
+
+void CMainFrame::Activate() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (helpMode_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      helpMode_ = false;
+      qApp->removeEventFilter(this);
+      QApplication::restoreOverrideCursor();
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+      auto* me = static_cast<QMouseEvent*>(event);
+      helpMode_ = false;
+      qApp->removeEventFilter(this);
+      QApplication::restoreOverrideCursor();
+      QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
+      if (target == nullptr) target = static_cast<QWidget*>(watched);
+      if (auto id = CommandIdAt(target, me->globalPosition().toPoint())) {
+        HelpForCommand(*id);
+      } else {
+        HelpForDialog(DialogIdOf(target));
+      }
+      return true;
+    }
+    return false;
+  }
+  // F1 on an open menu asks for help on the highlighted command.
+  if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::KeyPress &&
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    QAction* act = menu->activeAction();
+    const int id = act != nullptr ? act->property(kCommandProperty).toInt() : 0;
+    menu->close();
+    HelpForCommand(id);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  switch (view::DecideClose(view_->IsDownloadRunning(), view_->IsScanning())) {
+    case view::CloseDecision::RefuseWithMessage:
+      event->ignore();
+      ui_->ShowMessage(Text(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
+      return;
+    case view::CloseDecision::RefuseSilently:
+      event->ignore();
+      return;
+    case view::CloseDecision::Accept:
+      break;
+  }
+  QSize screen(1024, 768);
+  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
+  const QPoint pos = view::FramePositionOnClose(frameGeometry(), screen);
+  qint32 x = pos.x(), y = pos.y();
+  AppSettings().ExchangeWindowPosition('w', x, y);
+  event->accept();
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,93 @@
+#include "qt_user_interface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "string_table.h"
+
+namespace aq50::ui {
+namespace {
+
+constexpr int kTextTitle = 2050;  // "Tavlo for Windows"
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QWidget* QtUserInterface::Owner() const {
+  if (parent_) return parent_->window();
+  return QApplication::activeWindow();
+}
+
+MessageAnswer QtUserInterface::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
+  QMessageBox box(ToQt(icon), res::Text(kTextTitle), text, QMessageBox::NoButton, Owner());
+  QPushButton* first = nullptr;
+  QPushButton* second = nullptr;
+  switch (buttons) {
+    case MessageButtons::Ok:
+      first = box.addButton("OK", QMessageBox::AcceptRole);
+      break;
+    case MessageButtons::OkCancel:
+      first = box.addButton("OK", QMessageBox::AcceptRole);
+      second = box.addButton("キャンセル", QMessageBox::RejectRole);
+      break;
+    case MessageButtons::YesNo:
+      first = box.addButton("はい(&Y)", QMessageBox::YesRole);
+      second = box.addButton("いいえ(&N)", QMessageBox::NoRole);
+      break;
+  }
+  box.setDefaultButton(first);
+  if (second != nullptr) box.setEscapeButton(second);
+  box.exec();
+  const bool firstChosen = box.clickedButton() == first || (second == nullptr);
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+      return firstChosen ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+      return firstChosen ? MessageAnswer::Yes : MessageAnswer::No;
+  }
+  return MessageAnswer::Ok;
+}
+
+std::optional<QString> QtUserInterface::ChooseFolder(const QString& initialPath) {
+  const QString path = QFileDialog::getExistingDirectory(Owner(), QString(), initialPath);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> QtUserInterface::ChooseSaveFile(const QString& suggestedPath, const QString& filter) {
+  const QString path = QFileDialog::getSaveFileName(Owner(), QString(), suggestedPath, QtFileFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+QString QtFileFilter(const QString& pairs) {
+  const QStringList parts = pairs.split('|');
+  QStringList lines;
+  // Pairs of description and pattern; the description already names the pattern.
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    lines << parts[i];
+  }
+  return lines.join(";;");
+}
+
+}  // namespace aq50::ui

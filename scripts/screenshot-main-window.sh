@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the main window with two virtual loggers listed
+# ("Lab-1" on COM1, recording, and "Office-2" on COM2) on a virtual X display
+# and writes it as PNG.
+#
+#   scripts/screenshot-main-window.sh [--build] [OUTPUT.png]
+#
+# OUTPUT defaults to docs/main-window.png. The programs come from the build
+# tree $AQ50_BUILD_DIR (default build); with --build a missing main program is
+# built first, otherwise the script stops and says so. The user's settings,
+# Documents folder and desktop are left alone: the main program runs with a
+# home, settings and runtime folder of its own on a display of its own.
+set -euo pipefail
+
+usage() { echo "usage: $0 [--build] [OUTPUT.png]" >&2; exit 2; }
+fail() { echo "screenshot-main-window.sh: $*" >&2; exit 1; }
+
+caller_dir=$(pwd)
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+build_missing=0
+out=""
+for arg in "$@"; do
+  case "$arg" in
+    --build) build_missing=1 ;;
+    -h|--help) usage ;;
+    -*) usage ;;
+    *) [ -z "$out" ] || usage; out=$arg ;;
+  esac
+done
+if [ -z "$out" ]; then
+  out="$root/docs/main-window.png"
+elif [ "${out#/}" = "$out" ]; then
+  out="$caller_dir/$out"
+fi
+
+build=${AQ50_BUILD_DIR:-build}
+[ "${build#/}" != "$build" ] || build="$root/$build"
+aq50="$build/bin/Aq50"
+sim="$build/bin/aq50sim"
+
+if [ ! -x "$aq50" ]; then
+  if [ "$build_missing" -eq 0 ]; then
+    fail "the main program $aq50 does not exist yet; build it first (scripts/build.sh release) or run with --build"
+  fi
+  if [ "$build" = "$root/build" ]; then
+    bash scripts/install-deps.sh
+    bash scripts/build.sh release
+  else
+    [ -f "$build/build.ninja" ] || fail "$build is not a configured build tree"
+    cmake --build "$build" --target Aq50 aq50sim aq50_help
+  fi
+  [ -x "$aq50" ] || fail "the build did not produce $aq50"
+fi
+[ -x "$sim" ] || fail "the virtual logger $sim does not exist; build the target aq50sim"
+
+bash scripts/install-desktop-deps.sh
+
+work=$(mktemp -d)
+pids=()
+app=""
+cleanup() {
+  local pid
+  # The main program runs in a process group of its own, so whatever it
+  # started goes with it.
+  if [ -n "$app" ]; then kill -TERM -- "-$app" 2>/dev/null || true; fi
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mkdir -p "$work/ports" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
+chmod 0700 "$work/runtime"
+
+# Wait up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  "$@"
+}
+ports_ready() { [ -e "$work/ports/COM1" ] && [ -e "$work/ports/COM2" ]; }
+display_ready() { [ -n "$(head -n 1 "$work/display" 2>/dev/null)" ]; }
+
+"$sim" --port-dir "$work/ports" --com 1 --id 00A50001 --name "Lab-1" --records 1440 --recording \
+  >"$work/sim1.log" 2>&1 &
+pids+=($!)
+"$sim" --port-dir "$work/ports" --com 2 --id 00A50002 --name "Office-2" --records 300 --interval 300 \
+  >"$work/sim2.log" 2>&1 &
+pids+=($!)
+if ! wait_for 100 ports_ready; then
+  cat "$work"/sim*.log >&2 || true
+  fail "the virtual loggers did not register COM1 and COM2 within 10 s"
+fi
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it
+# accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+if ! wait_for 100 display_ready; then
+  cat "$work/xvfb.log" >&2 || true
+  fail "Xvfb did not start within 10 s"
+fi
+display=":$(head -n 1 "$work/display")"
+
+# The loggers' save folders as a user would see them, instead of the
+# temporary home the program runs in.
+mkdir -p "$work/config/KORVELL CORPORATION"
+cat >"$work/config/KORVELL CORPORATION/Tavlo for Windows.conf" <<'CONF'
+[SaveFolder]
+00A50001=/home/lab/Documents/Korvell Corp/Tavlo for Windows/00A50001
+00A50002=/home/lab/Documents/Korvell Corp/Tavlo for Windows/00A50002
+CONF
+
+# AQ50_BRIDGE_ID names an id no bridge has, so a real logger plugged into this
+# machine stays out of the picture.
+setsid env \
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" \
+  AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe \
+  LANG="${LANG:-C.UTF-8}" \
+  "$aq50" >"$work/aq50.log" 2>&1 &
+app=$!
+pids+=("$app")
+
+window=""
+find_window() {
+  kill -0 "$app" 2>/dev/null || return 0
+  window=$(DISPLAY="$display" xdotool search --onlyvisible --name 'AQ-50' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ]
+}
+wait_for 300 find_window || true
+if ! kill -0 "$app" 2>/dev/null; then
+  cat "$work/aq50.log" >&2 || true
+  fail "the main program ended before its window appeared"
+fi
+[ -n "$window" ] || { cat "$work/aq50.log" >&2 || true; fail "no window named AQ-50 appeared within 30 s"; }
+
+# The first device poll lists both loggers a few seconds after the window
+# shows. (A background sleep lets a signal end the wait at once.)
+sleep 5 &
+pids+=($!)
+wait $!
+kill -0 "$app" 2>/dev/null || { cat "$work/aq50.log" >&2 || true; fail "the main program ended before the screenshot"; }
+
+# Click the first logger's icon, so the property pane shows its fourteen rows
+# (the icon sits at the top left of the device list, below menu and toolbar).
+DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 1
+sleep 1 &
+pids+=($!)
+wait $!
+
+mkdir -p "$(dirname "$out")"
+DISPLAY="$display" import -window "$window" "$out"
+echo "wrote $out ($(identify -format '%wx%h' "$out"))"

@@ -1,0 +1,553 @@
+// The main window end to end against virtual loggers, under the offscreen
+// platform: start-up with zero, one and two loggers, plugging and unplugging
+// while running, a replug on another port, a logger whose table read fails,
+// a foreign model, the stored settings and their repairs, reorder and keys,
+// the close rules, the commands' enable rules and texts, help topics, and a
+// second start of the program.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+#include <vector>
+
+#include "about_dialog.h"
+#include "app_settings.h"
+#include "command_table.h"
+#include "device_detection.h"
+#include "ids.h"
+#include "main_frame.h"
+#include "program_state.h"
+#include "property_pane.h"
+#include "sim_logger.h"
+#include "string_table.h"
+#include "utilities.h"
+#include "window_link.h"
+
+using namespace aq50;
+using namespace aq50::ui;
+
+namespace {
+
+constexpr int kPollWaitMs = 20000;  // several polls, even on a loaded machine
+constexpr uint32_t kIdA = 0x00A50001;
+constexpr uint32_t kIdB = 0x00A50002;
+constexpr uint32_t kIdC = 0x00A50003;
+
+// A window over a port folder of its own, with the loggers plugged into it.
+class Harness {
+ public:
+  Harness() = default;
+  ~Harness() {
+    frame.reset();
+    sims.clear();
+  }
+
+  test::SimLogger& Plug(uint32_t id, int com, const std::string& name, std::vector<std::string> faults = {},
+                        std::vector<std::string> extra = {}) {
+    test::SimOptions options;
+    options.com = com;
+    options.id = id;
+    options.name = name;
+    options.faults = std::move(faults);
+    options.extraArgs = std::move(extra);
+    sims.push_back(std::make_unique<test::SimLogger>(ports.path(), options));
+    return *sims.back();
+  }
+
+  CMainFrame& Start(SettingsPage* downloadPage = nullptr) {
+    frame = std::make_unique<CMainFrame>(&ui, downloadPage);
+    frame->StartUp();
+    frame->show();
+    return *frame;
+  }
+
+  CAq5xView& view() { return *frame->view(); }
+  int Listed() { return view().listCtrl()->ItemCount(); }
+  QString Row(size_t row) { return view().propertyList()->topLevelItem(int(row))->text(1); }
+  QStringList Names() {
+    QStringList names;
+    for (const DeviceEntry& e : view().deviceList()) names << QString::fromLatin1(e.DeviceNameBytes());
+    return names;
+  }
+
+  test::PortDir ports;
+  std::vector<std::unique_ptr<test::SimLogger>> sims;
+  ScriptedUserInterface ui;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+QString CountFileText() {
+  QFile file(ConnectionCountFilePath());
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return QString::fromLatin1(file.readAll());
+}
+
+bool PaneEmpty(Harness& h) {
+  for (size_t r = 0; r < kPropertyRowCount; ++r) {
+    if (!h.Row(r).isEmpty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    // Every case starts from an empty settings store and no count file.
+    QSettings("KORVELL CORPORATION", "Tavlo for Windows").clear();
+    QFile::remove(ConnectionCountFilePath());
+    SetTemperatureUnit(0);
+  }
+
+  void startsWithNoLogger() {
+    Harness h;
+    h.Start();
+    QCOMPARE(h.Listed(), 0);
+    QVERIFY(PaneEmpty(h));
+    QCOMPARE(h.view().propertyList()->topLevelItemCount(), int(kPropertyRowCount));
+    QCOMPARE(h.view().propertyList()->topLevelItem(0)->text(0), QString("機器名称"));
+    QVERIFY(h.ui.messages.empty());  // the start-up search shows nothing
+  }
+
+  void startsWithOneLoggerSelectedAndShown() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Start();
+    QCOMPARE(h.Listed(), 1);
+    QVERIFY(h.view().listCtrl()->IsItemSelected(0));
+    QCOMPARE(h.Row(kRowDeviceName), QString("Lab-1"));
+    QCOMPARE(h.Row(kRowSerial), QString("00A50001"));
+    QCOMPARE(h.Row(kRowInterval), QString("1 min."));
+    QCOMPARE(h.Row(kRowCh1Name), QString("CO2"));
+    QCOMPARE(h.Row(kRowCh1Correction), QString("なし"));
+    QVERIFY(h.Row(kRowSaveFolder).endsWith("/00A50001"));
+    QVERIFY(h.Row(kRowBattery).startsWith("あり"));
+  }
+
+  void startsWithTwoLoggersNothingShown() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Plug(kIdB, 2, "Office-2");
+    h.Start();
+    QCOMPARE(h.Names(), QStringList({"Lab-1", "Office-2"}));
+    QVERIFY(PaneEmpty(h));
+    // Clicking one shows it.
+    h.view().listCtrl()->SelectItem(1);
+    h.view().HandleListClick();
+    QCOMPARE(h.Row(kRowDeviceName), QString("Office-2"));
+    QCOMPARE(h.view().currentIndex(), 1);
+  }
+
+  void pluggingInWhileRunningIsListedWithinAPoll() {
+    Harness h;
+    h.Start();
+    QCOMPARE(h.Listed(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CountFileText(), QString("0\n"), kPollWaitMs);
+    h.Plug(kIdA, 3, "Lab-1");
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    QVERIFY(h.view().listCtrl()->IsItemSelected(0));
+    QCOMPARE(h.Row(kRowDeviceName), QString("Lab-1"));
+    QCOMPARE(CountFileText(), QString("1\n"));
+
+    // Pulled out: the list empties and the pane clears.
+    h.sims.back()->Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 0, kPollWaitMs);
+    QVERIFY(PaneEmpty(h));
+    QTRY_COMPARE_WITH_TIMEOUT(CountFileText(), QString("0\n"), kPollWaitMs);
+  }
+
+  void replugOnAnotherPortKeepsTheEntry() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Plug(kIdB, 2, "Office-2");
+    h.Start();
+    QCOMPARE(h.Listed(), 2);
+    // A mark only this entry carries: an entry read afresh would lose it.
+    h.view().deviceList()[0].ch1SlopeSpare = 1234;
+
+    h.view().SuspendPolling();
+    h.sims[0]->Stop();
+    h.Plug(kIdA, 7, "Lab-1");  // same logger, other port; the bridge count is unchanged
+    h.view().ResumePolling();
+
+    // The arrival makes the poll scan although the count did not change.
+    QTRY_VERIFY_WITH_TIMEOUT(h.view().detection().lastBridgeCount() == 2 && h.view().detection().completedPolls() > 0,
+                             kPollWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Names(), QStringList({"Lab-1", "Office-2"}), kPollWaitMs);
+    QCOMPARE(h.view().deviceList()[0].ch1SlopeSpare, int16_t(1234));
+
+    // A different logger in its place is appended; the missing one leaves.
+    h.view().SuspendPolling();
+    h.sims.back()->Stop();
+    h.Plug(kIdC, 8, "Hall-3");
+    h.view().ResumePolling();
+    QTRY_COMPARE_WITH_TIMEOUT(h.Names(), QStringList({"Office-2", "Hall-3"}), kPollWaitMs);
+  }
+
+  void failedTableReadIsRetriedByTheNextPoll() {
+    Harness h;
+    // The start-up search's three table reads fail; the next poll's succeed.
+    h.Plug(kIdA, 1, "Lab-1", {"kind=status,value=0x15,cmd=0x55,count=3"});
+    h.Start();
+    QCOMPARE(h.Listed(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    QCOMPARE(h.Row(kRowDeviceName), QString("Lab-1"));
+  }
+
+  void foreignModelIsIgnored() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Plug(kIdB, 2, "Other", {}, {"--model", "1125"});
+    h.Start();
+    QCOMPARE(h.Names(), QStringList({"Lab-1"}));
+    // Not a failure: the search with messages says nothing.
+    h.frame->router().Execute(res::kCmdSearchDevices);
+    QCOMPARE(h.Names(), QStringList({"Lab-1"}));
+    QVERIFY(h.ui.messages.empty());
+  }
+
+  void searchWithoutLoggerSaysSo() {
+    Harness h;
+    h.Start();
+    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(h.ui.messages.size(), size_t(1));
+    QCOMPARE(h.ui.messages[0].text, res::Text(2137));
+    QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
+    // The download tab's controls are back and its flag is down again.
+    QVERIFY(!h.view().IsDownloadRunning());
+  }
+
+  void storedSettingsAreRepaired() {
+    AppSettings settings;
+    settings.WriteInt("Settings", "AQListViewStyle", 2);
+    settings.WriteInt("Settings", "ActiveTab", 5);
+    settings.WriteInt("position", "frameX", -32000);
+    settings.WriteInt("position", "frameY", 40);
+    settings.WriteInt("position", "KokiListHeight", 10);
+    Harness h;
+    h.Start();
+    QCOMPARE(h.view().viewStyle(), 0);
+    QCOMPARE(settings.GetInt("Settings", "AQListViewStyle", -1), 0);
+    QCOMPARE(h.view().tabFrame()->ActiveTabIndex(), 0);
+    QCOMPARE(h.frame->pos().x(), 16);
+    QCOMPARE(h.frame->pos().y(), 40);
+    QCOMPARE(h.view().listHeight(), 50);
+    QCOMPARE(h.view().listCtrl()->height(), 50);
+  }
+
+  void defaultsOfAnEmptyStore() {
+    Harness h;
+    h.Start();
+    QCOMPARE(h.frame->pos(), QPoint(32, 32));
+    QCOMPARE(h.view().listHeight(), 165);
+    QCOMPARE(h.view().viewStyle(), 0);
+    QCOMPARE(h.view().tabFrame()->ActiveTabIndex(), 0);
+    QVERIFY(!h.frame->statusBarPanes()->monitorIndicator());
+    QVERIFY(!h.frame->statusBarPanes()->mailIndicator());
+  }
+
+  void indicatorsFollowTheSettings() {
+    AppSettings settings;
+    settings.WriteInt("Settings", "ShowDataConnecting", 1);
+    settings.WriteInt("eMail", "UseEmail", 1);
+    Harness h;
+    h.Start();
+    QVERIFY(h.frame->statusBarPanes()->monitorIndicator());
+    QVERIFY(h.frame->statusBarPanes()->mailIndicator());
+  }
+
+  void viewStyleCommandsAndActiveTabAreStored() {
+    {
+      Harness h;
+      h.Start();
+      h.frame->router().Execute(res::kCmdToggleViewStyle);
+      QCOMPARE(h.view().viewStyle(), 3);
+      h.frame->UpdateCommandStates();
+      QVERIFY(h.frame->action(res::kCmdSmallIcons)->isChecked());
+      QVERIFY(!h.frame->action(res::kCmdLargeIcons)->isChecked());
+      h.frame->router().Execute(res::kCmdShowRecordingTab);
+      QCOMPARE(h.view().tabFrame()->ActiveTabIndex(), 1);
+      QVERIFY(h.frame->close());
+    }
+    AppSettings settings;
+    QCOMPARE(settings.GetInt("Settings", "AQListViewStyle", -1), 3);
+    QCOMPARE(settings.GetInt("Settings", "ActiveTab", -1), 1);
+    Harness again;
+    again.Start();
+    QCOMPARE(again.view().viewStyle(), 3);
+    QCOMPARE(again.view().tabFrame()->ActiveTabIndex(), 1);
+  }
+
+  void reorderByDragAndKeys() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Plug(kIdB, 2, "Office-2");
+    h.Plug(kIdC, 3, "Hall-3");
+    h.Start();
+    QCOMPARE(h.Names(), QStringList({"Lab-1", "Office-2", "Hall-3"}));
+
+    // The first dropped on the third: second, third, first; the pane clears.
+    h.view().listCtrl()->SelectItem(1);
+    h.view().HandleListClick();
+    const QRect third = h.view().listCtrl()->ItemBounds()[2];
+    h.view().HandleEndOfDrag(0, third.center());
+    QCOMPARE(h.Names(), QStringList({"Office-2", "Hall-3", "Lab-1"}));
+    QVERIFY(PaneEmpty(h));
+
+    // Report view: a drop below the last item moves to the end.
+    h.view().SetViewStyle(3);
+    const QRect client = h.view().listCtrl()->ClientRect();
+    h.view().HandleEndOfDrag(0, QPoint(client.left() + 10, client.bottom() - 2));
+    QCOMPARE(h.Names(), QStringList({"Hall-3", "Lab-1", "Office-2"}));
+    // A drop outside the list moves nothing.
+    h.view().HandleEndOfDrag(0, QPoint(-50, -50));
+    QCOMPARE(h.Names(), QStringList({"Hall-3", "Lab-1", "Office-2"}));
+
+    // Keys: after clicking the second, Down shows the third; Right on the
+    // last keeps it; Home shows the first.
+    QAbstractItemView* list = h.view().listCtrl()->activeView();
+    list->setFocus();
+    h.view().listCtrl()->SelectItem(1);
+    h.view().HandleListClick();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(h.Row(kRowDeviceName), QString("Office-2"));
+    QCOMPARE(h.view().currentIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(h.view().currentIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(h.Row(kRowDeviceName), QString("Hall-3"));
+    QVERIFY(h.view().listCtrl()->IsItemSelected(0));
+    QVERIFY(!h.view().listCtrl()->IsItemSelected(2));
+  }
+
+  void splitterDragStoresTheListHeight() {
+    Harness h;
+    h.Start();
+    CAq5xView& v = h.view();
+    const int y = v.listCtrl()->geometry().bottom() + 3;  // on the band
+    const QPoint start(v.listCtrl()->geometry().center().x(), y);
+    QTest::mouseMove(&v, start);
+    QTest::mousePress(&v, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&v, QPoint(start.x(), 220));
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
+    QCOMPARE(v.listHeight(), 210);
+    QCOMPARE(AppSettings().GetInt("position", "KokiListHeight", -1), 210);
+    QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
+  }
+
+  void closeRules() {
+    auto* page = new EmptyDownloadPage;
+    Harness h;
+    h.Start(page);
+    page->SetDownloadRunning(true);
+    h.frame->UpdateCommandStates();
+    QVERIFY(!h.frame->action(res::kCmdExit)->isEnabled());
+    QVERIFY(!h.frame->close());
+    QCOMPARE(h.ui.messages.size(), size_t(1));
+    QCOMPARE(h.ui.messages[0].text, QString("データ吸い上げ中のため、終了できません。"));
+    QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
+
+    page->SetDownloadRunning(false);
+    h.view().access().lock().SetScanInProgress();
+    QVERIFY(!h.frame->close());
+    QCOMPARE(h.ui.messages.size(), size_t(1));  // refused without a word
+    h.view().access().lock().ClearScanInProgress();
+
+    h.frame->UpdateCommandStates();
+    QVERIFY(h.frame->action(res::kCmdExit)->isEnabled());
+    QVERIFY(h.frame->close());
+    QCOMPARE(AppSettings().GetInt("position", "frameX", -1), h.frame->frameGeometry().x());
+  }
+
+  void menusAndToolbarAreTheSystemsOwn() {
+    Harness h;
+    h.Start();
+    QStringList menus;
+    for (QAction* top : h.frame->menuBar()->actions()) {
+      QStringList items;
+      for (QAction* item : top->menu()->actions()) items << (item->isSeparator() ? "-" : item->text());
+      menus << top->text() + ": " + items.join(" | ");
+    }
+    const QStringList expected = {
+        "ファイル(&F): グラフを開く(&T) | - | ファイル名とフォルダの設定(&F)... | - | 終了(&X)",
+        "表示(&V): 大きいアイコン(&L) | 小さいアイコン(&S)",
+        "通信(&C): 記録データ吸い上げ タブ(&G) | 記録スタート タブ(&R) | - | 現在値モニタ(&M)... | - | AQ-50の検索(&F)",
+        "設定(&S): 機器名の設定(&N)... | 液晶表示設定(&L)... | 気圧補正(&P)... | オートキャリブレーション設定(&C)... | - | "
+        "アジャストメント(&A)... | - | アプリケーション設定(&S)...",
+        "ヘルプ(&H): トピックの検索(&H) | - | 機器を認識しないときは(&U) | ユーザ登録・サポート(&S) | - | バージョン情報(&A)...",
+    };
+    QCOMPARE(menus, expected);
+
+    std::unique_ptr<QMenu> context(h.frame->BuildDeviceListMenu());
+    QStringList items;
+    for (QAction* item : context->actions()) items << (item->isSeparator() ? "-" : item->text());
+    QCOMPARE(items.join(" | "), QString("記録データ吸い上げ | 現在値モニタ... | - | 機器名の設定(&N)... | 液晶表示設定... | "
+                                        "アジャストメント... | - | グラフを開く"));
+
+    auto* bar = h.frame->findChild<QToolBar*>("toolbar");
+    QVERIFY(bar != nullptr);
+    QStringList buttons;
+    for (QAction* a : bar->actions()) buttons << (a->isSeparator() ? "-" : a->property("aq50CommandId").toString());
+    QCOMPARE(buttons.join(","), QString("32771,32781,-,32790,-,32777,32776,-,32780,-,57669"));
+  }
+
+  void unwiredCommandsStayGreyedAndRulesApply() {
+    Harness h;
+    h.Start();
+    h.frame->UpdateCommandStates();
+    // Dialogs that come later are shown but greyed.
+    QVERIFY(!h.frame->action(res::kCmdAdjustment)->isEnabled());
+    QVERIFY(!h.frame->router().Execute(res::kCmdAdjustment));
+    // Wiring one is a single registration.
+    int runs = 0;
+    h.frame->router().Register(res::kCmdAdjustment, [&runs] { ++runs; });
+    QVERIFY(h.frame->router().Execute(res::kCmdAdjustment));
+    QCOMPARE(runs, 1);
+    // Download needs a selected (or lone) logger: none listed here.
+    h.frame->router().Register(res::kCmdDownloadSelected, [&runs] { ++runs; });
+    QVERIFY(!h.frame->router().Execute(res::kCmdDownloadSelected));
+  }
+
+  void selectionRules_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QString>("message");
+    using R = commands::SelectionRule;
+    QTest::newRow("monitor none") << int(R::MonitorAtLeastOne) << 0 << true << false << "モニタする機器を選択してください。";
+    QTest::newRow("monitor three") << int(R::MonitorAtLeastOne) << 3 << true << true << "";
+    QTest::newRow("names none") << int(R::SetAtLeastOneConfirm) << 0 << true << false << "設定する機器を選択してください。";
+    QTest::newRow("names three, no") << int(R::SetAtLeastOneConfirm) << 3 << false << false
+                                     << res::Text(2127);
+    QTest::newRow("names three, yes") << int(R::SetAtLeastOneConfirm) << 3 << true << true << res::Text(2127);
+    QTest::newRow("names one") << int(R::SetAtLeastOneConfirm) << 1 << true << true << "";
+    QTest::newRow("pressure two") << int(R::SetExactlyOne) << 2 << true << false << "設定する機器を1台のみ選択してください。";
+    QTest::newRow("adjust two") << int(R::AdjustExactlyOne) << 2 << true << false << "調整する機器を１台のみ選択してください。";
+    QTest::newRow("adjust one") << int(R::AdjustExactlyOne) << 1 << true << true << "";
+  }
+
+  void selectionRules() {
+    QFETCH(int, rule);
+    QFETCH(int, count);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, goesOn);
+    QFETCH(QString, message);
+    ScriptedUserInterface ui;
+    ui.answers.push_back(answerYes ? MessageAnswer::Yes : MessageAnswer::No);
+    QCOMPARE(commands::CheckSelection(commands::SelectionRule(rule), count, ui), goesOn);
+    QCOMPARE(ui.messages.empty() ? QString() : ui.messages[0].text, message);
+  }
+
+  void autoSelectTakesTheLoneLogger() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Start();
+    h.view().listCtrl()->activeView()->clearSelection();
+    h.view().ClearDeviceProperties();
+    const Selection selection = h.view().QuerySelection(true);
+    QCOMPARE(selection.count, 1);
+    QCOMPARE(selection.firstIndex, 0);
+    // The posted redraw shows it in the pane.
+    QTRY_COMPARE_WITH_TIMEOUT(h.Row(kRowDeviceName), QString("Lab-1"), 5000);
+  }
+
+  void helpTopics() {
+    QList<QUrl> opened;
+    SetHelpOpener([&opened](const QUrl& page) {
+      opened << page;
+      return true;
+    });
+    Harness h;
+    h.Start();
+    h.frame->router().Execute(res::kCmdHelp);
+    h.frame->HelpForDialog(res::kDlgAdjustment);
+    h.frame->HelpForCommand(res::kCmdSearchDevices);
+    SetHelpOpener({});
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened[0].fragment(), QString("topic-2631690"));
+    QCOMPARE(opened[1].fragment(), QString("topic-51230"));
+    QCOMPARE(opened[2].fragment(), QString("topic-20520"));
+    QVERIFY(h.ui.messages.empty());
+  }
+
+  void aboutBox() {
+    CAboutDlg about;
+    QCOMPARE(about.windowTitle(), QString("バージョン情報"));
+    auto* line = about.findChild<QLabel*>("versionLine");
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->text(), QString("Tavlo for Windows Version 1.03"));
+  }
+
+  void temperatureUnitShowsTheNoteOnTheNextRefresh() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    h.Start();
+    h.view().deviceList()[0].ch2Slope = 1020;
+    h.view().deviceList()[0].ch2Intercept = -15;
+    h.view().ShowDeviceProperties(0);
+    const QString celsius = h.Row(kRowCh2Correction);
+    SetTemperatureUnit(1);
+    h.view().ShowDeviceProperties(0);
+    const QString fahrenheit = h.Row(kRowCh2Correction);
+    QVERIFY(celsius.startsWith("有り"));
+    QVERIFY(fahrenheit.startsWith(celsius));
+    QVERIFY(fahrenheit.size() > celsius.size());
+  }
+
+  void secondStartEndsSilently() {
+    QTemporaryDir ports;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AQ50_PORT_DIR", ports.path());
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(AQ50_MAIN_PROGRAM, {});
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(CMainFrame::WindowClass()), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(AQ50_MAIN_PROGRAM, {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // The first is untouched and still answers the launcher.
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(platform::SendToWindow(CMainFrame::WindowClass(), platform::kActivateMessage, {}));
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+  }
+};
+
+int main(int argc, char** argv) {
+  // Offscreen, with a home, settings store and runtime folder of its own.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  test::TempDir home;
+  const QString root = QString::fromStdString(home.path());
+  QDir(root).mkpath("config");
+  QDir(root).mkpath("runtime");
+  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", root.toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+  qunsetenv("AQ50_BRIDGE_ID");
+  QApplication app(argc, argv);
+  WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
