@@ -311,11 +311,14 @@ TEST(Help, PagesBesideTheProgramWithAnAnchorPerTopic) {
 }
 
 TEST(Help, OpensThePageOrShowsTheMessage) {
-  const QString missing = ProgramFolder() + QStringLiteral("/help/TavlonWin/index.html");
-  ASSERT_FALSE(QFileInfo::exists(missing)) << "the build tree has no help pages";
+  // A page that is not there: the message, and the opener is not asked.
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  QUrl missing = QUrl::fromLocalFile(empty.path() + QStringLiteral("/TavlonWin/index.html"));
+  missing.setFragment(QStringLiteral("topic-51230"));
   ScriptedUserInterface ui;
   int opened = 0;
-  EXPECT_FALSE(OpenHelp(ui, 51230, [&](const QUrl&) { return ++opened > 0; }));
+  EXPECT_FALSE(OpenHelpPage(ui, missing, [&](const QUrl&) { return ++opened > 0; }));
   EXPECT_EQ(opened, 0);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, QStringLiteral("ヘルプファイル <TavlonWin.chm> が起動できません。"));

@@ -29,62 +29,16 @@
 #include "program_state.h"
 #include "property_pane.h"
 #include "sim_logger.h"
+#include "window_harness.h"
 #include "string_table.h"
 #include "utilities.h"
 #include "window_link.h"
 
 using namespace aq50;
 using namespace aq50::ui;
+using namespace aq50::ui::test_support;
 
 namespace {
-
-constexpr int kPollWaitMs = 20000;  // several polls, even on a loaded machine
-constexpr uint32_t kIdA = 0x00A50001;
-constexpr uint32_t kIdB = 0x00A50002;
-constexpr uint32_t kIdC = 0x00A50003;
-
-// A window over a port folder of its own, with the loggers plugged into it.
-class Harness {
- public:
-  Harness() = default;
-  ~Harness() {
-    frame.reset();
-    sims.clear();
-  }
-
-  test::SimLogger& Plug(uint32_t id, int com, const std::string& name, std::vector<std::string> faults = {},
-                        std::vector<std::string> extra = {}) {
-    test::SimOptions options;
-    options.com = com;
-    options.id = id;
-    options.name = name;
-    options.faults = std::move(faults);
-    options.extraArgs = std::move(extra);
-    sims.push_back(std::make_unique<test::SimLogger>(ports.path(), options));
-    return *sims.back();
-  }
-
-  CMainFrame& Start(SettingsPage* downloadPage = nullptr) {
-    frame = std::make_unique<CMainFrame>(&ui, downloadPage);
-    frame->StartUp();
-    frame->show();
-    return *frame;
-  }
-
-  CAq5xView& view() { return *frame->view(); }
-  int Listed() { return view().listCtrl()->ItemCount(); }
-  QString Row(size_t row) { return view().propertyList()->topLevelItem(int(row))->text(1); }
-  QStringList Names() {
-    QStringList names;
-    for (const DeviceEntry& e : view().deviceList()) names << QString::fromLatin1(e.DeviceNameBytes());
-    return names;
-  }
-
-  test::PortDir ports;
-  std::vector<std::unique_ptr<test::SimLogger>> sims;
-  ScriptedUserInterface ui;
-  std::unique_ptr<CMainFrame> frame;
-};
 
 QString CountFileText() {
   QFile file(ConnectionCountFilePath());
@@ -534,17 +488,7 @@ class WindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // Offscreen, with a home, settings store and runtime folder of its own.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  test::TempDir home;
-  const QString root = QString::fromStdString(home.path());
-  QDir(root).mkpath("config");
-  QDir(root).mkpath("runtime");
-  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", root.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-  qunsetenv("AQ50_BRIDGE_ID");
+  auto home = PrepareTestEnvironment();
   QApplication app(argc, argv);
   WindowTest test;
   return QTest::qExec(&test, argc, argv);

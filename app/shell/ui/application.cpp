@@ -48,7 +48,10 @@ bool CAq5xApp::InitInstance() {
   SetHelpOpener([](const QUrl& page) { return QDesktopServices::openUrl(page); });
 
   if (!document_.OnNewDocument()) return false;
-  frame_ = std::make_unique<CMainFrame>();
+  SettingsPage* downloadPage = extensions_.makeDownloadPage ? extensions_.makeDownloadPage() : nullptr;
+  SettingsPage* recordingPage = extensions_.makeRecordingPage ? extensions_.makeRecordingPage() : nullptr;
+  frame_ = std::make_unique<CMainFrame>(nullptr, downloadPage, recordingPage);
+  if (extensions_.wire) extensions_.wire(*frame_);
   // The launcher and other programs find the window by its class.
   windowServer_ = std::make_unique<platform::WindowServer>(CMainFrame::WindowClass());
   connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &CMainFrame::Activate);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTranslator>
+#include <functional>
 #include <memory>
 
 #include "single_instance.h"
@@ -18,6 +19,7 @@ class WindowServer;
 namespace aq50::ui {
 
 class CMainFrame;
+class SettingsPage;
 
 // The document of the single-document window: no data, a plain modified flag
 // and the title "Tavlo for Windows".
@@ -44,9 +46,18 @@ class CAq5xApp : public QObject {
   // The update tool started at every start with the argument "1".
   static constexpr char kUpdateTool[] = "KvUpdateTool";
 
+  // What the workflows add to the window: their tab pages and the wiring of
+  // their commands, run once the frame exists and before its start-up.
+  struct Extensions {
+    std::function<SettingsPage*()> makeDownloadPage;
+    std::function<SettingsPage*()> makeRecordingPage;
+    std::function<void(CMainFrame& frame)> wire;
+  };
+
   // Loads the optional resource file from the program folder; a missing one
   // is no error.
   CAq5xApp();
+  void SetExtensions(Extensions extensions) { extensions_ = std::move(extensions); }
   ~CAq5xApp() override;
 
   // True to run the event loop; false to end at once (another instance runs,
@@ -65,6 +76,7 @@ class CAq5xApp : public QObject {
   std::unique_ptr<platform::WindowServer> windowServer_;
   CAq5xDoc document_;
   std::unique_ptr<CMainFrame> frame_;
+  Extensions extensions_;
 };
 
 }  // namespace aq50::ui

@@ -54,6 +54,7 @@ class CMyListCtrl : public QStackedWidget {
 
   // While set, drags out of the list do not start (a download runs).
   void SetDragBlocked(bool blocked) { dragBlocked_ = blocked; }
+  bool dragBlocked() const { return dragBlocked_; }
 
  signals:
   // A click, double click, right click or right double click on the list.

@@ -1,0 +1,83 @@
+// A main window over a port folder of its own, with virtual loggers plugged
+// into it, for the window tests.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_frame.h"
+#include "sim_logger.h"
+#include "text_codec.h"
+#include "user_interface.h"
+
+namespace aq50::ui::test_support {
+
+constexpr int kPollWaitMs = 20000;  // several polls, even on a loaded machine
+constexpr uint32_t kIdA = 0x00A50001;
+constexpr uint32_t kIdB = 0x00A50002;
+constexpr uint32_t kIdC = 0x00A50003;
+
+// A window over a port folder of its own, with the loggers plugged into it.
+class Harness {
+ public:
+  Harness() = default;
+  ~Harness() {
+    frame.reset();
+    sims.clear();
+  }
+
+  test::SimLogger& Plug(uint32_t id, int com, const std::string& name, std::vector<std::string> faults = {},
+                        std::vector<std::string> extra = {}) {
+    test::SimOptions options;
+    options.com = com;
+    options.id = id;
+    options.name = name;
+    options.faults = std::move(faults);
+    options.extraArgs = std::move(extra);
+    sims.push_back(std::make_unique<test::SimLogger>(ports.path(), options));
+    return *sims.back();
+  }
+
+  CMainFrame& Start(SettingsPage* downloadPage = nullptr) {
+    frame = std::make_unique<CMainFrame>(&ui, downloadPage);
+    frame->StartUp();
+    frame->show();
+    return *frame;
+  }
+
+  CAq5xView& view() { return *frame->view(); }
+  int Listed() { return view().listCtrl()->ItemCount(); }
+  QString Row(size_t row) { return view().propertyList()->topLevelItem(int(row))->text(1); }
+  QStringList Names() {
+    QStringList names;
+    for (const DeviceEntry& e : view().deviceList()) names << text::FromShiftJis(e.DeviceNameBytes());
+    return names;
+  }
+
+  test::PortDir ports;
+  std::vector<std::unique_ptr<test::SimLogger>> sims;
+  ScriptedUserInterface ui;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+// Offscreen, with a home, a settings store and a runtime folder of the test
+// process's own. Keep the result alive while the tests run.
+inline std::unique_ptr<aq50::test::TempDir> PrepareTestEnvironment() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  auto home = std::make_unique<aq50::test::TempDir>();
+  const QString root = QString::fromStdString(home->path());
+  QDir(root).mkpath("config");
+  QDir(root).mkpath("runtime");
+  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", root.toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+  qunsetenv("AQ50_BRIDGE_ID");
+  return home;
+}
+
+}  // namespace aq50::ui::test_support
