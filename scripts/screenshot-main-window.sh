@@ -3,16 +3,19 @@
 # ("Lab-1" on COM1, recording, and "Office-2" on COM2) on a virtual X display
 # and writes it as PNG.
 #
-#   scripts/screenshot-main-window.sh [--build] [OUTPUT.png]
+#   scripts/screenshot-main-window.sh [--build] [--downloading] [OUTPUT.png]
 #
-# OUTPUT defaults to docs/main-window.png. The programs come from the build
+# OUTPUT defaults to docs/main-window.png. With --downloading both loggers hold
+# a full memory and answer at the wire's speed; both are selected and
+# downloaded through the device list's context menu, and the picture is taken
+# in the middle of the download (default docs/download-tab.png). The programs come from the build
 # tree $AQ50_BUILD_DIR (default build); with --build a missing main program is
 # built first, otherwise the script stops and says so. The user's settings,
 # Documents folder and desktop are left alone: the main program runs with a
 # home, settings and runtime folder of its own on a display of its own.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [OUTPUT.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [--build] [--downloading] [OUTPUT.png]" >&2; exit 2; }
 fail() { echo "screenshot-main-window.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -20,16 +23,20 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 build_missing=0
+downloading=0
 out=""
 for arg in "$@"; do
   case "$arg" in
     --build) build_missing=1 ;;
+    --downloading) downloading=1 ;;
     -h|--help) usage ;;
     -*) usage ;;
     *) [ -z "$out" ] || usage; out=$arg ;;
   esac
 done
-if [ -z "$out" ]; then
+if [ -z "$out" ] && [ "$downloading" -eq 1 ]; then
+  out="$root/docs/download-tab.png"
+elif [ -z "$out" ]; then
   out="$root/docs/main-window.png"
 elif [ "${out#/}" = "$out" ]; then
   out="$caller_dir/$out"
@@ -92,10 +99,17 @@ wait_for() {
 ports_ready() { [ -e "$work/ports/COM1" ] && [ -e "$work/ports/COM2" ]; }
 display_ready() { [ -n "$(head -n 1 "$work/display" 2>/dev/null)" ]; }
 
-"$sim" --port-dir "$work/ports" --com 1 --id 00A50001 --name "Lab-1" --records 1440 --recording \
+if [ "$downloading" -eq 1 ]; then
+  records1=(--records 8000 --paced)
+  records2=(--records 8000 --interval 300 --paced)
+else
+  records1=(--records 1440 --recording)
+  records2=(--records 300 --interval 300)
+fi
+"$sim" --port-dir "$work/ports" --com 1 --id 00A50001 --name "Lab-1" "${records1[@]}" \
   >"$work/sim1.log" 2>&1 &
 pids+=($!)
-"$sim" --port-dir "$work/ports" --com 2 --id 00A50002 --name "Office-2" --records 300 --interval 300 \
+"$sim" --port-dir "$work/ports" --com 2 --id 00A50002 --name "Office-2" "${records2[@]}" \
   >"$work/sim2.log" 2>&1 &
 pids+=($!)
 if ! wait_for 100 ports_ready; then
@@ -121,6 +135,8 @@ cat >"$work/config/KORVELL CORPORATION/Tavlo for Windows.conf" <<'CONF'
 [SaveFolder]
 00A50001=/home/lab/Documents/Korvell Corp/Tavlo for Windows/00A50001
 00A50002=/home/lab/Documents/Korvell Corp/Tavlo for Windows/00A50002
+[Settings]
+ExecGraph=0
 CONF
 
 # AQ50_BRIDGE_ID names an id no bridge has, so a real logger plugged into this
@@ -161,6 +177,18 @@ DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 1
 sleep 1 &
 pids+=($!)
 wait $!
+
+if [ "$downloading" -eq 1 ]; then
+  # Select both, then "記録データ吸い上げ" from the list's context menu; the
+  # first logger is a good part through its transfer some seconds later.
+  DISPLAY="$display" xdotool key --window "$window" ctrl+a
+  DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 3
+  sleep 0.5
+  DISPLAY="$display" xdotool key Down Return
+  sleep 9 &
+  pids+=($!)
+  wait $!
+fi
 
 mkdir -p "$(dirname "$out")"
 DISPLAY="$display" import -window "$window" "$out"

@@ -12,6 +12,7 @@
 #include "property_pane.h"
 #include "string_table.h"
 #include "text_codec.h"
+#include "wait.h"
 
 namespace aq50::ui {
 namespace {
@@ -47,6 +48,8 @@ CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage
       launchFlag_(kLaunchEventName) {
   setProperty("aq50DialogId", view::kMainWindowHelpId);
   setMouseTracking(true);
+  // The link library keeps the window's events flowing while it waits.
+  device::InstallLinkIdleHook();
   // The launcher may have raised the flag already; a program started by hand
   // creates it lowered.
   launchFlag_.Create(false);
@@ -77,7 +80,10 @@ CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage
   connect(listCtrl_, &CMyListCtrl::contextMenuOnItem, this, &CAq5xView::contextMenuRequested);
 }
 
-CAq5xView::~CAq5xView() { pollTimer_.stop(); }
+CAq5xView::~CAq5xView() {
+  pollTimer_.stop();
+  device::RemoveLinkIdleHook();
+}
 
 void CAq5xView::StartUp() {
   if (started_) return;

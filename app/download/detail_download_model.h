@@ -1,0 +1,35 @@
+// What the download detail dialog (dialog 141) edits, without the widgets:
+// auto graph ("ExecGraph") and the name way ("DownloadNameWay"), read when
+// the dialog opens and written back on OK. The download tab takes both values
+// over after OK.
+#pragma once
+
+#include <QtGlobal>
+
+#include "file_naming.h"
+
+namespace aq50 {
+
+class DetailDownloadModel {
+ public:
+  // Reads both values from the store.
+  DetailDownloadModel();
+
+  // "ExecGraph": non-zero opens the new data files in the graph viewer.
+  bool autoGraph() const { return execGraph_ != 0; }
+  void SetAutoGraph(bool on) { execGraph_ = on ? 1 : 0; }
+  qint32 execGraph() const { return execGraph_; }
+  // "DownloadNameWay": kNameWayAsk (radio 1051) or kNameWayDefault (radio
+  // 1052); another stored value is kept until a radio is chosen.
+  qint32 nameWay() const { return nameWay_; }
+  void SetNameWay(qint32 nameWay) { nameWay_ = nameWay; }
+
+  // OK: writes both values.
+  void Store() const;
+
+ private:
+  qint32 execGraph_ = 1;
+  qint32 nameWay_ = kNameWayDefault;
+};
+
+}  // namespace aq50

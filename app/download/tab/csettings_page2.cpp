@@ -1,0 +1,317 @@
+#include "csettings_page2.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app_settings.h"
+#include "command_table.h"
+#include "device_list_ctrl.h"
+#include "device_view.h"
+#include "ids.h"
+#include "string_table.h"
+#include "text_codec.h"
+#include "utilities.h"
+
+namespace aq50::ui {
+namespace {
+
+using namespace aq50::res;
+namespace ids = aq50::res::download_tab;
+
+constexpr char kDeviceLabel[] = "機器名称 ： ";
+constexpr char kModelLabel[] = "機種 ： ";
+constexpr char kModelName[] = "AQ-50";
+// The context menu of the page and of its file name box.
+constexpr int kMenu206[] = {kCmdDownloadSelected, kCmdGraphShownFile, kCmdOpenGraph};
+
+template <typename W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(QString("c%1").arg(id));
+  return widget;
+}
+
+QString DataText(int shown, int total) { return QString("%1 / %2 Data").arg(shown).arg(total); }
+QString UnitsText(int number, int total) { return QString("%1台め / %2台中").arg(number).arg(total); }
+
+}  // namespace
+
+CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void CMyEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard the menu opens just inside the box's top-left corner.
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
+  emit menuRequested(at);
+}
+
+CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, "記録データ吸い上げ ", parent) {
+  setAcceptDrops(true);
+
+  auto* method = new QGroupBox("吸い上げ方法", this);
+  allData_ = Named(new QRadioButton("全データ", method), ids::kAllData);
+  period_ = Named(new QRadioButton("時間指定", method), ids::kPeriod);
+  hours_ = Named(new QLineEdit(method), ids::kHours);
+  hours_->setMaximumWidth(70);
+  hours_->setAlignment(Qt::AlignRight);
+  auto* methodLayout = new QVBoxLayout(method);
+  methodLayout->addWidget(allData_);
+  auto* periodRow = new QHBoxLayout;
+  periodRow->addWidget(period_);
+  periodRow->addWidget(hours_);
+  periodRow->addWidget(new QLabel("時間前から", method));
+  periodRow->addStretch(1);
+  methodLayout->addLayout(periodRow);
+  connect(allData_, &QRadioButton::toggled, this, &CSettingsPage2::UpdateHoursEnabled);
+
+  download_ = Named(new QPushButton("吸い上げ", this), ids::kDownload);
+  details_ = Named(new QPushButton("詳細設定...", this), ids::kDetails);
+  help_ = Named(new QPushButton("ヘルプ", this), ids::kHelp);
+  cancel_ = Named(new QPushButton("吸い上げ中止", this), ids::kCancelDownload);
+  cancel_->setVisible(false);
+  cancel_->setEnabled(false);
+  connect(download_, &QPushButton::clicked, this, &CSettingsPage2::StartDownload);
+  connect(cancel_, &QPushButton::clicked, this, &CSettingsPage2::CancelDownload);
+  connect(help_, &QPushButton::clicked, this, [this] {
+    if (ui_ != nullptr) OpenHelp(*ui_, kHelpDownloadTab);
+  });
+  connect(details_, &QPushButton::clicked, this, [this] {
+    if (!detailDialog_) return;
+    qint32 execGraph = execGraph_, nameWay = nameWay_;
+    if (detailDialog_(execGraph, nameWay)) {
+      execGraph_ = execGraph;
+      nameWay_ = nameWay;
+    }
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(download_);
+  buttons->addWidget(details_);
+  buttons->addStretch(1);
+  buttons->addWidget(help_);
+  buttons->addWidget(cancel_);
+
+  status_ = Named(new QGroupBox("吸い上げ状況", this), ids::kStatusGroup);
+  deviceName_ = Named(new QLabel(kDeviceLabel, status_), ids::kDeviceName);
+  model_ = Named(new QLabel(kModelLabel, status_), ids::kModel);
+  fileName_ = Named(new CMyEdit(status_), ids::kFileName);
+  fileName_->setReadOnly(true);
+  connect(fileName_, &CMyEdit::menuRequested, this, &CSettingsPage2::ShowMenu);
+  progress_ = Named(new QProgressBar(status_), ids::kProgress);
+  progress_->setRange(0, 1000);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  progressText_ = Named(new QLabel(DataText(0, 0), status_), ids::kProgressText);
+  overall_ = Named(new QProgressBar(status_), ids::kOverallProgress);
+  overall_->setRange(0, 1);
+  overall_->setValue(0);
+  overall_->setTextVisible(false);
+  overallText_ = Named(new QLabel(UnitsText(0, 0), status_), ids::kOverallText);
+
+  auto* statusLayout = new QVBoxLayout(status_);
+  statusLayout->addWidget(deviceName_);
+  statusLayout->addWidget(model_);
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(Named(new QLabel("ファイル名 ： ", status_), ids::kFileLabel));
+  fileRow->addWidget(fileName_, 1);
+  statusLayout->addLayout(fileRow);
+  statusLayout->addSpacing(6);
+  statusLayout->addWidget(progress_);
+  statusLayout->addWidget(progressText_, 0, Qt::AlignRight);
+  statusLayout->addSpacing(6);
+  statusLayout->addWidget(Named(new QLabel("全体的な進捗", status_), ids::kOverallLabel));
+  statusLayout->addWidget(overall_);
+  statusLayout->addWidget(overallText_, 0, Qt::AlignRight);
+  statusLayout->addStretch(1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(method);
+  layout->addLayout(buttons);
+  layout->addWidget(status_, 1);
+
+  LoadSettings();
+}
+
+void CSettingsPage2::LoadSettings() {
+  AppSettings settings;
+  settings.ExchangeDownloadOptions('r', execGraph_, nameWay_);
+  qint32 way = 0;
+  QString hoursText;
+  settings.ExchangeDownloadTerm('r', way, hoursText);
+  (way == kDownloadLastHours ? period_ : allData_)->setChecked(true);
+  hours_->setText(hoursText);
+  UpdateHoursEnabled();
+}
+
+void CSettingsPage2::UpdateHoursEnabled() { hours_->setEnabled(!controlsDisabled_ && period_->isChecked()); }
+
+void CSettingsPage2::Attach(CAq5xView* view, UserInterface* ui, commands::CommandRouter* router,
+                            QWidget* mainWindow) {
+  view_ = view;
+  ui_ = ui;
+  router_ = router;
+  mainWindow_ = mainWindow;
+  if (!graphHooks_.start) graphHooks_ = DesktopGraphLaunchHooks();
+}
+
+void CSettingsPage2::SetControlsEnabled(bool enable) {
+  controlsDisabled_ = !enable;
+  for (QWidget* w : {static_cast<QWidget*>(download_), static_cast<QWidget*>(details_),
+                     static_cast<QWidget*>(allData_), static_cast<QWidget*>(period_)}) {
+    w->setEnabled(enable);
+  }
+  UpdateHoursEnabled();
+}
+
+void CSettingsPage2::EnableControls(bool enable) { SetControlsEnabled(enable); }
+
+bool CSettingsPage2::IsDownloadRunning() const { return controlsDisabled_ || aq50::IsDownloadRunning(); }
+
+bool CSettingsPage2::HasShownFileName() const { return !fileName_->text().trimmed().isEmpty(); }
+
+void CSettingsPage2::StartDownload() {
+  if (view_ == nullptr || ui_ == nullptr) return;
+  if (view_->IsScanning() || IsDownloadRunning()) return;
+  view_->QuerySelection(true);
+
+  DownloadSettings settings;
+  settings.mode = period_->isChecked() ? kDownloadLastHours : kDownloadAll;
+  settings.hoursText = hours_->text();
+  settings.nameWay = nameWay_;
+  settings.autoGraph = execGraph_ != 0;
+  settings.giveUpMs = giveUpMs_;
+
+  DownloadHooks hooks = PollingHooksFor(view_->detection());
+  CAq5xView* view = view_;
+  UserInterface* ui = ui_;
+  GraphLaunchHooks graph = graphHooks_;
+  hooks.openFiles = [view, ui, graph](const QStringList& files) {
+    OpenFilesInGraphViewer(files, int(view->deviceList().size()), *ui, graph);
+  };
+  lastRun_ = RunDownload(view_->deviceList(), view_->access(), *ui_, settings, this, hooks);
+}
+
+void CSettingsPage2::CancelDownload() {
+  if (IsDownloadRunning()) CancelCurrentDownload();
+}
+
+void CSettingsPage2::OpenShownFile() {
+  if (ui_ == nullptr || !HasShownFileName()) return;
+  OpenFilesInGraphViewer({fileName_->text().trimmed()}, view_ != nullptr ? int(view_->deviceList().size()) : 0,
+                         *ui_, graphHooks_);
+}
+
+void CSettingsPage2::OpenViewer() {
+  if (ui_ != nullptr) OpenGraphViewer(*ui_, graphHooks_);
+}
+
+// ---------------------------------------------------------------------------
+// What the run shows.
+
+void CSettingsPage2::StatusReset() {
+  deviceName_->setText(kDeviceLabel);
+  model_->setText(kModelLabel);
+  progressText_->setText(DataText(0, 0));
+  overallText_->setText(UnitsText(0, 0));
+  fileName_->setText(" ");
+}
+
+void CSettingsPage2::RunStarted(int total) {
+  SetControlsEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(true);
+  if (mainWindow_ != nullptr) mainWindow_->setEnabled(false);
+  progress_->setRange(0, 1000);
+  progress_->setValue(0);
+  overall_->setRange(0, qMax(1, total));
+  overall_->setValue(0);
+}
+
+void CSettingsPage2::LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
+  deviceName_->setText(kDeviceLabel + text::FromShiftJis(entry.DeviceNameBytes()));
+  model_->setText(QString(kModelLabel) + kModelName);
+  fileName_->setText(path);
+  fileName_->setCursorPosition(int(path.size()));
+  overallText_->setText(UnitsText(number, total));
+  progress_->setValue(0);
+}
+
+void CSettingsPage2::Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
+  if (blocksTotal > 0) progress_->setValue(int(qint64(blocksDone) * 1000 / blocksTotal));
+  progressText_->setText(DataText(recordsShown, displayTotal));
+}
+
+void CSettingsPage2::LoggerFinished(const DeviceEntry& entry, int32_t result) {
+  (void)entry, (void)result;
+  overall_->setValue(overall_->value() + 1);
+}
+
+void CSettingsPage2::RunEnded() {
+  SetControlsEnabled(true);
+  QApplication::restoreOverrideCursor();
+  if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(false);
+  if (mainWindow_ != nullptr) mainWindow_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Menu and drops.
+
+void CSettingsPage2::ShowMenu(QPoint globalPos) {
+  if (router_ == nullptr) return;
+  QMenu menu(this);
+  for (int id : kMenu206) {
+    QAction* action = menu.addAction(commands::FindCommand(id)->contextText);
+    action->setProperty("aq50CommandId", id);
+    action->setEnabled(router_->IsEnabled(id));
+    connect(action, &QAction::triggered, this, [this, id] { router_->Execute(id); });
+  }
+  menu.exec(globalPos);
+}
+
+void CSettingsPage2::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
+
+bool CSettingsPage2::OverStatusArea(QPoint pagePos) const { return status_->geometry().contains(pagePos); }
+
+void CSettingsPage2::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void CSettingsPage2::dragMoveEvent(QDragMoveEvent* event) {
+  // The drop cursor only over the status area, and only while idle.
+  if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning() &&
+      OverStatusArea(event->position().toPoint())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void CSettingsPage2::dropEvent(QDropEvent* event) {
+  if (event->mimeData()->hasFormat(kDeviceDragMime) && DropAt(event->position().toPoint())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+bool CSettingsPage2::DropAt(QPoint pagePos) {
+  if (IsDownloadRunning() || !OverStatusArea(pagePos)) return false;
+  // Started once the drag has ended, like the end-of-drag message.
+  QTimer::singleShot(0, this, &CSettingsPage2::StartDownload);
+  return true;
+}
+
+void CSettingsPage2::showEvent(QShowEvent* event) {
+  SettingsPage::showEvent(event);
+  if (shownBefore_) UpdateHoursEnabled();
+  shownBefore_ = true;
+}
+
+}  // namespace aq50::ui

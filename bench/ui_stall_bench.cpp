@@ -1,0 +1,96 @@
+// How long the main window's event loop can stall while it downloads: the
+// download tab downloads a full memory (8000 records) from a virtual logger
+// paced at the wire's speed, and a 5 ms timer on the same thread notes the
+// largest gap between its ticks. The figure is the largest stall beyond the
+// timer's own period, in milliseconds, with the 99th percentile of the gaps
+// and the run's time beside it. The window runs on the offscreen platform,
+// so what is measured is the program's own work, not a display's.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app_settings.h"
+#include "csettings_page2.h"
+#include "download_commands.h"
+#include "main_frame.h"
+#include "sim_logger.h"
+
+int main(int argc, char** argv) {
+  int records = 8000;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  aq50::test::TempDir home;
+  qputenv("HOME", home.path().c_str());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str());
+  qputenv("XDG_RUNTIME_DIR", home.path().c_str());
+  QApplication app(argc, argv);
+  // No graph viewer after the download.
+  aq50::AppSettings().WriteInt("Settings", "ExecGraph", 0);
+
+  aq50::test::PortDir ports;
+  aq50::test::SimOptions options;
+  options.records = records;
+  options.paced = true;
+  aq50::test::SimLogger sim(ports.path(), options);
+
+  auto* page = new aq50::ui::CSettingsPage2;
+  aq50::ScriptedUserInterface ui;
+  aq50::ui::CMainFrame frame(&ui, page);
+  aq50::ui::WireDownload(frame, *page);
+  frame.StartUp();
+  frame.show();
+
+  constexpr int kTickMs = 5;
+  std::vector<qint64> gaps;
+  std::vector<qint64> at;  // when each gap ended, from the start of the run
+  QElapsedTimer sinceTick;
+  QElapsedTimer run;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(kTickMs);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    gaps.push_back(sinceTick.elapsed());
+    at.push_back(run.elapsed());
+    sinceTick.restart();
+  });
+
+  QTimer::singleShot(0, [&] {
+    sinceTick.start();
+    ticker.start();
+    run.start();
+    page->StartDownload();
+    ticker.stop();
+    app.quit();
+  });
+  app.exec();
+  const qint64 runMs = run.elapsed();
+
+  const aq50::DownloadRunResult& result = page->lastRun();
+  if (result.files.size() != 1 || gaps.empty()) {
+    std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
+    return 1;
+  }
+  std::vector<qint64> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  const qint64 worst = sorted.back();
+  const size_t worstAt = size_t(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
+  const qint64 p99 = sorted[sorted.size() * 99 / 100];
+  std::printf("download of %d records (paced), %lld ms, %zu timer ticks\n", records, static_cast<long long>(runMs),
+              gaps.size());
+  std::printf("largest gap between 5 ms ticks: %lld ms (stall beyond the period: %lld ms), ending %lld ms into the run\n",
+              static_cast<long long>(worst), static_cast<long long>(std::max<qint64>(0, worst - kTickMs)),
+              static_cast<long long>(at[worstAt]));
+  std::printf("99th percentile gap: %lld ms\n", static_cast<long long>(p99));
+  std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
+              static_cast<long long>(QFileInfo(result.files[0]).size()));
+  return 0;
+}

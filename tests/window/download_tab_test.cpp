@@ -1,0 +1,255 @@
+// The download tab in the main window against virtual loggers: runs started
+// by the button, the command and a drop on the status area, with their files,
+// messages, status texts and the graph viewer's starts; the hours check; a
+// cancel; and what is refused while a download runs.
+#include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include "app_settings.h"
+#include "command_table.h"
+#include "cfilename_rule.h"
+#include "csettings_page2.h"
+#include "data_file_reader.h"
+#include "download_commands.h"
+#include "ids.h"
+#include "string_table.h"
+#include "window_harness.h"
+
+using namespace aq50;
+using namespace aq50::ui;
+using namespace aq50::ui::test_support;
+
+namespace {
+
+// A graph viewer that is never running and records its starts; its clock
+// moves only when the launch waits.
+struct FakeViewer {
+  QList<QStringList> starts;
+  qint64 clock = 0;
+  GraphLaunchHooks Hooks() {
+    GraphLaunchHooks hooks;
+    hooks.viewerRunning = [] { return false; };
+    hooks.bringViewerToFront = [] {};
+    hooks.start = [this](const QStringList& args) {
+      starts << args;
+      return true;
+    };
+    hooks.wait = [this](int ms) { clock += ms; };
+    hooks.nowMs = [this] { return clock; };
+    return hooks;
+  }
+};
+
+struct Tab {
+  Harness h;
+  CSettingsPage2* page = nullptr;
+  FakeViewer viewer;
+
+  void Start() {
+    page = new CSettingsPage2;
+    h.Start(page);
+    WireDownload(*h.frame, *page);
+    page->SetGraphLaunchHooks(viewer.Hooks());
+  }
+  void SelectAll() { h.view().listCtrl()->activeView()->selectAll(); }
+  int RecordsIn(const QString& path) {
+    const datafile::ReadResult read = datafile::ReadDataFile(path);
+    return read.ok() ? int(read.file.channels.at(0).codes.size()) : -1;
+  }
+};
+
+QStringList Texts(const ScriptedUserInterface& ui) {
+  QStringList texts;
+  for (const auto& m : ui.messages) texts << m.text;
+  return texts;
+}
+
+}  // namespace
+
+class DownloadTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QSettings("KORVELL CORPORATION", "Tavlo for Windows").clear(); }
+
+  void oneLoggerByTheButton() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "100"});
+    t.Start();
+    t.page->downloadButton()->click();
+
+    const DownloadRunResult& run = t.page->lastRun();
+    QCOMPARE(run.files.size(), 1);
+    QVERIFY(QFileInfo(run.files[0]).fileName().startsWith("00A50001_"));
+    QCOMPARE(t.RecordsIn(run.files[0]), 100);
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextDownloadDone)}));
+    QCOMPARE(t.h.ui.messages[0].icon, MessageIcon::Information);
+    QCOMPARE(t.viewer.starts, QList<QStringList>({{run.files[0]}}));
+    QCOMPARE(t.page->deviceLabel()->text(), QString("機器名称 ： Lab-1"));
+    QCOMPARE(t.page->modelLabel()->text(), QString("機種 ： AQ-50"));
+    QCOMPARE(t.page->fileName()->text(), run.files[0]);
+    QCOMPARE(t.page->progressText()->text(), QString("100 / 100 Data"));
+    QCOMPARE(t.page->progress()->value(), 1000);
+    QCOMPARE(t.page->overallText()->text(), QString("1台め / 1台中"));
+    // Everything is back: controls, window, polling, the running flag.
+    QVERIFY(t.page->downloadButton()->isEnabled());
+    QVERIFY(t.h.frame->isEnabled());
+    QVERIFY(t.h.view().detection().IsPollingEnabled());
+    QVERIFY(!t.page->IsDownloadRunning());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void threeLoggersInListOrderWithTheGraphForEach() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "50"});
+    t.h.Plug(0x00A50002, 2, "Lab-2", {}, {"--records", "60"});
+    t.h.Plug(0x00A50003, 3, "Lab-3", {}, {"--records", "70"});
+    t.Start();
+    t.SelectAll();
+    QVERIFY(t.h.frame->router().Execute(res::kCmdDownloadSelected));
+
+    const DownloadRunResult& run = t.page->lastRun();
+    QCOMPARE(run.files.size(), 3);
+    QCOMPARE(t.RecordsIn(run.files[0]), 50);
+    QCOMPARE(t.RecordsIn(run.files[1]), 60);
+    QCOMPARE(t.RecordsIn(run.files[2]), 70);
+    QCOMPARE(t.viewer.starts, QList<QStringList>({{run.files[0]}, {run.files[1]}, {run.files[2]}}));
+    QCOMPARE(t.page->overall()->value(), 3);
+    QCOMPARE(t.page->overallText()->text(), QString("3台め / 3台中"));
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextDownloadDone)}));
+  }
+
+  void hoursOutOfRangeDoNothingElse_data() {
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("100000") << "100000" << true;
+    QTest::newRow("text") << "abc" << true;
+    QTest::newRow("99999") << "99999" << false;
+  }
+
+  void hoursOutOfRangeDoNothingElse() {
+    QFETCH(QString, hours);
+    QFETCH(bool, refused);
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "20"});
+    t.Start();
+    t.page->period()->setChecked(true);
+    QVERIFY(t.page->hours()->isEnabled());
+    t.page->hours()->setText(hours);
+    t.page->downloadButton()->click();
+    if (refused) {
+      QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextHoursOutOfRange)}));
+      QVERIFY(t.page->lastRun().files.isEmpty());
+      QVERIFY(t.viewer.starts.isEmpty());
+    } else {
+      QCOMPARE(t.page->lastRun().files.size(), 1);
+      QCOMPARE(AppSettings().GetInt("Settings", "DownloadTermWay", -1), 1);
+      QCOMPARE(AppSettings().GetInt("Settings", "DownloadTermHour", -1), 99999);
+    }
+  }
+
+  void dropOnTheStatusAreaStartsARun() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "30"});
+    t.Start();
+    auto drop = [&](QPoint at) { return t.page->DropAt(at); };
+    // Outside the status area nothing happens.
+    QVERIFY(!drop(QPoint(2, 2)));
+    QTest::qWait(50);
+    QVERIFY(t.page->lastRun().files.isEmpty());
+    // While the controls are off (a search or a download) a drop is refused.
+    t.page->EnableControls(false);
+    QVERIFY(!drop(t.page->statusArea()->geometry().center()));
+    t.page->EnableControls(true);
+    // On the status area it downloads.
+    QVERIFY(drop(t.page->statusArea()->geometry().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(t.page->lastRun().files.size(), 1, 30000);
+    QCOMPARE(t.RecordsIn(t.page->lastRun().files[0]), 30);
+  }
+
+  void duringARunTheWindowIsOffAndCancelStopsIt() {
+    Tab t;
+    // Paced at the wire's speed, 2000 records take several seconds.
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "2000", "--paced"});
+    t.Start();
+    bool sawRunning = false, windowOff = false, dragsOff = false, exitOff = false, closeRefused = false;
+    QTimer probe;
+    probe.setInterval(100);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      if (!t.page->IsDownloadRunning() || CurrentDownloadLogger() == 0) return;
+      sawRunning = true;
+      windowOff = !t.h.frame->isEnabled();
+      t.h.frame->UpdateCommandStates();
+      exitOff = !t.h.frame->action(res::kCmdExit)->isEnabled();
+      dragsOff = t.h.view().listCtrl()->dragBlocked();
+      closeRefused = !t.h.frame->close();  // refused with text 2091
+      t.page->CancelDownload();
+      probe.stop();
+    });
+    probe.start();
+    t.page->downloadButton()->click();
+    probe.stop();
+    QVERIFY(sawRunning);
+    QVERIFY(windowOff);
+    QVERIFY(exitOff);
+    QVERIFY(dragsOff);
+    QVERIFY(closeRefused);
+    QVERIFY(!t.h.view().listCtrl()->dragBlocked());
+    QVERIFY(t.page->lastRun().files.isEmpty());
+    QCOMPARE(Texts(t.h.ui), QStringList({"データ吸い上げ中のため、終了できません。", res::Text(kTextDownloadCancelled)}));
+    QVERIFY(t.viewer.starts.isEmpty());
+    QVERIFY(t.h.frame->isEnabled());
+  }
+
+  void contextMenuCommands() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "10"});
+    t.Start();
+    commands::CommandRouter& router = t.h.frame->router();
+    QVERIFY(router.IsEnabled(res::kCmdDownloadSelected));  // the lone logger counts as selected
+    QVERIFY(!router.IsEnabled(res::kCmdGraphShownFile));   // no file shown yet
+    QVERIFY(router.Execute(res::kCmdDownloadSelected));
+    QCOMPARE(t.page->lastRun().files.size(), 1);
+    t.viewer.starts.clear();
+    QVERIFY(router.Execute(res::kCmdGraphShownFile));
+    QCOMPARE(t.viewer.starts, QList<QStringList>({{t.page->lastRun().files[0]}}));
+    // "グラフを開く" starts the viewer without a file.
+    t.viewer.starts.clear();
+    QVERIFY(router.Execute(res::kCmdOpenGraph));
+    QCOMPARE(t.viewer.starts, QList<QStringList>({QStringList()}));
+  }
+
+  void fileNameCommandOpensTheDialogOnACopy() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1");
+    t.Start();
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<CFilenameRule*>(QApplication::activeModalWidget());
+      opened = dialog != nullptr;
+      if (dialog != nullptr) dialog->accept();
+    });
+    QVERIFY(t.h.frame->router().Execute(res::kCmdFileNameRule));
+    QVERIFY(opened);
+    // OK stores every listed logger's folder.
+    QCOMPARE(AppSettings().GetString("SaveFolder", "00A50001", QString()), t.h.view().deviceList()[0].SaveFolder());
+    // Refused while a download runs.
+    t.page->EnableControls(false);
+    t.h.frame->UpdateCommandStates();
+    QVERIFY(!t.h.frame->action(res::kCmdFileNameRule)->isEnabled());
+    t.page->EnableControls(true);
+  }
+};
+
+int main(int argc, char** argv) {
+  auto home = PrepareTestEnvironment();
+  QApplication app(argc, argv);
+  DownloadTabTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "download_tab_test.moc"
