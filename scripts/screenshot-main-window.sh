@@ -64,40 +64,8 @@ fi
 
 bash scripts/install-desktop-deps.sh
 
-work=$(mktemp -d)
-pids=()
-app=""
-cleanup() {
-  local pid
-  # The main program runs in a process group of its own, so whatever it
-  # started goes with it.
-  if [ -n "$app" ]; then kill -TERM -- "-$app" 2>/dev/null || true; fi
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-mkdir -p "$work/ports" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
-chmod 0700 "$work/runtime"
-
-# Wait up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  "$@"
-}
+source scripts/desktop-lib.sh
 ports_ready() { [ -e "$work/ports/COM1" ] && [ -e "$work/ports/COM2" ]; }
-display_ready() { [ -n "$(head -n 1 "$work/display" 2>/dev/null)" ]; }
 
 if [ "$downloading" -eq 1 ]; then
   records1=(--records 8000 --paced)
@@ -117,16 +85,7 @@ if ! wait_for 100 ports_ready; then
   fail "the virtual loggers did not register COM1 and COM2 within 10 s"
 fi
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it
-# accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-if ! wait_for 100 display_ready; then
-  cat "$work/xvfb.log" >&2 || true
-  fail "Xvfb did not start within 10 s"
-fi
-display=":$(head -n 1 "$work/display")"
+start_xvfb
 
 # The loggers' save folders as a user would see them, instead of the
 # temporary home the program runs in.
@@ -141,42 +100,18 @@ CONF
 
 # AQ50_BRIDGE_ID names an id no bridge has, so a real logger plugged into this
 # machine stays out of the picture.
-setsid env \
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" \
-  AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe \
-  LANG="${LANG:-C.UTF-8}" \
-  "$aq50" >"$work/aq50.log" 2>&1 &
-app=$!
-pids+=("$app")
+run_in_group "$work/aq50.log" env AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe "$aq50"
+app=$started
+wait_window 'AQ-50' "$app" "$work/aq50.log" "the main program"
 
-window=""
-find_window() {
-  kill -0 "$app" 2>/dev/null || return 0
-  window=$(DISPLAY="$display" xdotool search --onlyvisible --name 'AQ-50' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ]
-}
-wait_for 300 find_window || true
-if ! kill -0 "$app" 2>/dev/null; then
-  cat "$work/aq50.log" >&2 || true
-  fail "the main program ended before its window appeared"
-fi
-[ -n "$window" ] || { cat "$work/aq50.log" >&2 || true; fail "no window named AQ-50 appeared within 30 s"; }
-
-# The first device poll lists both loggers a few seconds after the window
-# shows. (A background sleep lets a signal end the wait at once.)
-sleep 5 &
-pids+=($!)
-wait $!
-kill -0 "$app" 2>/dev/null || { cat "$work/aq50.log" >&2 || true; fail "the main program ended before the screenshot"; }
+# The first device poll lists both loggers a few seconds after the window shows.
+pause 5
+still_running "$app" "$work/aq50.log" "the main program"
 
 # Click the first logger's icon, so the property pane shows its fourteen rows
 # (the icon sits at the top left of the device list, below menu and toolbar).
 DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 1
-sleep 1 &
-pids+=($!)
-wait $!
+pause 1
 
 if [ "$downloading" -eq 1 ]; then
   # Select both, then "記録データ吸い上げ" from the list's context menu; the
@@ -185,11 +120,7 @@ if [ "$downloading" -eq 1 ]; then
   DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 3
   sleep 0.5
   DISPLAY="$display" xdotool key Down Return
-  sleep 9 &
-  pids+=($!)
-  wait $!
+  pause 9
 fi
 
-mkdir -p "$(dirname "$out")"
-DISPLAY="$display" import -window "$window" "$out"
-echo "wrote $out ($(identify -format '%wx%h' "$out"))"
+capture "$window" "$out"

@@ -19,6 +19,7 @@
 #include "cfilename_rule.h"
 #include "file_naming.h"
 #include "ids.h"
+#include "qt_test_env.h"
 #include "sim_logger.h"
 #include "string_table.h"
 #include "user_interface.h"
@@ -197,17 +198,7 @@ class DownloadDialogsTest : public QObject {
 }  // namespace aq50
 
 int main(int argc, char** argv) {
-  // Offscreen, with a home, settings store and runtime folder of its own.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  aq50::test::TempDir home;
-  const QString root = QString::fromStdString(home.path());
-  QDir(root).mkpath("config");
-  QDir(root).mkpath("runtime");
-  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", root.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-  qunsetenv("XDG_DOCUMENTS_DIR");
+  auto home = aq50::test::PrepareQtTestEnvironment();
   QApplication app(argc, argv);
   aq50::DownloadDialogsTest test;
   return QTest::qExec(&test, argc, argv);

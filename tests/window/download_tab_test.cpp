@@ -246,7 +246,7 @@ class DownloadTabTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  auto home = PrepareTestEnvironment();
+  auto home = aq50::test::PrepareQtTestEnvironment();
   QApplication app(argc, argv);
   DownloadTabTest test;
   return QTest::qExec(&test, argc, argv);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main_frame.h"
+#include "qt_test_env.h"
 #include "sim_logger.h"
 #include "text_codec.h"
 #include "user_interface.h"
@@ -63,21 +64,5 @@ class Harness {
   ScriptedUserInterface ui;
   std::unique_ptr<CMainFrame> frame;
 };
-
-// Offscreen, with a home, a settings store and a runtime folder of the test
-// process's own. Keep the result alive while the tests run.
-inline std::unique_ptr<aq50::test::TempDir> PrepareTestEnvironment() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  auto home = std::make_unique<aq50::test::TempDir>();
-  const QString root = QString::fromStdString(home->path());
-  QDir(root).mkpath("config");
-  QDir(root).mkpath("runtime");
-  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", root.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-  qunsetenv("AQ50_BRIDGE_ID");
-  return home;
-}
 
 }  // namespace aq50::ui::test_support

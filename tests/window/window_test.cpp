@@ -488,7 +488,7 @@ class WindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  auto home = PrepareTestEnvironment();
+  auto home = aq50::test::PrepareQtTestEnvironment();
   QApplication app(argc, argv);
   WindowTest test;
   return QTest::qExec(&test, argc, argv);

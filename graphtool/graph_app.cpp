@@ -1,0 +1,112 @@
+#include "graph_app.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <cstdio>
+
+#include "csv_export.h"
+#include "data_file_reader.h"
+#include "graph_chart.h"
+#include "graph_model.h"
+#include "graph_window.h"
+#include "string_table.h"
+#include "window_link.h"
+
+namespace aq50::graph {
+namespace {
+
+constexpr int kTextWindowClass = 2609;  // "__Korvell_Corp_-Plotvane-Ver120"
+// How long a start keeps trying to reach the viewer that holds the lock.
+constexpr int kHandOverMs = 10000;
+constexpr int kRetryPauseMs = 100;
+
+void PrintError(const QString& text) {
+  const QByteArray bytes = (QStringLiteral("GraphTool: ") + text + QLatin1Char('\n')).toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+QString GraphWindowClass() { return res::Text(kTextWindowClass); }
+
+GraphApp::GraphApp() = default;
+
+GraphApp::~GraphApp() {
+  server_.reset();
+  window_.reset();
+  lock_.Unlock();
+}
+
+GraphApp::Start GraphApp::StartUp(const QString& file) {
+  const QString windowClass = GraphWindowClass();
+  // Another viewer holds the lock: hand the file over. It may have taken the
+  // lock a moment ago and not listen yet, or be ending and let go of it, so
+  // both are tried again for a while.
+  QDeadlineTimer deadline(kHandOverMs);
+  while (!lock_.TryLock(windowClass)) {
+    if (HandOver(file)) return Start::kHandedOver;
+    if (deadline.hasExpired()) {
+      PrintError(QStringLiteral("another GraphTool holds the lock but does not answer"));
+      return Start::kFailed;
+    }
+    QThread::msleep(kRetryPauseMs);
+  }
+
+  window_ = std::make_unique<GraphWindow>();
+  window_->setObjectName(windowClass);
+  // Only the lock's holder listens, so two viewers started at the same
+  // moment never both take the name.
+  server_ = std::make_unique<platform::WindowServer>(windowClass);
+  connect(server_.get(), &platform::WindowServer::activateRequested, window_.get(), &GraphWindow::Activate);
+  connect(server_.get(), &platform::WindowServer::openFilesRequested, window_.get(),
+          [window = window_.get()](const QStringList& paths) {
+            // To the front first, so a message about a file shows above it.
+            window->Activate();
+            window->OpenFiles(paths);
+          });
+  if (!server_->Listen()) PrintError(QStringLiteral("other programs cannot reach this window"));
+  window_->show();
+  if (!file.isEmpty()) window_->OpenFiles({file});
+  return Start::kRunning;
+}
+
+bool GraphApp::HandOver(const QString& file) {
+  const QString windowClass = GraphWindowClass();
+  if (file.isEmpty()) return platform::SendToWindow(windowClass, platform::kActivateMessage, {});
+  return platform::SendToWindow(windowClass, platform::kOpenMessage, {QFileInfo(file).absoluteFilePath()});
+}
+
+int ExportCsv(const QString& file, const QString& out) {
+  const datafile::ReadResult read = datafile::ReadDataFile(file);
+  if (!read.ok()) {
+    PrintError(QStringLiteral("%1: %2").arg(file, read.errorText));
+    return 1;
+  }
+  QString error;
+  if (!datafile::WriteCsvFile(read.file, out, &error)) {
+    PrintError(QStringLiteral("%1: %2").arg(out, error));
+    return 1;
+  }
+  return 0;
+}
+
+int ExportPng(const QString& file, const QString& out) {
+  LoadResult load = LoadGraphFile(file);
+  if (!load.ok()) {
+    PrintError(QStringLiteral("%1: %2").arg(file, load.detail));
+    return 1;
+  }
+  GraphModel model;
+  model.Add(std::move(*load.file));
+  const QImage image = RenderChart(model, QSize(kExportWidth, kExportHeight));
+  if (!image.save(out, "PNG")) {
+    PrintError(QStringLiteral("%1: the image cannot be written").arg(out));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace aq50::graph

@@ -1,0 +1,495 @@
+#include "graph_chart.h"
+
+#include <QCategoryAxis>
+#include <QDateTime>
+#include <QFont>
+#include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QKeyEvent>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace aq50::graph {
+namespace {
+
+constexpr double kMinimumTimeSpanMs = 60 * 1000.0;
+// Zooming out stops at this many times the span that shows everything.
+constexpr double kMaximumZoomOut = 10.0;
+constexpr int kValueTicks = 8;
+constexpr double kPixelsPerTimeLabel = 100.0;
+constexpr int kMinimumTimeTicks = 3;
+constexpr double kLineWidth = 1.6;
+constexpr double kLimitWidth = 1.2;
+constexpr qreal kDotSize = 5.0;
+constexpr double kKeyZoom = 0.5;
+constexpr double kKeyPan = 0.1;
+constexpr double kWheelZoomPerStep = 0.8;
+constexpr double kWheelPanPerStep = 0.1;
+constexpr int kWheelStep = 120;  // angle delta of one notch
+constexpr int kAxisFontSize = 9;
+constexpr int kTitleFontSize = 11;
+constexpr int kLimitFontSize = 8;
+constexpr qreal kLabelPadding = 2;
+
+// Dark red, blue and green; a second, third ... file gets lighter or darker
+// shades of the same, so a quantity keeps its colour.
+const std::array<QColor, kQuantityCount> kBaseColors = {QColor(0x9b, 0x1b, 0x1b), QColor(0x1f, 0x4e, 0xb4),
+                                                        QColor(0x1e, 0x7d, 0x32)};
+// The shade of the file at each position (repeating): QColor::lighter with
+// a factor above 100, QColor::darker(200 - factor) below it.
+constexpr std::array<int, 4> kShades = {100, 160, 60, 210};
+
+size_t IndexOf(Quantity quantity) { return static_cast<size_t>(quantity); }
+
+QString ValueText(Quantity quantity, double value, const QString& unit) {
+  return QStringLiteral("%1 %2").arg(QString::number(value, 'f', quantity == Quantity::kCo2 ? 0 : 1), unit);
+}
+
+QString TimeText(double ms) {
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+// The point of a run nearest in time; runs are in time order.
+QPointF NearestPoint(const QList<QPointF>& points, double x) {
+  auto it = std::lower_bound(points.begin(), points.end(), x, [](const QPointF& p, double t) { return p.x() < t; });
+  if (it == points.end()) return points.back();
+  if (it != points.begin() && x - std::prev(it)->x() < it->x() - x) --it;
+  return *it;
+}
+
+}  // namespace
+
+GraphChart::GraphChart(QGraphicsItem* parent) : QChart(parent) {
+  setTheme(QChart::ChartThemeLight);
+  setAnimationOptions(QChart::NoAnimation);
+  setBackgroundRoundness(0);
+  setMargins(QMargins(6, 6, 6, 6));
+  layout()->setContentsMargins(0, 0, 0, 0);
+  QFont titleFont = font();
+  titleFont.setPointSize(kTitleFontSize);
+  titleFont.setBold(true);
+  setTitleFont(titleFont);
+  legend()->setAlignment(Qt::AlignBottom);
+  QFont legendFont = legend()->font();
+  legendFont.setPointSize(kAxisFontSize);
+  legend()->setFont(legendFont);
+  connect(this, &QChart::plotAreaChanged, this, &GraphChart::OnTimeRangeChanged);
+  connect(this, &QChart::plotAreaChanged, this, &GraphChart::PlaceLimitLabels);
+}
+
+QColor GraphChart::LineColor(Quantity quantity, size_t fileIndex) {
+  const QColor base = kBaseColors[IndexOf(quantity)];
+  const size_t shade = fileIndex % kShades.size();
+  if (shade == 0) return base;
+  const int factor = kShades[shade];
+  return factor > 100 ? base.lighter(factor) : base.darker(200 - factor);
+}
+
+void GraphChart::Show(const GraphModel& model) {
+  Rebuild(model);
+  FitAll();
+}
+
+void GraphChart::Rebuild(const GraphModel& model) {
+  for (const LimitLabel& label : limitLabels_) delete label.item;
+  limitLabels_.clear();
+  removeAllSeries();
+  for (QAbstractAxis* axis : axes()) {
+    removeAxis(axis);
+    delete axis;
+  }
+  timeAxis_ = nullptr;
+  valueAxes_.fill(nullptr);
+  fitTime_ = model.TimeRange();
+  for (const Quantity q : kQuantities) fitValues_[IndexOf(q)] = model.ValueRange(q);
+
+  if (model.empty()) {
+    setTitle(QStringLiteral("データファイルを開いてください (ファイル → 開く...)"));
+    legend()->hide();
+    return;
+  }
+
+  QStringList loggers;
+  for (const GraphFile& file : model.files()) {
+    if (!loggers.contains(file.loggerName)) loggers << file.loggerName;
+  }
+  QString title = loggers.join(QStringLiteral(", "));
+  if (fitTime_ && model.files().size() == 1) {
+    const GraphFile& only = model.files().front();
+    title += QStringLiteral("    %1 – %2  (%3 件)")
+                 .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
+                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
+                 .arg(only.channels.front().recordCount);
+  }
+  setTitle(title);
+  legend()->show();
+
+  QFont axisFont = font();
+  axisFont.setPointSize(kAxisFontSize);
+  QFont axisTitleFont = axisFont;
+  axisTitleFont.setBold(true);
+  const QColor gridColor(0xdd, 0xdd, 0xdd);
+  const QColor textColor(0x30, 0x30, 0x30);
+
+  timeAxis_ = new QCategoryAxis;
+  timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  timeAxis_->setLabelsFont(axisFont);
+  timeAxis_->setLabelsColor(textColor);
+  timeAxis_->setGridLineColor(gridColor);
+  timeAxis_->setLinePenColor(QColor(0x80, 0x80, 0x80));
+  addAxis(timeAxis_, Qt::AlignBottom);
+  connect(timeAxis_, &QValueAxis::rangeChanged, this, &GraphChart::OnTimeRangeChanged);
+
+  bool gridTaken = false;
+  for (const Quantity q : kQuantities) {
+    if (!model.Has(q)) continue;
+    auto* axis = new QValueAxis;
+    const QColor color = kBaseColors[IndexOf(q)];
+    axis->setTitleText(model.AxisTitle(q));
+    axis->setTitleFont(axisTitleFont);
+    axis->setTitleBrush(color);
+    axis->setLabelsFont(axisFont);
+    axis->setLabelsColor(color);
+    axis->setLinePenColor(color);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    // Grid lines follow the first value axis only, so they do not cross.
+    axis->setGridLineVisible(!gridTaken);
+    axis->setGridLineColor(gridColor);
+    axis->setMinorGridLineVisible(false);
+    gridTaken = true;
+    addAxis(axis, q == Quantity::kCo2 ? Qt::AlignLeft : Qt::AlignRight);
+    valueAxes_[IndexOf(q)] = axis;
+    connect(axis, &QValueAxis::rangeChanged, this, [this, q] { OnValueRangeChanged(q); });
+  }
+
+  for (size_t k = 0; k < model.files().size(); ++k) {
+    const GraphFile& file = model.files()[k];
+    for (const ChannelSeries& channel : file.channels) AddChannel(file, k, channel);
+  }
+}
+
+void GraphChart::AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel) {
+  const QColor color = LineColor(channel.quantity, fileIndex);
+  QValueAxis* axis = valueAxis(channel.quantity);
+  QPen pen(color);
+  pen.setWidthF(kLineWidth);
+  const QString label = file.SeriesLabel(channel);
+
+  const auto attach = [this, axis](QAbstractSeries* series) {
+    addSeries(series);
+    series->attachAxis(timeAxis_);
+    series->attachAxis(axis);
+  };
+  const auto hideFromLegend = [this](QAbstractSeries* series) {
+    for (QLegendMarker* marker : legend()->markers(series)) marker->setVisible(false);
+  };
+
+  // One line per run of two or more values; the first carries the legend
+  // entry (an empty line when the channel has no such run).
+  QScatterSeries* dots = nullptr;
+  bool legendTaken = false;
+  for (const Run& run : channel.runs) {
+    if (run.size() == 1) {
+      if (dots == nullptr) {
+        dots = new QScatterSeries;
+        dots->setName(label);
+        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        dots->setMarkerSize(kDotSize);
+        dots->setColor(color);
+        dots->setBorderColor(color);
+      }
+      dots->append(run.front());
+      continue;
+    }
+    auto* line = new QLineSeries;
+    line->setName(label);
+    line->setPen(pen);
+    line->replace(run);
+    attach(line);
+    ConnectHover(line, label, channel.quantity, channel.unit);
+    if (legendTaken) hideFromLegend(line);
+    legendTaken = true;
+  }
+  if (!legendTaken) {
+    auto* line = new QLineSeries;
+    line->setName(label);
+    line->setPen(pen);
+    attach(line);
+  }
+  if (dots != nullptr) {
+    attach(dots);
+    hideFromLegend(dots);
+  }
+  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), color);
+  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), color);
+}
+
+void GraphChart::AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
+                          const QColor& color) {
+  auto* line = new QLineSeries;
+  const QString label = QStringLiteral("%1 %2").arg(file.SeriesLabel(channel), what);
+  line->setName(label);
+  QPen pen(color);
+  pen.setWidthF(kLimitWidth);
+  pen.setStyle(Qt::DashLine);
+  line->setPen(pen);
+  double from = file.firstMs;
+  double to = file.lastMs;
+  if (to <= from && fitTime_) {
+    from = fitTime_->min;
+    to = fitTime_->max;
+  }
+  line->replace(QList<QPointF>{QPointF(from, value), QPointF(to, value)});
+  addSeries(line);
+  line->attachAxis(timeAxis_);
+  line->attachAxis(valueAxis(channel.quantity));
+  for (QLegendMarker* marker : legend()->markers(line)) marker->setVisible(false);
+  auto* box = new QGraphicsRectItem(this);
+  auto* text = new QGraphicsSimpleTextItem(
+      QStringLiteral("%1 %2").arg(what, ValueText(channel.quantity, value, channel.unit)), box);
+  QFont small = font();
+  small.setPointSize(kLimitFontSize);
+  text->setFont(small);
+  text->setBrush(color);
+  text->setPos(kLabelPadding, 0);
+  box->setRect(text->boundingRect().adjusted(0, 0, 2 * kLabelPadding, 0));
+  box->setPen(Qt::NoPen);
+  box->setBrush(QColor(255, 255, 255, 210));
+  box->setZValue(zValue() + 10);
+  limitLabels_.push_back({box, line, value});
+  connect(line, &QLineSeries::hovered, this, [this, label, value, q = channel.quantity, unit = channel.unit](
+                                                 const QPointF&, bool state) {
+    if (state) emit pointHovered(QStringLiteral("%1  %2").arg(label, ValueText(q, value, unit)));
+  });
+}
+
+void GraphChart::ConnectHover(QLineSeries* series, const QString& label, Quantity quantity, const QString& unit) {
+  connect(series, &QLineSeries::hovered, this, [this, series, label, quantity, unit](const QPointF& at, bool state) {
+    if (!state) return;
+    const QPointF nearest = NearestPoint(series->points(), at.x());
+    emit pointHovered(
+        QStringLiteral("%1  %2  %3").arg(label, TimeText(nearest.x()), ValueText(quantity, nearest.y(), unit)));
+  });
+}
+
+void GraphChart::SetTimeRange(double minMs, double maxMs) {
+  if (timeAxis_ == nullptr) return;
+  timeAxis_->setRange(minMs, maxMs);
+}
+
+void GraphChart::FitAll() {
+  if (fitTime_) SetTimeRange(fitTime_->min, fitTime_->max);
+  for (const Quantity q : kQuantities) {
+    QValueAxis* axis = valueAxis(q);
+    const std::optional<Range>& range = fitValues_[IndexOf(q)];
+    if (axis == nullptr || !range) continue;
+    // Out to whole ticks, so the axis starts and ends on a label.
+    const double step = NiceStep(range->span(), kValueTicks);
+    axis->setRange(std::floor(range->min / step) * step, std::ceil(range->max / step) * step);
+  }
+}
+
+Range GraphChart::VisibleTime() const {
+  if (timeAxis_ == nullptr) return {};
+  return Range{timeAxis_->min(), timeAxis_->max()};
+}
+
+std::optional<Range> GraphChart::VisibleValues(Quantity quantity) const {
+  const QValueAxis* axis = valueAxis(quantity);
+  if (axis == nullptr) return std::nullopt;
+  return Range{axis->min(), axis->max()};
+}
+
+void GraphChart::ZoomAt(QPointF position, double factor, bool time, bool values) {
+  const QRectF area = plotArea();
+  if (timeAxis_ == nullptr || area.width() <= 0 || area.height() <= 0 || !(factor > 0)) return;
+  const double across = std::clamp((position.x() - area.left()) / area.width(), 0.0, 1.0);
+  const double up = std::clamp((area.bottom() - position.y()) / area.height(), 0.0, 1.0);
+  if (time) {
+    const Range now = VisibleTime();
+    double span = now.span() * factor;
+    const double widest = fitTime_ ? fitTime_->span() * kMaximumZoomOut : span;
+    span = std::clamp(span, kMinimumTimeSpanMs, std::max(widest, kMinimumTimeSpanMs));
+    const double anchor = now.min + across * now.span();
+    SetTimeRange(anchor - across * span, anchor - across * span + span);
+  }
+  if (values) {
+    for (const Quantity q : kQuantities) {
+      QValueAxis* axis = valueAxis(q);
+      if (axis == nullptr) continue;
+      const double span = axis->max() - axis->min();
+      const double anchor = axis->min() + up * span;
+      const double newSpan = span * factor;
+      axis->setRange(anchor - up * newSpan, anchor - up * newSpan + newSpan);
+    }
+  }
+}
+
+void GraphChart::PanBy(double timeShare, double valueShare) {
+  if (timeAxis_ == nullptr) return;
+  if (timeShare != 0) {
+    const Range now = VisibleTime();
+    const double shift = now.span() * timeShare;
+    SetTimeRange(now.min + shift, now.max + shift);
+  }
+  if (valueShare != 0) {
+    for (const Quantity q : kQuantities) {
+      QValueAxis* axis = valueAxis(q);
+      if (axis == nullptr) continue;
+      const double shift = (axis->max() - axis->min()) * valueShare;
+      axis->setRange(axis->min() + shift, axis->max() + shift);
+    }
+  }
+}
+
+void GraphChart::PlaceLimitLabels() {
+  const QRectF area = plotArea();
+  for (const LimitLabel& label : limitLabels_) {
+    const qreal y = mapToPosition(QPointF(VisibleTime().min, label.value), label.line).y();
+    const QRectF box = label.item->boundingRect();
+    label.item->setPos(area.right() - box.width() - 2, y - box.height());
+    label.item->setVisible(y >= area.top() + box.height() && y <= area.bottom());
+  }
+}
+
+void GraphChart::OnTimeRangeChanged() {
+  PlaceLimitLabels();
+  if (timeAxis_ == nullptr) return;
+  // Ticks at round local times, as many as the width holds labels.
+  const Range visible = VisibleTime();
+  const int most = std::max(kMinimumTimeTicks, static_cast<int>(plotArea().width() / kPixelsPerTimeLabel));
+  for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
+  timeAxis_->setStartValue(visible.min);
+  for (const TimeTick& tick : TimeTicks(visible, most)) timeAxis_->append(tick.label, tick.ms);
+}
+
+void GraphChart::OnValueRangeChanged(Quantity quantity) {
+  PlaceLimitLabels();
+  QValueAxis* axis = valueAxis(quantity);
+  if (axis == nullptr) return;
+  const double step = NiceStep(axis->max() - axis->min(), kValueTicks);
+  if (axis->tickInterval() != step) axis->setTickInterval(step);
+  const QString format = step >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.1f");
+  if (axis->labelFormat() != format) axis->setLabelFormat(format);
+}
+
+GraphView::GraphView(GraphChart* chart, QWidget* parent) : QChartView(chart, parent), graph_(chart) {
+  setRenderHint(QPainter::Antialiasing);
+  setRubberBand(QChartView::RectangleRubberBand);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
+
+void GraphView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / static_cast<double>(kWheelStep);
+  if (steps == 0) {
+    event->ignore();
+    return;
+  }
+  const QPointF at = mapToScene(event->position().toPoint());
+  if (event->modifiers() & Qt::ShiftModifier) {
+    graph_->PanBy(-steps * kWheelPanPerStep, 0);
+  } else {
+    const bool values = (event->modifiers() & Qt::ControlModifier) != 0;
+    graph_->ZoomAt(graph_->mapFromScene(at), std::pow(kWheelZoomPerStep, steps), !values, values);
+  }
+  event->accept();
+}
+
+void GraphView::keyPressEvent(QKeyEvent* event) {
+  const QPointF centre = graph_->plotArea().center();
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      graph_->ZoomAt(centre, kKeyZoom, true, false);
+      break;
+    case Qt::Key_Minus:
+      graph_->ZoomAt(centre, 1 / kKeyZoom, true, false);
+      break;
+    case Qt::Key_Left:
+      graph_->PanBy(-kKeyPan, 0);
+      break;
+    case Qt::Key_Right:
+      graph_->PanBy(kKeyPan, 0);
+      break;
+    case Qt::Key_Up:
+      graph_->PanBy(0, kKeyPan);
+      break;
+    case Qt::Key_Down:
+      graph_->PanBy(0, -kKeyPan);
+      break;
+    case Qt::Key_Home:
+      graph_->FitAll();
+      break;
+    default:
+      QChartView::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void GraphView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+    panning_ = true;
+    panFrom_ = event->position();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+    return;
+  }
+  QChartView::mousePressEvent(event);
+}
+
+void GraphView::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    const QPointF delta = event->position() - panFrom_;
+    panFrom_ = event->position();
+    graph_->scroll(-delta.x(), delta.y());
+    event->accept();
+    return;
+  }
+  QChartView::mouseMoveEvent(event);
+}
+
+void GraphView::mouseReleaseEvent(QMouseEvent* event) {
+  // The right button drags; it never zooms out as the plain chart view would.
+  if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+    panning_ = false;
+    viewport()->unsetCursor();
+    event->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(event);
+}
+
+QImage RenderChart(const GraphModel& model, QSize size) {
+  auto* chart = new GraphChart;
+  GraphView view(chart);
+  view.setFrameShape(QFrame::NoFrame);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.resize(size);
+  chart->resize(size);
+  chart->Show(model);
+  // The layout places axes and legend when it is activated.
+  chart->layout()->activate();
+  chart->FitAll();
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  view.scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+  painter.end();
+  return image;
+}
+
+}  // namespace aq50::graph

@@ -1,0 +1,107 @@
+// The chart of the open files and the view that zooms and pans it.
+//
+// One chart: time along the bottom (local time), CO2 on the left axis,
+// temperature and humidity on two right axes, each axis in its channel's
+// colour. Every channel of every file is its own line, broken where the
+// logger recorded no value (one line per unbroken run; a lone value between
+// two gaps is a dot). Warning limits are dashed lines in the channel's colour.
+#pragma once
+
+#include <QChart>
+#include <QChartView>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "graph_model.h"
+
+class QCategoryAxis;
+class QGraphicsRectItem;
+class QLineSeries;
+class QValueAxis;
+
+namespace aq50::graph {
+
+class GraphChart : public QChart {
+  Q_OBJECT
+
+ public:
+  explicit GraphChart(QGraphicsItem* parent = nullptr);
+
+  // Builds the series and axes of the model's files and shows them whole.
+  void Show(const GraphModel& model);
+  // Every axis back to the range that shows all files.
+  void FitAll();
+  // Zooms about a point (the chart's coordinates, those of plotArea());
+  // factor < 1 zooms in. The time axis keeps at least a minute in view.
+  void ZoomAt(QPointF position, double factor, bool time, bool values);
+  // Moves the view by a share of the visible span (positive: later, higher).
+  void PanBy(double timeShare, double valueShare);
+
+  Range VisibleTime() const;  // ms since 1970, UTC
+  std::optional<Range> VisibleValues(Quantity quantity) const;
+  QCategoryAxis* timeAxis() const { return timeAxis_; }
+  QValueAxis* valueAxis(Quantity quantity) const { return valueAxes_[static_cast<size_t>(quantity)]; }
+
+  // The colour of a quantity's line for the file at this position.
+  static QColor LineColor(Quantity quantity, size_t fileIndex);
+
+ signals:
+  // A line was pointed at: "Lab-1: CO2  12/15 14:03  812 ppm".
+  void pointHovered(const QString& text);
+
+ private:
+  void Rebuild(const GraphModel& model);
+  void AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel);
+  void AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
+                const QColor& color);
+  void ConnectHover(QLineSeries* series, const QString& label, Quantity quantity, const QString& unit);
+  void OnTimeRangeChanged();
+  void OnValueRangeChanged(Quantity quantity);
+  void SetTimeRange(double minMs, double maxMs);
+  void PlaceLimitLabels();
+
+  QCategoryAxis* timeAxis_ = nullptr;
+  std::array<QValueAxis*, kQuantityCount> valueAxes_{};
+  std::optional<Range> fitTime_;
+  std::array<std::optional<Range>, kQuantityCount> fitValues_{};
+  // "上限 1500 ppm" at the right end of each limit line.
+  struct LimitLabel {
+    QGraphicsRectItem* item;  // a light box holding the text
+    QLineSeries* line;
+    double value;
+  };
+  std::vector<LimitLabel> limitLabels_;
+};
+
+// The chart widget: mouse wheel zooms the time axis about the pointer (with
+// Ctrl the value axes, with Shift it pans the time), a rubber band drawn with
+// the left button zooms into it, the middle or right button drags the view,
+// + and - zoom, the arrow keys pan, Home shows everything.
+class GraphView : public QChartView {
+  Q_OBJECT
+
+ public:
+  explicit GraphView(GraphChart* chart, QWidget* parent = nullptr);
+  GraphChart* graph() const { return graph_; }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  GraphChart* graph_;
+  bool panning_ = false;
+  QPointF panFrom_;
+};
+
+// The chart of the model drawn into an image of that size, without a window.
+QImage RenderChart(const GraphModel& model, QSize size);
+
+}  // namespace aq50::graph

@@ -1,0 +1,223 @@
+#include "graph_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "csv_export.h"
+#include "graph_chart.h"
+
+namespace aq50::graph {
+namespace {
+
+constexpr int kStatusMessageMs = 6000;
+constexpr double kZoomStep = 0.5;
+const QSize kInitialSize(1100, 680);
+
+QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+GraphWindow::GraphWindow(QWidget* parent)
+    : QMainWindow(parent), chart_(new GraphChart), view_(new GraphView(chart_, this)), pointText_(new QLabel(this)) {
+  setWindowTitle(model_.WindowTitle());
+  setAcceptDrops(true);
+  view_->setFrameShape(QFrame::NoFrame);
+  setCentralWidget(view_);
+  statusBar()->addPermanentWidget(pointText_);
+  connect(chart_, &GraphChart::pointHovered, pointText_, &QLabel::setText);
+  BuildMenus();
+  chart_->Show(model_);
+  resize(kInitialSize);
+  view_->setFocus();
+}
+
+GraphWindow::~GraphWindow() = default;
+
+void GraphWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  QAction* open = file->addAction(QStringLiteral("開く(&O)..."), this, &GraphWindow::OnOpen);
+  open->setShortcut(QKeySequence::Open);
+  savePng_ = file->addAction(QStringLiteral("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
+  saveCsv_ = file->addAction(QStringLiteral("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
+  file->addSeparator();
+  QAction* close = file->addAction(QStringLiteral("閉じる(&X)"), this, &QWidget::close);
+  close->setShortcut(QKeySequence::Close);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  QAction* fit = view->addAction(QStringLiteral("全体表示(&A)"), chart_, &GraphChart::FitAll);
+  fit->setShortcut(Qt::Key_Home);
+  QAction* zoomIn = view->addAction(QStringLiteral("拡大(&I)"), this, [this] {
+    chart_->ZoomAt(chart_->plotArea().center(), kZoomStep, true, false);
+  });
+  zoomIn->setShortcut(Qt::Key_Plus);
+  QAction* zoomOut = view->addAction(QStringLiteral("縮小(&O)"), this, [this] {
+    chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
+  });
+  zoomOut->setShortcut(Qt::Key_Minus);
+
+  QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
+  tools->setObjectName(QStringLiteral("graphToolBar"));
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->addAction(open);
+  tools->addSeparator();
+  tools->addAction(fit);
+  tools->addAction(zoomIn);
+  tools->addAction(zoomOut);
+  savePng_->setEnabled(false);
+  saveCsv_->setEnabled(false);
+}
+
+int GraphWindow::OpenFiles(const QStringList& paths) {
+  int opened = 0;
+  QStringList problems;
+  for (const QString& path : paths) {
+    LoadResult result = LoadGraphFile(path);
+    if (!result.ok()) {
+      problems << result.message;
+      emit fileFailed(Absolute(path), result.message);
+      continue;
+    }
+    lastFolder_ = QFileInfo(result.file->path).absolutePath();
+    model_.Add(std::move(*result.file));
+    ++opened;
+  }
+  if (opened > 0) Refresh();
+  if (!problems.isEmpty()) ShowMessage(problems.join(QStringLiteral("\n\n")));
+  return opened;
+}
+
+void GraphWindow::Refresh() {
+  chart_->Show(model_);
+  setWindowTitle(model_.WindowTitle());
+  savePng_->setEnabled(!model_.empty());
+  saveCsv_->setEnabled(!model_.empty());
+  pointText_->clear();
+}
+
+void GraphWindow::Activate() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void GraphWindow::ShowMessage(const QString& text) {
+  // Not modal: the window keeps taking files from other programs meanwhile.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("GraphTool"), text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+bool GraphWindow::SavePng(const QString& path, QString* error) {
+  if (view_->grab().save(path, "PNG")) return true;
+  if (error) *error = QStringLiteral("%1 に保存できませんでした。").arg(Absolute(path));
+  return false;
+}
+
+bool GraphWindow::SaveCsv(const QString& target, QString* error) {
+  const std::vector<GraphFile>& files = model_.files();
+  if (files.empty()) return false;
+  QStringList targets;
+  if (files.size() == 1 && !QFileInfo(target).isDir()) {
+    targets << target;
+  } else {
+    targets = CsvPathsInFolder(files, target);
+  }
+  QStringList problems;
+  for (size_t i = 0; i < files.size(); ++i) {
+    QString why;
+    const QString& path = targets[static_cast<qsizetype>(i)];
+    if (!datafile::WriteCsvFile(files[i].data, path, &why)) {
+      problems << QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
+    }
+  }
+  if (error) *error = problems.join(QLatin1Char('\n'));
+  return problems.isEmpty();
+}
+
+void GraphWindow::OnOpen() {
+  const QStringList paths =
+      QFileDialog::getOpenFileNames(this, QStringLiteral("開く"), lastFolder_,
+                                    QStringLiteral("Tavlo データ (*.thc);;すべてのファイル (*)"));
+  if (!paths.isEmpty()) OpenFiles(paths);
+}
+
+void GraphWindow::OnSavePng() {
+  if (model_.empty()) return;
+  const GraphFile& first = model_.files().front();
+  const QString suggested = QDir(QFileInfo(first.path).absolutePath()).filePath(
+      QFileInfo(first.path).completeBaseName() + QStringLiteral(".png"));
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PNG保存"), suggested,
+                                              QStringLiteral("PNG 画像 (*.png)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+  QString error;
+  if (SavePng(path, &error)) {
+    statusBar()->showMessage(QStringLiteral("保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
+  } else {
+    ShowMessage(error);
+  }
+}
+
+void GraphWindow::OnSaveCsv() {
+  const std::vector<GraphFile>& files = model_.files();
+  if (files.empty()) return;
+  QString target;
+  if (files.size() == 1) {
+    target = QFileDialog::getSaveFileName(this, QStringLiteral("CSV保存"),
+                                          datafile::CsvPathBeside(files.front().path), QStringLiteral("CSV (*.csv)"));
+    if (target.isEmpty()) return;
+    if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".csv");
+  } else {
+    target = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("CSV保存 (ファイルごとに1つのCSVを保存するフォルダ)"),
+        QFileInfo(files.front().path).absolutePath());
+    if (target.isEmpty()) return;
+    QStringList existing;
+    for (const QString& path : CsvPathsInFolder(files, target)) {
+      if (QFileInfo::exists(path)) existing << QFileInfo(path).fileName();
+    }
+    if (!existing.isEmpty() &&
+        QMessageBox::question(this, QStringLiteral("GraphTool"),
+                              QStringLiteral("次のファイルは既にあります。上書きしますか？\n\n%1")
+                                  .arg(existing.join(QLatin1Char('\n')))) != QMessageBox::Yes) {
+      return;
+    }
+  }
+  QString error;
+  if (SaveCsv(target, &error)) {
+    statusBar()->showMessage(QStringLiteral("CSVを保存しました: %1").arg(Absolute(target)), kStatusMessageMs);
+  } else {
+    ShowMessage(error);
+  }
+}
+
+void GraphWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void GraphWindow::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenFiles(paths);
+  Activate();
+}
+
+}  // namespace aq50::graph

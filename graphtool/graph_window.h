@@ -1,0 +1,70 @@
+// GraphTool's window: the chart of the open data files, the File menu (open,
+// save as PNG, save as CSV, close) and the View menu (fit, zoom). Files
+// arrive from the menu, from dropping them on the window, from the command
+// line and from other programs through the window link.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "graph_model.h"
+
+class QAction;
+class QLabel;
+
+namespace aq50::graph {
+
+class GraphChart;
+class GraphView;
+
+class GraphWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit GraphWindow(QWidget* parent = nullptr);
+  ~GraphWindow() override;
+
+  // Adds the files to the chart (a file already open is read again) and
+  // shows everything. A file that cannot be read is reported in a message
+  // box, and through fileFailed, and left out. The number of files opened.
+  int OpenFiles(const QStringList& paths);
+  // Brings the window to the front.
+  void Activate();
+
+  // The chart as it is on screen, as PNG.
+  bool SavePng(const QString& path, QString* error = nullptr);
+  // One CSV per open file: with one file open and `target` not a folder,
+  // `target` itself; otherwise the files named after the data files inside
+  // the folder `target`.
+  bool SaveCsv(const QString& target, QString* error = nullptr);
+
+  const GraphModel& model() const { return model_; }
+  GraphChart* chart() const { return chart_; }
+  GraphView* view() const { return view_; }
+
+ signals:
+  void fileFailed(const QString& path, const QString& message);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void Refresh();
+  void ShowMessage(const QString& text);
+  void OnOpen();
+  void OnSavePng();
+  void OnSaveCsv();
+
+  GraphModel model_;
+  GraphChart* chart_;
+  GraphView* view_;
+  QLabel* pointText_;
+  QAction* savePng_ = nullptr;
+  QAction* saveCsv_ = nullptr;
+  QString lastFolder_;
+};
+
+}  // namespace aq50::graph

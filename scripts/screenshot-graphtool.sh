@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the graph viewer GraphTool showing a day of readings
+# downloaded from a virtual logger ("Lab-1", 1440 records at one a minute,
+# with warning limits set), on a virtual X display, and writes it as PNG.
+#
+#   scripts/screenshot-graphtool.sh [--build] [OUTPUT.png]
+#
+# OUTPUT defaults to docs/graphtool.png. The programs come from the build tree
+# $AQ50_BUILD_DIR (default build); with --build missing programs are built
+# first, otherwise the script stops and says so. GraphTool runs with a home
+# and runtime folder of its own on a display of its own, so a viewer the user
+# has open is left alone.
+set -euo pipefail
+
+usage() { echo "usage: $0 [--build] [OUTPUT.png]" >&2; exit 2; }
+fail() { echo "screenshot-graphtool.sh: $*" >&2; exit 1; }
+
+caller_dir=$(pwd)
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+build_missing=0
+out=""
+for arg in "$@"; do
+  case "$arg" in
+    --build) build_missing=1 ;;
+    -h|--help) usage ;;
+    -*) usage ;;
+    *) [ -z "$out" ] || usage; out=$arg ;;
+  esac
+done
+if [ -z "$out" ]; then
+  out="$root/docs/graphtool.png"
+elif [ "${out#/}" = "$out" ]; then
+  out="$caller_dir/$out"
+fi
+
+build=${AQ50_BUILD_DIR:-build}
+[ "${build#/}" != "$build" ] || build="$root/$build"
+graphtool="$build/bin/GraphTool"
+sim="$build/bin/aq50sim"
+ctl="$build/bin/aq50ctl"
+
+if [ ! -x "$graphtool" ] || [ ! -x "$sim" ] || [ ! -x "$ctl" ]; then
+  if [ "$build_missing" -eq 0 ]; then
+    fail "GraphTool, aq50sim and aq50ctl must be built in $build first (scripts/build.sh release) or run with --build"
+  fi
+  if [ "$build" = "$root/build" ]; then
+    bash scripts/install-deps.sh
+    bash scripts/build.sh release
+  else
+    [ -f "$build/build.ninja" ] || fail "$build is not a configured build tree"
+    cmake --build "$build" --target GraphTool aq50sim aq50ctl
+  fi
+  for program in "$graphtool" "$sim" "$ctl"; do
+    [ -x "$program" ] || fail "the build did not produce $program"
+  done
+fi
+
+bash scripts/install-desktop-deps.sh
+
+source scripts/desktop-lib.sh
+port_ready() { [ -e "$work/ports/COM1" ] && [ -S "$work/ports/COM1.ctl" ]; }
+
+# One line to the virtual logger's control socket; its answer must be "ok".
+sim_control() {
+  perl -MIO::Socket::UNIX -e '
+    my $s = IO::Socket::UNIX->new(Peer => $ARGV[0]) or die "cannot reach $ARGV[0]: $!\n";
+    print $s "$ARGV[1]\n";
+    my $answer = <$s> // "";
+    exit($answer =~ /^ok/ ? 0 : 1);' "$work/ports/COM1.ctl" "$1"
+}
+
+"$sim" --port-dir "$work/ports" --com 1 --name "Lab-1" --records 1440 --recording >"$work/sim.log" 2>&1 &
+pids+=($!)
+if ! wait_for 100 port_ready; then
+  cat "$work/sim.log" >&2 || true
+  fail "the virtual logger did not register COM1 within 10 s"
+fi
+
+# Warning limits, as the logger's settings table holds them (little-endian
+# codes, lower then upper): CO2 none / 1500 ppm, temperature 16.0 / 26.0 °C,
+# humidity none / 60.0 %RH.
+sim_control "set table 18 00F0DC05" || fail "the CO2 limits could not be set"
+sim_control "set table 23 8804EC04" || fail "the temperature limits could not be set"
+sim_control "set table 28 EEEE4006" || fail "the humidity limits could not be set"
+
+AQ50_BRIDGE_ID=ffff:fffe "$ctl" download --out "$work/data" --port-dir "$work/ports" >"$work/download.log" 2>&1 ||
+  { cat "$work/download.log" >&2; fail "the download failed"; }
+file=$(find "$work/data" -name '*.thc' | head -n 1)
+[ -n "$file" ] || { cat "$work/download.log" >&2; fail "the download wrote no data file"; }
+
+start_xvfb
+
+run_in_group "$work/graphtool.log" "$graphtool" "$file"
+viewer=$started
+wait_window 'GraphTool' "$viewer" "$work/graphtool.log" "GraphTool"
+
+# Let the window draw itself once it is mapped.
+pause 2
+still_running "$viewer" "$work/graphtool.log" "GraphTool"
+
+capture "$window" "$out"

@@ -1,0 +1,562 @@
+// GraphTool under the offscreen platform: the window's chart of one and of
+// several files, breaks and limits, a file that cannot be read, zooming and
+// panning with keys, wheel and mouse, saving PNG and CSV, files arriving
+// through the window link and from a second start of the program, and the
+// program's exports without a window.
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <future>
+#include <memory>
+
+#include "csv_export.h"
+#include "data_file_reader.h"
+#include "fixture.h"
+#include "graph_app.h"
+#include "graph_chart.h"
+#include "graph_window.h"
+#include "qt_test_env.h"
+#include "window_link.h"
+
+using namespace aq50;
+using namespace aq50::graph;
+using namespace aq50::graph::test;
+
+namespace {
+
+constexpr int kWaitMs = 20000;  // generous: the machine may be busy
+
+struct ProgramResult {
+  int exitCode = -1;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  QString errors;
+};
+
+// Runs GraphTool to its end (the event loop keeps turning meanwhile, so a
+// window in this process can answer it).
+ProgramResult RunProgram(const QStringList& args, const QString& folder = QString()) {
+  QProcess process;
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+  process.start(GRAPHTOOL_PATH, args);
+  ProgramResult result;
+  if (!process.waitForStarted(kWaitMs)) return result;
+  QElapsedTimer timer;
+  timer.start();
+  while (process.state() != QProcess::NotRunning && timer.elapsed() < kWaitMs) QTest::qWait(20);
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished();
+    return result;
+  }
+  result.exitCode = process.exitCode();
+  result.status = process.exitStatus();
+  result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+  return result;
+}
+
+// The chart's series of that name, solid lines only, dashed only, or dots.
+QList<QLineSeries*> Lines(GraphChart* chart, const QString& name, Qt::PenStyle style = Qt::SolidLine) {
+  QList<QLineSeries*> lines;
+  for (QAbstractSeries* series : chart->series()) {
+    if (series->type() != QAbstractSeries::SeriesTypeLine) continue;
+    auto* line = static_cast<QLineSeries*>(series);
+    if (line->pen().style() == style && (name.isEmpty() || line->name().startsWith(name))) lines << line;
+  }
+  return lines;
+}
+
+QList<QScatterSeries*> Dots(GraphChart* chart, const QString& name) {
+  QList<QScatterSeries*> dots;
+  for (QAbstractSeries* series : chart->series()) {
+    if (series->type() == QAbstractSeries::SeriesTypeScatter && series->name() == name) {
+      dots << static_cast<QScatterSeries*>(series);
+    }
+  }
+  return dots;
+}
+
+QStringList LegendEntries(GraphChart* chart) {
+  QStringList entries;
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    if (marker->isVisible()) entries << marker->label();
+  }
+  return entries;
+}
+
+QMessageBox* VisibleMessage() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+QByteArray ProjectCsv(const QString& dataFile) {
+  const datafile::ReadResult read = datafile::ReadDataFile(dataFile);
+  QByteArray csv;
+  if (read.ok()) datafile::CsvFromDataFile(read.file, csv);
+  return csv;
+}
+
+// A window on screen with the files opened.
+struct ShownWindow {
+  explicit ShownWindow(const QStringList& files) {
+    window.OpenFiles(files);
+    window.show();
+    exposed = QTest::qWaitForWindowExposed(&window);
+  }
+  GraphChart* chart() const { return window.chart(); }
+  QWidget* viewport() const { return window.view()->viewport(); }
+  // A point of the plot area in the view's viewport, by shares of its size.
+  QPoint At(double across, double up) const {
+    const QRectF area = chart()->plotArea();
+    const QPointF scene = chart()->mapToScene(
+        QPointF(area.left() + across * area.width(), area.bottom() - up * area.height()));
+    return window.view()->mapFromScene(scene);
+  }
+  GraphWindow window;
+  bool exposed = false;
+};
+
+}  // namespace
+
+class GraphWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString Write(const QString& name, const Fixture& fixture) {
+    const QString path = dir_->filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!WriteFixture(path, fixture)) qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+
+ private slots:
+  void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+  void cleanup() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMessageBox*>(widget)) widget->close();
+    }
+    dir_.reset();
+  }
+
+  void opensAFileWithItsChannelsAxesAndTitle() {
+    const QString path = Write("Lab-1 data.thc", SteadyFixture(50));
+    ShownWindow shown({path});
+    QVERIFY(shown.exposed);
+    QCOMPARE(shown.window.windowTitle(), QString("GraphTool - Lab-1 data.thc"));
+    GraphChart* chart = shown.chart();
+    QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
+    const Fixture f = SteadyFixture(50);
+    for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
+      const QList<QLineSeries*> lines = Lines(chart, name);
+      QCOMPARE(lines.size(), 1);
+      QCOMPARE(lines.front()->count(), 50);
+      QCOMPARE(lines.front()->at(0).x(), RecordMs(f, 0));
+    }
+    QCOMPARE(Lines(chart, "Lab-1: CO2").front()->at(49).y(), 400.0 + 5 * 49);
+    QCOMPARE(Lines(chart, "Lab-1: Temp").front()->at(10).y(), 21.0);
+    // CO2 dark red on the left, temperature blue and humidity green on the right.
+    const QColor co2 = Lines(chart, "Lab-1: CO2").front()->pen().color();
+    QVERIFY(co2.red() > 2 * co2.green() && co2.red() > 2 * co2.blue() && co2.red() < 200);
+    const QColor temperature = Lines(chart, "Lab-1: Temp").front()->pen().color();
+    QVERIFY(temperature.blue() > temperature.red() && temperature.blue() > temperature.green());
+    const QColor humidity = Lines(chart, "Lab-1: Humidity").front()->pen().color();
+    QVERIFY(humidity.green() > humidity.red() && humidity.green() > humidity.blue());
+    QCOMPARE(chart->valueAxis(Quantity::kCo2)->titleText(), QString("CO2 [ppm]"));
+    QCOMPARE(chart->valueAxis(Quantity::kCo2)->alignment(), Qt::AlignLeft);
+    QCOMPARE(chart->valueAxis(Quantity::kTemperature)->titleText(), QString("温度 [°C]"));
+    QCOMPARE(chart->valueAxis(Quantity::kTemperature)->alignment(), Qt::AlignRight);
+    QCOMPARE(chart->valueAxis(Quantity::kHumidity)->titleText(), QString("湿度 [%RH]"));
+    QCOMPARE(chart->valueAxis(Quantity::kHumidity)->alignment(), Qt::AlignRight);
+    QCOMPARE(chart->VisibleTime(), (Range{RecordMs(f, 0), RecordMs(f, 49)}));
+    // Every value lies inside its axis.
+    QVERIFY(chart->valueAxis(Quantity::kCo2)->min() <= 400 && chart->valueAxis(Quantity::kCo2)->max() >= 645);
+    // The time axis is labelled at round local times.
+    QVERIFY(!chart->timeAxis()->categoriesLabels().isEmpty());
+    QVERIFY(chart->title().contains("Lab-1"));
+  }
+
+  void aFullMemoryOpensAtOnce() {
+    const QString path = Write("full.thc", SteadyFixture(8000));
+    GraphWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(window.OpenFiles({path}), 1);
+    window.view()->repaint();
+    qInfo("8000 records read and drawn in %lld ms", static_cast<long long>(timer.elapsed()));
+    for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
+      const QList<QLineSeries*> lines = Lines(window.chart(), name);
+      QCOMPARE(lines.size(), 1);
+      QCOMPARE(lines.front()->count(), 8000);
+    }
+  }
+
+  void linesBreakAtGapsAndLimitsAreDashed() {
+    Fixture f;
+    f.co2 = {400, 0xF000, 410, 420, 0xF000, 430, 440};
+    f.temperature = {1200, 1200, 1200, 1200, 1200, 1200, 1200};
+    f.humidity = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE};
+    f.limits = {kNoCo2Limit, 1000, 1100, 1300, kNoLimit, kNoLimit};
+    ShownWindow shown({Write("gaps.thc", f)});
+    GraphChart* chart = shown.chart();
+
+    // CO2: a lone value (a dot) and two runs, one legend entry.
+    const QList<QLineSeries*> co2 = Lines(chart, "Lab-1: CO2");
+    QCOMPARE(co2.size(), 2);
+    QCOMPARE(co2[0]->points(), (QList<QPointF>{{RecordMs(f, 2), 410}, {RecordMs(f, 3), 420}}));
+    QCOMPARE(co2[1]->points(), (QList<QPointF>{{RecordMs(f, 5), 430}, {RecordMs(f, 6), 440}}));
+    const QList<QScatterSeries*> dots = Dots(chart, "Lab-1: CO2");
+    QCOMPARE(dots.size(), 1);
+    QCOMPARE(dots.front()->points(), (QList<QPointF>{{RecordMs(f, 0), 400}}));
+    // Humidity has no value at all: listed, nothing drawn.
+    QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
+    QCOMPARE(Lines(chart, "Lab-1: Humidity").size(), 1);
+    QCOMPARE(Lines(chart, "Lab-1: Humidity").front()->count(), 0);
+
+    // Limits: CO2 upper only, temperature both, humidity none; dashed, in
+    // the channel's colour, across the file's time.
+    const QList<QLineSeries*> dashed = Lines(chart, "", Qt::DashLine);
+    QCOMPARE(dashed.size(), 3);
+    QCOMPARE(Lines(chart, "Lab-1: CO2", Qt::DashLine).size(), 1);
+    const QLineSeries* upper = Lines(chart, "Lab-1: CO2", Qt::DashLine).front();
+    QCOMPARE(upper->points(), (QList<QPointF>{{RecordMs(f, 0), 1000}, {RecordMs(f, 6), 1000}}));
+    QCOMPARE(upper->pen().color(), co2[0]->pen().color());
+    QList<double> temperatureLimits;
+    for (const QLineSeries* line : Lines(chart, "Lab-1: Temp", Qt::DashLine)) temperatureLimits << line->at(0).y();
+    std::sort(temperatureLimits.begin(), temperatureLimits.end());
+    QCOMPARE(temperatureLimits, (QList<double>{10.0, 30.0}));
+    // The axes reach the limits.
+    QVERIFY(chart->valueAxis(Quantity::kCo2)->max() >= 1000);
+    QVERIFY(chart->valueAxis(Quantity::kTemperature)->min() <= 10);
+  }
+
+  void severalFilesEachHaveTheirOwnLines() {
+    Fixture b = SteadyFixture(30);
+    b.start = kStart + 7200;
+    b.logger = "Office-2";
+    const QString first = Write("a/x.thc", SteadyFixture(100));
+    const QString second = Write("b/y.thc", b);
+    ShownWindow shown({first});
+    QCOMPARE(shown.window.OpenFiles({second}), 1);
+    QCOMPARE(shown.window.windowTitle(), QString("GraphTool - x.thc, y.thc"));
+    GraphChart* chart = shown.chart();
+    QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity", "Office-2: CO2",
+                                                "Office-2: Temp", "Office-2: Humidity"}));
+    QCOMPARE(Lines(chart, "Office-2: CO2").front()->count(), 30);
+    // Same hue for a quantity, another shade per file.
+    QVERIFY(Lines(chart, "Office-2: CO2").front()->pen().color() != Lines(chart, "Lab-1: CO2").front()->pen().color());
+    QCOMPARE(Lines(chart, "Office-2: CO2").front()->pen().color(), GraphChart::LineColor(Quantity::kCo2, 1));
+    // One time axis over both.
+    QCOMPARE(chart->VisibleTime(), (Range{RecordMs(SteadyFixture(1), 0), RecordMs(b, 29)}));
+    // Opening a file again replaces it.
+    QCOMPARE(shown.window.OpenFiles({first}), 1);
+    QCOMPARE(shown.window.model().files().size(), size_t{2});
+  }
+
+  void unreadableFileIsReportedAndTheWindowGoesOn() {
+    const QString good = Write("good.thc", SteadyFixture(10));
+    QByteArray bytes = ReadBytes(good);
+    bytes[40] = static_cast<char>(bytes[40] ^ 0x55);
+    const QString damaged = dir_->filePath("damaged.thc");
+    QVERIFY(WriteBytes(damaged, bytes));
+    ShownWindow shown({good});
+    QSignalSpy failed(&shown.window, &GraphWindow::fileFailed);
+
+    QCOMPARE(shown.window.OpenFiles({damaged}), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.front().at(0).toString(), damaged);
+    QMessageBox* box = VisibleMessage();
+    QVERIFY(box != nullptr);
+    QVERIFY2(box->text().contains(damaged), qPrintable(box->text()));
+    QVERIFY2(box->text().contains("壊れています"), qPrintable(box->text()));
+    QVERIFY(box->windowModality() != Qt::ApplicationModal);  // the viewer goes on meanwhile
+    box->close();
+
+    // What was open stays; the next file opens as usual.
+    QCOMPARE(shown.window.windowTitle(), QString("GraphTool - good.thc"));
+    QTRY_COMPARE(LegendEntries(shown.chart()).size(), 3);
+    QCOMPARE(shown.window.OpenFiles({Write("next.thc", SteadyFixture(5))}), 1);
+    QCOMPARE(shown.window.model().files().size(), size_t{2});
+  }
+
+  void zoomPanAndFit() {
+    ShownWindow shown({Write("zoom.thc", SteadyFixture(121))});
+    QVERIFY(shown.exposed);
+    GraphChart* chart = shown.chart();
+    const Range fit = chart->VisibleTime();
+    QCOMPARE(fit.span(), 120 * 60 * 1000.0);
+    const auto centre = [](const Range& r) { return (r.min + r.max) / 2; };
+
+    // +: half the span about the centre; arrows move by a tenth; Home fits.
+    QTest::keyClick(shown.window.view(), Qt::Key_Plus);
+    QCOMPARE(chart->VisibleTime().span(), fit.span() / 2);
+    QCOMPARE(centre(chart->VisibleTime()), centre(fit));
+    const Range zoomed = chart->VisibleTime();
+    QTest::keyClick(shown.window.view(), Qt::Key_Right);
+    QCOMPARE(chart->VisibleTime().min, zoomed.min + zoomed.span() / 10);
+    const std::optional<Range> co2 = chart->VisibleValues(Quantity::kCo2);
+    QTest::keyClick(shown.window.view(), Qt::Key_Up);
+    QVERIFY(chart->VisibleValues(Quantity::kCo2)->min > co2->min);
+    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+    QCOMPARE(chart->VisibleTime(), fit);
+    QCOMPARE(chart->VisibleValues(Quantity::kCo2), co2);
+
+    // -: zooming out stops at ten times everything.
+    for (int i = 0; i < 8; ++i) QTest::keyClick(shown.window.view(), Qt::Key_Minus);
+    QCOMPARE(chart->VisibleTime().span(), fit.span() * 10);
+    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+
+    // The wheel zooms the time about the pointer: the moment under it stays.
+    const QPoint pointer = shown.At(0.25, 0.5);
+    const double before = fit.min + 0.25 * fit.span();
+    QWheelEvent wheel(pointer, shown.viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.viewport(), &wheel);
+    const Range wheeled = chart->VisibleTime();
+    QVERIFY(std::abs(wheeled.span() - fit.span() * 0.8) < 1);
+    QVERIFY(std::abs(wheeled.min + 0.25 * wheeled.span() - before) < 60 * 1000.0 * 0.02);
+    QCOMPARE(chart->VisibleValues(Quantity::kCo2), co2);
+    // With Ctrl it zooms the values instead.
+    QWheelEvent ctrlWheel(pointer, shown.viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.viewport(), &ctrlWheel);
+    QCOMPARE(chart->VisibleTime(), wheeled);
+    QVERIFY(chart->VisibleValues(Quantity::kCo2)->span() < co2->span() * 0.81);
+    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+
+    // A plain click zooms nowhere.
+    QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.At(0.5, 0.5));
+    QCOMPARE(chart->VisibleTime(), fit);
+    QCOMPARE(chart->VisibleValues(Quantity::kCo2), co2);
+
+    // A rubber band from a quarter to three quarters across zooms into it.
+    QTest::mousePress(shown.viewport(), Qt::LeftButton, {}, shown.At(0.25, 0.9));
+    QTest::mouseMove(shown.viewport(), shown.At(0.5, 0.5));
+    QTest::mouseMove(shown.viewport(), shown.At(0.75, 0.1));
+    QTest::mouseRelease(shown.viewport(), Qt::LeftButton, {}, shown.At(0.75, 0.1));
+    const Range banded = chart->VisibleTime();
+    QVERIFY2(std::abs(banded.span() - fit.span() / 2) < fit.span() * 0.02, qPrintable(QString::number(banded.span())));
+    QVERIFY(std::abs(banded.min - (fit.min + fit.span() / 4)) < fit.span() * 0.02);
+
+    // The right button drags the view; releasing it does not zoom out.
+    QTest::mousePress(shown.viewport(), Qt::RightButton, {}, shown.At(0.6, 0.5));
+    QTest::mouseMove(shown.viewport(), shown.At(0.4, 0.5));
+    QTest::mouseRelease(shown.viewport(), Qt::RightButton, {}, shown.At(0.4, 0.5));
+    const Range dragged = chart->VisibleTime();
+    QVERIFY(std::abs(dragged.span() - banded.span()) < 1);
+    QVERIFY2(std::abs(dragged.min - (banded.min + 0.2 * banded.span())) < banded.span() * 0.02,
+             qPrintable(QString::number(dragged.min - banded.min)));
+
+    // The menu's fit does what Home does.
+    shown.chart()->FitAll();
+    QCOMPARE(chart->VisibleTime(), fit);
+  }
+
+  void savesCsvPerFileAndPng() {
+    Fixture gaps = SteadyFixture(12);
+    gaps.co2[3] = 0xF000;
+    gaps.humidity[7] = 0xEEEE;
+    const QString first = Write("a/x.thc", gaps);
+    const QString second = Write("b/x.thc", SteadyFixture(4));
+
+    // One file: the CSV goes exactly where the user said.
+    {
+      ShownWindow shown({first});
+      const QString target = dir_->filePath("chosen.csv");
+      QString error;
+      QVERIFY2(shown.window.SaveCsv(target, &error), qPrintable(error));
+      QCOMPARE(ReadBytes(target), ProjectCsv(first));
+      QVERIFY(ReadBytes(target).contains("\n"));
+      const QString png = dir_->filePath("view.png");
+      QVERIFY(shown.window.SavePng(png));
+      QImage image(png);
+      QVERIFY(!image.isNull());
+      QCOMPARE(image.size(), shown.window.view()->size() * shown.window.view()->devicePixelRatio());
+    }
+    // Several files: one CSV each in the chosen folder, none overwriting another.
+    {
+      ShownWindow shown({first, second});
+      const QString folder = dir_->filePath("csv");
+      QVERIFY(QDir().mkpath(folder));
+      QString error;
+      QVERIFY2(shown.window.SaveCsv(folder, &error), qPrintable(error));
+      QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"x (2).csv", "x.csv"}));
+      QCOMPARE(ReadBytes(folder + "/x.csv"), ProjectCsv(first));
+      QCOMPARE(ReadBytes(folder + "/x (2).csv"), ProjectCsv(second));
+      // A folder that cannot be written says so.
+      QVERIFY(!shown.window.SaveCsv(dir_->filePath("no/such/folder"), &error));
+      QVERIFY(error.contains("no/such/folder"));
+    }
+  }
+
+  void openMessageThroughTheWindowLink() {
+    GraphApp app;
+    QCOMPARE(app.StartUp(QString()), GraphApp::Start::kRunning);
+    QVERIFY(app.window()->isVisible());
+    QCOMPARE(app.window()->objectName(), QString("__Korvell_Corp_-Plotvane-Ver120"));
+    // Any characters: a tab, a newline, a backslash and Japanese.
+    const QString path = Write("tab\there\nnew\\line データ.thc", SteadyFixture(3));
+    // The sender blocks until the answer, so it runs beside the event loop.
+    std::future<bool> sent = std::async(std::launch::async, [path] {
+      return platform::SendToWindow(GraphWindowClass(), platform::kOpenMessage, {path}, kWaitMs);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(app.window()->model().files().size(), size_t{1}, kWaitMs);
+    QVERIFY(sent.get());
+    QCOMPARE(app.window()->model().files().front().path, path);
+    QVERIFY(app.window()->windowTitle().endsWith("データ.thc"));
+  }
+
+  void secondStartHandsItsFileOver() {
+    GraphApp app;
+    QCOMPARE(app.StartUp(QString()), GraphApp::Start::kRunning);
+    const QString path = Write("sub/Lab 1 データ.thc", SteadyFixture(3));
+    // Given relative to its own folder, handed over as an absolute path.
+    const ProgramResult second = RunProgram({"Lab 1 データ.thc"}, dir_->filePath("sub"));
+    QCOMPARE(second.status, QProcess::NormalExit);
+    QCOMPARE(second.exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(app.window()->model().files().size(), size_t{1}, kWaitMs);
+    QCOMPARE(app.window()->model().files().front().path, path);
+    QCOMPARE(app.window()->windowTitle(), QString("GraphTool - Lab 1 データ.thc"));
+
+    // Without a file it only brings the window forward.
+    QSignalSpy activated(app.server(), &platform::WindowServer::activateRequested);
+    const ProgramResult third = RunProgram({});
+    QCOMPARE(third.exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, kWaitMs);
+    QCOMPARE(app.window()->model().files().size(), size_t{1});
+  }
+
+  void twoProgramsShareOneWindow() {
+    const QString first = Write("first.thc", SteadyFixture(3));
+    QProcess viewer;
+    viewer.start(GRAPHTOOL_PATH, {first});
+    QVERIFY(viewer.waitForStarted(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(GraphWindowClass()), kWaitMs);
+    const ProgramResult second = RunProgram({Write("second.thc", SteadyFixture(3))});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.status, QProcess::NormalExit);
+    QCOMPARE(viewer.state(), QProcess::Running);
+    QVERIFY(platform::SendToWindow(GraphWindowClass(), platform::kActivateMessage, {}, kWaitMs));
+    viewer.terminate();
+    QVERIFY(viewer.waitForFinished(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::WindowExists(GraphWindowClass(), 500), kWaitMs);
+  }
+
+  void exportCsvIsTheProjectsCsv() {
+    Fixture f = SteadyFixture(6);
+    f.co2[1] = 0xF000;
+    f.temperature[2] = 0xEEEE;
+    const QString data = Write("export.thc", f);
+    const QString out = dir_->filePath("out.csv");
+    const ProgramResult run = RunProgram({"--export-csv", out, data});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.errors.isEmpty());
+    const datafile::ReadResult read = datafile::ReadDataFile(data);
+    QVERIFY(read.ok());
+    const QString reference = dir_->filePath("reference.csv");
+    QVERIFY(datafile::WriteCsvFile(read.file, reference));
+    QCOMPARE(ReadBytes(out), ReadBytes(reference));
+    // The records as written: a row each, empty cells where no value was recorded.
+    const QList<QByteArray> rows = ReadBytes(out).split('\n');
+    QCOMPARE(rows.size(), 8);  // header, six rows, the empty piece after the last LF
+    QCOMPARE(rows[0], QByteArray(datafile::kCsvHeader));
+    QVERIFY(rows[1].endsWith(",400,20.0,90.0"));
+    QVERIFY(rows[2].endsWith(",,20.1,89.8"));
+    QVERIFY(rows[3].endsWith(",410,,89.6"));
+  }
+
+  void exportPngHasTheRequestedSize() {
+    // A viewer holding the lock does not stop an export, nor does it get the file.
+    GraphApp app;
+    QCOMPARE(app.StartUp(QString()), GraphApp::Start::kRunning);
+    const QString data = Write("chart.thc", SteadyFixture(300));
+    const QString out = dir_->filePath("chart.png");
+    const ProgramResult run = RunProgram({"--export-png", out, data});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+    QVERIFY(ReadBytes(out).startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage image(out);
+    QCOMPARE(image.size(), QSize(kExportWidth, kExportHeight));
+    // All three lines are drawn in their colours.
+    int counts[3] = {0, 0, 0};
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        for (const Quantity q : kQuantities) {
+          const QColor want = GraphChart::LineColor(q, 0);
+          if (std::abs(pixel.red() - want.red()) + std::abs(pixel.green() - want.green()) +
+                  std::abs(pixel.blue() - want.blue()) < 30) {
+            ++counts[static_cast<size_t>(q)];
+          }
+        }
+      }
+    }
+    const QString seen = QString("%1 %2 %3").arg(counts[0]).arg(counts[1]).arg(counts[2]);
+    for (int count : counts) QVERIFY2(count > 300, qPrintable(seen));
+    QCOMPARE(app.window()->model().files().size(), size_t{0});
+  }
+
+  void exportErrorsAndWrongUsage() {
+    const QString good = Write("good.thc", SteadyFixture(10));
+    const QByteArray bytes = ReadBytes(good);
+    const QString cut = dir_->filePath("cut.thc");
+    QVERIFY(WriteBytes(cut, bytes.left(bytes.size() - 3)));
+    QByteArray changed = bytes;
+    changed[50] = static_cast<char>(changed[50] ^ 0x10);
+    const QString damaged = dir_->filePath("damaged.thc");
+    QVERIFY(WriteBytes(damaged, changed));
+
+    struct Case {
+      QStringList args;
+      int exitCode;
+      QStringList said;
+    };
+    const QString png = dir_->filePath("x.png");
+    const QString csv = dir_->filePath("x.csv");
+    const Case cases[] = {
+        {{"--export-png", png, damaged}, 1, {damaged, "damaged"}},
+        {{"--export-csv", csv, cut}, 1, {cut, "truncated"}},
+        {{"--export-csv", csv, dir_->filePath("missing.thc")}, 1, {"missing.thc", "Cannot open"}},
+        {{"--export-csv", dir_->filePath("no/folder/x.csv"), good}, 1, {"no/folder/x.csv"}},
+        {{"--export-png", png}, 2, {"usage"}},
+        {{"--export-csv"}, 2, {"usage"}},
+        {{good, good}, 2, {"usage"}},
+        {{"--export-png", png, good, good}, 2, {"usage"}},
+    };
+    for (const Case& c : cases) {
+      const ProgramResult run = RunProgram(c.args);
+      QCOMPARE(run.status, QProcess::NormalExit);
+      QCOMPARE(run.exitCode, c.exitCode);
+      for (const QString& text : c.said) QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
+      QVERIFY(!QFile::exists(png) && !QFile::exists(csv));
+    }
+  }
+};
+
+int main(int argc, char** argv) {
+  // The programs started from here find each other's windows in the runtime
+  // folder of this environment.
+  auto home = aq50::test::PrepareQtTestEnvironment();
+  QApplication app(argc, argv);
+  GraphWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "graph_window_test.moc"
