@@ -128,10 +128,11 @@ bool CheckSelection(SelectionRule rule, int selectedCount, UserInterface& ui) {
   return false;
 }
 
-bool CommandRouter::IsEnabled(int id) const {
+bool CommandRouter::IsEnabled(int id) const { return IsEnabled(id, state_ ? state_() : CommandState{}); }
+
+bool CommandRouter::IsEnabled(int id, const CommandState& state) const {
   const CommandInfo* info = FindCommand(id);
-  if (info == nullptr || !IsWired(id)) return false;
-  return RuleAllows(info->rule, state_ ? state_() : CommandState{});
+  return info != nullptr && IsWired(id) && RuleAllows(info->rule, state);
 }
 
 bool CommandRouter::Execute(int id) {

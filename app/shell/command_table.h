@@ -83,6 +83,8 @@ class CommandRouter {
   bool IsWired(int id) const { return handlers_.count(id) != 0; }
   // Wired, known and allowed by its rule in the current state.
   bool IsEnabled(int id) const;
+  // The same in a state the caller took once for many commands.
+  bool IsEnabled(int id, const CommandState& state) const;
   // Runs the handler when the command is enabled; false when it did not run.
   bool Execute(int id);
 

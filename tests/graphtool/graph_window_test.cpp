@@ -191,16 +191,12 @@ class GraphWindowTest : public QObject {
     QVERIFY(chart->title().contains("Lab-1"));
   }
 
-  void aFullMemoryOpensAtOnce() {
+  void aFullMemoryShowsEveryRecord() {
     const QString path = Write("full.thc", SteadyFixture(8000));
     GraphWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(window.OpenFiles({path}), 1);
-    window.view()->repaint();
-    qInfo("8000 records read and drawn in %lld ms", static_cast<long long>(timer.elapsed()));
     for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
       const QList<QLineSeries*> lines = Lines(window.chart(), name);
       QCOMPARE(lines.size(), 1);

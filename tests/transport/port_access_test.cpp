@@ -19,31 +19,17 @@
 #include <gtest/gtest.h>
 
 #include "aq50/serial_transport.h"
+#include "test_pty.h"
 
 namespace fs = std::filesystem;
 using namespace aq50::transport;
+using aq50::transport::test::Pty;
 
 namespace {
 
 // The user the check runs as when the tests run as root (root passes every
 // access check): "nobody" on Debian.
 constexpr uid_t kOrdinaryId = 65534;
-
-// A pty whose slave side stands in for a bridge's tty.
-struct Pty {
-  int master = -1;
-  std::string slave;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master, 0);
-    grantpt(master);
-    unlockpt(master);
-    slave = ptsname(master);
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-  }
-};
 
 // Restores an environment variable on destruction.
 class EnvVar {

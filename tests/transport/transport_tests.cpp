@@ -17,32 +17,13 @@
 #include "aq50/serial_transport.h"
 #include "port_internal.h"
 #include "port_numbering.h"
+#include "test_pty.h"
 
 namespace fs = std::filesystem;
 using namespace aq50::transport;
+using aq50::transport::test::Pty;
 
 namespace {
-
-// A pty whose slave side is what the transport opens.
-struct Pty {
-  int master = -1;
-  std::string slave;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master, 0);
-    grantpt(master);
-    unlockpt(master);
-    slave = ptsname(master);
-  }
-  ~Pty() { CloseMaster(); }
-  void CloseMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-};
 
 // A virtual port folder for one test, named in AQ50_PORT_DIR while it lives.
 struct PortFolder {

@@ -118,7 +118,6 @@ void CAq5xView::StartUp() {
   settings.ExchangeActiveTab('r', activeTab);
   tabFrame_->ActivateTab(view::NormalizeActiveTab(activeTab));
 
-  SetListColours(listCtrl_->activeView());
   for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
   SetListColours(propertyList_);
 

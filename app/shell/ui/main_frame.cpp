@@ -219,15 +219,14 @@ void CMainFrame::BuildToolbar() {
     QAction* action = MakeAction(id, info->toolTip);
     action->setIcon(ToolbarIcon(id));
     bar->addAction(action);
-    // Menu items share their enabled state with their button.
-    if (!actions_.contains(id)) actions_.insert(id, action);
-    contextActions_ << action;
+    toolbarActions_ << action;
   }
 }
 
 QMenu* CMainFrame::BuildDeviceListMenu() {
   auto* menu = new QMenu(this);
   menu->installEventFilter(this);
+  const commands::CommandState state = CurrentState();
   for (int id : commands::DeviceListContextMenu()) {
     if (id == 0) {
       menu->addSeparator();
@@ -235,7 +234,7 @@ QMenu* CMainFrame::BuildDeviceListMenu() {
     }
     QAction* action = menu->addAction(commands::FindCommand(id)->contextText);
     action->setProperty(kCommandProperty, id);
-    action->setEnabled(router_.IsEnabled(id));
+    action->setEnabled(router_.IsEnabled(id, state));
     connect(action, &QAction::triggered, this, [this, id] { router_.Execute(id); });
   }
   return menu;
@@ -252,9 +251,12 @@ commands::CommandState CMainFrame::CurrentState() {
 }
 
 void CMainFrame::UpdateCommandStates() {
-  for (auto it = actions_.begin(); it != actions_.end(); ++it) it.value()->setEnabled(router_.IsEnabled(it.key()));
-  for (QAction* action : contextActions_) {
-    action->setEnabled(router_.IsEnabled(action->property(kCommandProperty).toInt()));
+  const commands::CommandState state = CurrentState();
+  for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+    it.value()->setEnabled(router_.IsEnabled(it.key(), state));
+  }
+  for (QAction* action : toolbarActions_) {
+    action->setEnabled(router_.IsEnabled(action->property(kCommandProperty).toInt(), state));
   }
   if (QAction* large = action(kCmdLargeIcons)) large->setChecked(view_->viewStyle() == view::kStyleLargeIcons);
   if (QAction* small = action(kCmdSmallIcons)) small->setChecked(view_->viewStyle() == view::kStyleReport);

@@ -60,7 +60,7 @@ class CMainFrame : public QMainWindow {
   CMyStatusBar* statusBarPanes() const { return status_; }
   commands::CommandRouter& router() { return router_; }
   UserInterface& ui() { return *ui_; }
-  // The action of a command in the main menu (or the toolbar); nullptr when none.
+  // The action of a command in the main menu; nullptr when it has none there.
   QAction* action(int commandId) const { return actions_.value(commandId, nullptr); }
   // The device list's context menu as it would open now.
   QMenu* BuildDeviceListMenu();
@@ -93,8 +93,8 @@ class CMainFrame : public QMainWindow {
   CAq5xView* view_;
   CMyStatusBar* status_;
   commands::CommandRouter router_;
-  QMap<int, QAction*> actions_;
-  QList<QAction*> contextActions_;
+  QMap<int, QAction*> actions_;  // the main menu's items by command
+  QList<QAction*> toolbarActions_;
   QTimer updateTimer_;
   bool helpMode_ = false;
 };
