@@ -22,9 +22,8 @@ constexpr uint8_t kCommandHeader = 0x40;
 constexpr uint8_t kSubBlockNext = 0x06;
 constexpr uint8_t kSubBlockAgain = 0x15;
 
-constexpr size_t kHeaderSendSize = 58;  // data bytes the logger is about to send
 constexpr size_t kBlockSize = 1024;
-constexpr size_t kRecordSize = 6;
+constexpr size_t kRecordSize = static_cast<size_t>(table::kBytesPerRecord);
 constexpr size_t kRecordCountRequestSize = 2;
 constexpr int kBlockAttempts = 3;
 
@@ -109,7 +108,7 @@ int32_t Transfer(uint32_t id, uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint8
   if (const int32_t rc = ReadHeader(opened, count, header); rc != kOk) return rc;
   LeReader(header).Bytes(0, std::span<uint8_t>(headerOut, table::kSize));
 
-  const size_t size = LeReader(header).U16(kHeaderSendSize);
+  const size_t size = LeReader(header).U16(table::kBytesToSend);
   if (size == 0) return kErrNoData;
   LinkEntry* entry = FindEntry(id);
   if (entry == nullptr) return kErrNoEntry;
