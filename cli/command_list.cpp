@@ -4,10 +4,10 @@
 #include <span>
 
 #include "KvAq50Com.h"
+#include "aq50/recording_state.h"
 #include "commands.h"
 #include "logger_scan.h"
 #include "output.h"
-#include "recording_state.h"
 #include "result_text.h"
 #include "settings_text.h"
 #include "text_codec.h"

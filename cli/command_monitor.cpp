@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "KvAq50Com.h"
+#include "aq50/reading_codes.h"
 #include "commands.h"
 #include "csv_export.h"
 #include "interrupt.h"
@@ -33,12 +34,12 @@ std::optional<QString> Tenths(std::optional<int32_t> tenths) {
 }  // namespace
 
 QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity) {
-  const std::optional<int32_t> ppm = datafile::Co2Ppm(co2);
+  const std::optional<int32_t> ppm = reading::Co2Reading(co2);
   return QStringLiteral("%1  CO2 %2 ppm  %3 °C  %4 %RH\n")
       .arg(datafile::IsoLocalTime(time),
            Cell(ppm ? std::optional<QString>(QString::number(*ppm)) : std::nullopt, kCo2Width),
-           Cell(Tenths(datafile::TemperatureTenths(temperature)), kTenthsWidth),
-           Cell(Tenths(datafile::HumidityTenths(humidity)), kTenthsWidth));
+           Cell(Tenths(reading::TemperatureTenths(temperature)), kTenthsWidth),
+           Cell(Tenths(reading::HumidityTenths(humidity)), kTenthsWidth));
 }
 
 int RunMonitor(Session& session, const MonitorOptions& options) {

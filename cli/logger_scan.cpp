@@ -29,7 +29,7 @@ std::vector<ScannedPort> ScanPorts(device::DeviceAccess& access) {
     scanned.name = QByteArray(name);
     // Another model behind the same kind of bridge: named, not read further.
     if (scanned.model == KVAQ50_MODEL_CODE) {
-      std::array<uint8_t, rec_table::kSize> table{};
+      std::array<uint8_t, table::kSize> table{};
       scanned.tableResult = access.GetRecTbl(scanned.id, table.data());
       if (scanned.tableResult == KVAQ50_OK) scanned.table = table;
       uint16_t voltage = 0;

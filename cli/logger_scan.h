@@ -23,7 +23,7 @@ struct ScannedPort {
   uint32_t id = 0;
   uint16_t model = 0;
   QByteArray name;     // Shift_JIS, up to its first NUL
-  std::optional<std::array<uint8_t, rec_table::kSize>> table;
+  std::optional<std::array<uint8_t, table::kSize>> table;
   int32_t tableResult = 0;
   uint16_t batteryVoltage = kNoBatteryReading;
   std::optional<int32_t> heldRecords;

@@ -11,7 +11,6 @@
 #include "commands.h"
 #include "download_run.h"
 #include "output.h"
-#include "recording_state.h"
 #include "session.h"
 
 namespace {

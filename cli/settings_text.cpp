@@ -5,40 +5,31 @@
 #include <cstdlib>
 #include <span>
 
-#include "KvAq50Com.h"
 #include "csv_export.h"
 #include "device_access.h"
 #include "aq50/le_bytes.h"
+#include "aq50/reading_codes.h"
+#include "aq50/settings_table.h"
 #include "reading_codes.h"
-#include "recording_state.h"
-#include "settings_table.h"
 
 namespace aq50::cli {
 namespace {
 
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
-constexpr uint8_t kBatteryLevelMask = 0x0F;
-constexpr uint8_t kBatteryLowFrom = 6;
-constexpr uint8_t kBatteryEmptyFrom = 8;
-constexpr int kJudgeHalfMinuteSeconds = 30;  // a judgement time of 0 stands for 30 seconds
-
 enum class Channel { Co2, Temperature, Humidity };
 
 struct ChannelFields {
   Channel channel;
   const char* label;
-  size_t judge, lower, upper;
-  size_t slope, intercept;
+  uint8_t kind;
+  table::ChannelFields at;
 };
 
-constexpr std::array<ChannelFields, 3> kChannels = {{
-    {Channel::Co2, "CO2", table::kCh1Judge, table::kCh1Lower, table::kCh1Upper, rec_table::kCh1Slope,
-     rec_table::kCh1Intercept},
-    {Channel::Temperature, "temperature", table::kCh2Judge, table::kCh2Lower, table::kCh2Upper,
-     rec_table::kCh2Slope, rec_table::kCh2Intercept},
-    {Channel::Humidity, "humidity", table::kCh3Judge, table::kCh3Lower, table::kCh3Upper, rec_table::kCh3Slope,
-     rec_table::kCh3Intercept},
+constexpr std::array<ChannelFields, table::kChannels> kChannels = {{
+    {Channel::Co2, "CO2", table::kKindCo2, table::kChannel[0]},
+    {Channel::Temperature, "temperature", table::kKindTemperature, table::kChannel[1]},
+    {Channel::Humidity, "humidity", table::kKindHumidity, table::kChannel[2]},
 }};
 
 QString Unit(Channel channel) {
@@ -50,39 +41,34 @@ QString Unit(Channel channel) {
   return QStringLiteral("%RH");
 }
 
-bool IsNoLimit(Channel channel, uint16_t code) {
-  if (channel == Channel::Co2) return code >= datafile::kCo2NoValueFirst && code <= datafile::kCo2NoValueLast;
-  return code == datafile::kNoValueCode;
-}
-
 // A limit as a value with its unit, "none", or the code when it holds no value.
-QString LimitText(Channel channel, uint16_t code) {
-  if (IsNoLimit(channel, code)) return QStringLiteral("none");
+QString LimitText(const ChannelFields& f, uint16_t code) {
+  if (table::IsNoLimit(f.kind, code)) return QStringLiteral("none");
   std::optional<QString> value;
-  switch (channel) {
+  switch (f.channel) {
     case Channel::Co2:
-      if (const auto ppm = datafile::Co2Ppm(code)) value = QString::number(*ppm);
+      if (const auto ppm = reading::Co2Reading(code)) value = QString::number(*ppm);
       break;
     case Channel::Temperature:
-      if (const auto tenths = datafile::TemperatureTenths(code)) value = datafile::FormatTenths(*tenths);
+      if (const auto tenths = reading::TemperatureTenths(code)) value = datafile::FormatTenths(*tenths);
       break;
     case Channel::Humidity:
-      if (const auto tenths = datafile::HumidityTenths(code)) value = datafile::FormatTenths(*tenths);
+      if (const auto tenths = reading::HumidityTenths(code)) value = datafile::FormatTenths(*tenths);
       break;
   }
   if (!value) return QStringLiteral("invalid code 0x%1").arg(code, 4, 16, QLatin1Char('0'));
-  return *value + QLatin1Char(' ') + Unit(channel);
+  return *value + QLatin1Char(' ') + Unit(f.channel);
 }
 
 QString LimitsText(const ChannelFields& f, const bytes::LeReader& reader) {
-  const uint16_t lower = reader.U16(f.lower);
-  const uint16_t upper = reader.U16(f.upper);
-  if (IsNoLimit(f.channel, lower) && IsNoLimit(f.channel, upper)) return QStringLiteral("none");
-  const uint8_t judge = reader.U8(f.judge);
-  const QString after = judge == 0 ? IntervalText(kJudgeHalfMinuteSeconds)
+  const uint16_t lower = reader.U16(f.at.lower);
+  const uint16_t upper = reader.U16(f.at.upper);
+  if (table::IsNoLimit(f.kind, lower) && table::IsNoLimit(f.kind, upper)) return QStringLiteral("none");
+  const uint8_t judge = reader.U8(f.at.judgement);
+  const QString after = judge == 0 ? IntervalText(table::kJudgementZeroSeconds)
                                    : IntervalText(static_cast<uint32_t>(judge) * kSecondsPerMinute);
   return QStringLiteral("lower %1, upper %2, judged after %3")
-      .arg(LimitText(f.channel, lower), LimitText(f.channel, upper), after);
+      .arg(LimitText(f, lower), LimitText(f, upper), after);
 }
 
 // Thousandths with three decimals: 1050 -> "1.050", -5 -> "-0.005".
@@ -93,8 +79,8 @@ QString Thousandths(int32_t value, bool withSign) {
 }
 
 QString CorrectionText(const ChannelFields& f, const bytes::LeReader& reader) {
-  const int16_t slope = reader.I16(f.slope);
-  const int16_t intercept = reader.I16(f.intercept);
+  const int16_t slope = reader.I16(f.at.slope);
+  const int16_t intercept = reader.I16(f.at.intercept);
   if (slope == kNeutralSlope && intercept == 0) return QStringLiteral("none");
   // Channel 1 takes its intercept in whole ppm, the others in thousandths.
   const QString offset = f.channel == Channel::Co2
@@ -119,9 +105,11 @@ QString Choice(uint8_t value, std::initializer_list<const char*> names) {
 }
 
 QString BatteryLevelText(uint8_t levelByte) {
-  const uint8_t level = levelByte & kBatteryLevelMask;
-  if (level >= kBatteryEmptyFrom) return QStringLiteral("empty");
-  if (level >= kBatteryLowFrom) return QStringLiteral("low");
+  switch (table::BatteryLevelOf(levelByte)) {
+    case table::BatteryLevel::kEmpty: return QStringLiteral("empty");
+    case table::BatteryLevel::kLow: return QStringLiteral("low");
+    case table::BatteryLevel::kFine: break;
+  }
   return QStringLiteral("fine");
 }
 
@@ -141,8 +129,19 @@ QString BatteryText(uint16_t voltage10mV) {
   return QStringLiteral("%1.%2 V").arg(voltage10mV / 100).arg(voltage10mV % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString RecordingStateText(RecordingState state) {
+  switch (state) {
+    case RecordingState::Waiting: return QStringLiteral("waiting");
+    case RecordingState::Recording: return QStringLiteral("recording");
+    case RecordingState::Full: return QStringLiteral("full");
+    case RecordingState::Stopped: return QStringLiteral("stopped");
+    case RecordingState::Unknown: break;
+  }
+  return QStringLiteral("unknown");
+}
+
 QString ModelText(uint16_t modelCode) {
-  if (modelCode == KVAQ50_MODEL_CODE) return QStringLiteral("AQ-50");
+  if (modelCode == table::kModelCode) return QStringLiteral("AQ-50");
   return QStringLiteral("model %1").arg(modelCode);
 }
 
@@ -163,7 +162,7 @@ std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& 
   auto add = [&lines](const QString& key, const QString& value) { lines.push_back({key, value}); };
 
   add(QStringLiteral("ID"), device::LoggerIdText(entry.serial));
-  add(QStringLiteral("model"), ModelText(reader.U16(rec_table::kModelCode)));
+  add(QStringLiteral("model"), ModelText(reader.U16(table::kModel)));
   add(QStringLiteral("name"), Printable(entry.DeviceNameText()));
   for (int ch = 1; ch <= 3; ++ch) {
     add(QStringLiteral("channel %1 name").arg(ch), Printable(entry.ChannelNameText(ch)));
@@ -181,7 +180,7 @@ std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& 
   add(QStringLiteral("start time"), start);
   add(QStringLiteral("start mode"), StartModeText(facts.startMode));
   add(QStringLiteral("record mode"),
-      facts.recordMode == table::kRecordOneTime ? QStringLiteral("one-time (stops when full)")
+      table::IsOneTime(facts.recordMode) ? QStringLiteral("one-time (stops when full)")
                                                  : QStringLiteral("endless (overwrites the oldest)"));
   if (live.heldRecords) {
     add(QStringLiteral("records held"), QString::number(*live.heldRecords));
@@ -208,7 +207,7 @@ std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& 
   add(QStringLiteral("button lock"), lock == 0 ? QStringLiteral("off") : QStringLiteral("on"));
   add(QStringLiteral("power saving"), Choice(reader.U8(table::kPowerSaving), {"off", "on"}));
   add(QStringLiteral("infrared"),
-      reader.U8(table::kInfrared) == 1 ? QStringLiteral("allowed") : QStringLiteral("not allowed"));
+      reader.U8(table::kInfrared) == table::kInfraredAllowed ? QStringLiteral("allowed") : QStringLiteral("not allowed"));
   add(QStringLiteral("battery"), QStringLiteral("%1 (level %2)")
                                      .arg(BatteryText(live.batteryVoltage),
                                           BatteryLevelText(reader.U8(table::kBatteryLevel))));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "aq50/recording_state.h"
 #include "device_entry.h"
 
 namespace aq50::cli {
@@ -38,6 +39,8 @@ QString IntervalText(uint32_t seconds);
 QString BatteryText(uint16_t voltage10mV);
 // The model code as a name: "AQ-50" for 1124, "model N" otherwise.
 QString ModelText(uint16_t modelCode);
+// "waiting", "recording", "full", "stopped", "unknown".
+QString RecordingStateText(RecordingState state);
 // Control characters of a name from the logger replaced by '?', so that a
 // name cannot drive the terminal.
 QString Printable(const QString& text);

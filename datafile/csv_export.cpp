@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "aq50/reading_codes.h"
+#include "aq50/settings_table.h"
 #include "reading_codes.h"
 
 namespace aq50::datafile {
@@ -17,7 +19,8 @@ constexpr int kSecondsPerHour = 3600;
 
 enum Column { kCo2, kTemperature, kHumidity, kColumns };
 
-constexpr std::array<uint8_t, kColumns> kKinds = {kChannelKindCo2, kChannelKindTemperature, kChannelKindHumidity};
+// Columns follow the channel kinds (the ATTR item) in the logger's channel order.
+constexpr std::array<uint8_t, kColumns> kKinds = table::kKinds;
 constexpr std::array<uint16_t, kColumns> kNumbers = {1, 2, 3};
 
 const DataChannel* FindChannel(const DataFile& file, Column column) {
@@ -38,13 +41,13 @@ const DataChannel* FindChannel(const DataFile& file, Column column) {
 std::optional<QString> CellText(Column column, uint16_t code) {
   switch (column) {
     case kCo2:
-      if (const auto ppm = Co2Ppm(code)) return QString::number(*ppm);
+      if (const auto ppm = reading::Co2Reading(code)) return QString::number(*ppm);
       return std::nullopt;
     case kTemperature:
-      if (const auto tenths = TemperatureTenths(code)) return FormatTenths(*tenths);
+      if (const auto tenths = reading::TemperatureTenths(code)) return FormatTenths(*tenths);
       return std::nullopt;
     case kHumidity:
-      if (const auto tenths = HumidityTenths(code)) return FormatTenths(*tenths);
+      if (const auto tenths = reading::HumidityTenths(code)) return FormatTenths(*tenths);
       return std::nullopt;
     case kColumns:
       break;

@@ -21,11 +21,6 @@ namespace aq50::datafile {
 
 inline constexpr char kCsvHeader[] = "time,co2_ppm,temperature_c,humidity_rh";
 
-// The channel kinds the logger gives its three channels (the ATTR item).
-inline constexpr uint8_t kChannelKindCo2 = 66;
-inline constexpr uint8_t kChannelKindTemperature = 13;
-inline constexpr uint8_t kChannelKindHumidity = 208;
-
 // A moment as local time with its UTC offset: "2026-12-15T14:03:00+09:00".
 QString IsoLocalTime(int64_t utcSeconds);
 

@@ -1,3 +1,4 @@
+#include "aq50/settings_table.h"
 #include "start_time.h"
 
 namespace aq50::datafile {
@@ -17,11 +18,11 @@ int32_t CountBack(const StartTimeInputs& in) {
 }  // namespace
 
 int32_t FirstRecordTime(const StartTimeInputs& in) {
-  const bool endless = in.recordMode == kRecordModeEndless;
-  if (in.startMode == kStartModeButton) return CountBack(in);
-  if (endless && in.received == kLoggerCapacity) return CountBack(in);
+  const bool endless = in.recordMode == table::kRecordEndless;
+  if (in.startMode == table::kStartButton) return CountBack(in);
+  if (endless && in.received == table::kMaxRecords) return CountBack(in);
   if (in.total == in.received) return in.recordedStart >= 0 ? in.recordedStart : CountBack(in);
-  if (endless && in.total == kLoggerCapacity) return CountBack(in);
+  if (endless && in.total == table::kMaxRecords) return CountBack(in);
   if (in.interval == 0) return CountBack(in);
 
   const int32_t window = Wrap(U(in.hours) * U(kSecondsPerHour / in.interval));

@@ -7,10 +7,6 @@
 
 namespace aq50::datafile {
 
-inline constexpr int32_t kLoggerCapacity = 8000;  // records a logger holds
-inline constexpr uint8_t kStartModeButton = 2;     // started with the logger's button
-inline constexpr uint8_t kRecordModeEndless = 0x00;
-
 struct StartTimeInputs {
   uint16_t interval = 0;          // h: seconds between records
   int32_t recordedStart = 0;      // T: the logger's start time (low 32 bits)

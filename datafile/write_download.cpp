@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <string_view>
 
 #include "CFileQX7.h"
+#include "aq50/shift_jis.h"
 #include "datafile_bytes.h"
 #include "local_time.h"
 #include "start_time.h"
@@ -13,22 +15,7 @@ namespace aq50::datafile {
 
 namespace {
 
-// Transfer header fields the file takes.
-constexpr size_t kIntervalOffset = 0;
-constexpr size_t kStartTimeOffset = 2;  // 64-bit; the low 32 bits are used
-constexpr size_t kStartModeOffset = 10;
-constexpr size_t kRecordModeOffset = 11;
-constexpr size_t kCountBackOffset = 12;
-constexpr size_t kChannelKindOffset = 50;
-constexpr size_t kLastDataNumberOffset = 56;
-constexpr size_t kBytesHeldOffset = 60;
-constexpr size_t kModelCodeOffset = 62;
-constexpr int32_t kBytesPerRecord = 6;
-
-constexpr int kChannels = 3;
-// Warning limits per channel (codes of the channel's kind).
-constexpr std::array<size_t, kChannels> kLowerLimitOffset = {18, 23, 28};
-constexpr std::array<size_t, kChannels> kUpperLimitOffset = {20, 25, 30};
+constexpr int kChannels = static_cast<int>(table::kChannels);
 
 // Unit texts in Shift_JIS ("ﾟ" is the single byte 0xDF).
 const QByteArray kUnitPpm = QByteArrayLiteral("ppm");
@@ -53,8 +40,6 @@ constexpr std::array<int32_t, kChannels> kPulseState = {32, 5, 6};
 constexpr std::array<uint16_t, 3> kVersionParts = {0, 1, 0};
 constexpr uint8_t kStatusEndless = 0x80;
 
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 QByteArray UpToNul(const QByteArray& text) {
   const qsizetype nul = text.indexOf('\0');
   return nul < 0 ? text : text.first(nul);
@@ -63,14 +48,8 @@ QByteArray UpToNul(const QByteArray& text) {
 }  // namespace
 
 QByteArray MachineNameFor(const QByteArray& loggerName) {
-  // Walk whole characters; a lead byte takes the byte after it along.
-  qsizetype end = 0;
-  while (end < loggerName.size()) {
-    const qsizetype width = IsLeadByte(static_cast<uint8_t>(loggerName[end])) ? 2 : 1;
-    if (end + width > kMachineNameBytes) break;
-    end += width;
-  }
-  return loggerName.first(std::min(end, loggerName.size()));
+  const std::string_view bytes(loggerName.constData(), static_cast<size_t>(loggerName.size()));
+  return loggerName.first(static_cast<qsizetype>(sjis::FittingLength(bytes, kMachineNameBytes)));
 }
 
 bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHeaderSize> headerBytes,
@@ -87,16 +66,16 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
   }
 
   const ByteView header(QByteArrayView(headerBytes.data(), static_cast<qsizetype>(headerBytes.size())));
-  const uint16_t interval = header.U16(kIntervalOffset);
-  const uint8_t startMode = header.U8(kStartModeOffset);
-  const uint8_t recordMode = header.U8(kRecordModeOffset);
+  const uint16_t interval = header.U16(table::kInterval);
+  const uint8_t startMode = header.U8(table::kStartMode);
+  const uint8_t recordMode = header.U8(table::kRecordMode);
   StartTimeInputs timing;
   timing.interval = interval;
-  timing.recordedStart = static_cast<int32_t>(header.U32(kStartTimeOffset));
+  timing.recordedStart = static_cast<int32_t>(header.U32(table::kStartTime));
   timing.startMode = startMode;
   timing.recordMode = recordMode;
-  timing.countBackSeconds = header.U32(kCountBackOffset);
-  timing.total = header.U16(kBytesHeldOffset) / kBytesPerRecord;
+  timing.countBackSeconds = header.U32(table::kCountBack);
+  timing.total = header.U16(table::kBytesHeld) / table::kBytesPerRecord;
   timing.received = received;
   timing.pcTime = static_cast<int32_t>(static_cast<uint32_t>(pcTime));
   timing.hours = hours;
@@ -114,7 +93,7 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
     return false;
   }
 
-  const uint8_t status = recordMode == kRecordModeEndless ? kStatusEndless : 0;
+  const uint8_t status = recordMode == table::kRecordEndless ? kStatusEndless : 0;
   const QByteArray machineName = MachineNameFor(UpToNul(loggerName));
 
   int saved = 0;
@@ -124,15 +103,16 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
     writer.SetChannelName(channel, names[k]);
     writer.SetRecSTime(localStart, 0);
     writer.SetRecordInterval(interval, 0);
-    writer.SetChAttr55(header.U8(kChannelKindOffset + static_cast<size_t>(k)));
-    writer.SetVersion(kVersionParts[0], kVersionParts[1], kVersionParts[2], header.U16(kModelCodeOffset));
+    writer.SetChAttr55(header.U8(table::kChannel[static_cast<size_t>(k)].kind));
+    writer.SetVersion(kVersionParts[0], kVersionParts[1], kVersionParts[2], header.U16(table::kModel));
     writer.SetStatusVal(status, 0, 0, startMode);
     writer.SetRawData(0, received, codes[k].data());
     const UnitCall& unit = kUnits[k];
     writer.SetUnitInfo(*unit.text, unit.number1, unit.byte1, unit.number2, unit.byte2);
     writer.SetPulseState(kPulseState[k]);
-    writer.SetLastDataNumber(header.U16(kLastDataNumberOffset));
-    writer.SetLimitData(header.U16(kUpperLimitOffset[k]), header.U16(kLowerLimitOffset[k]));
+    writer.SetLastDataNumber(header.U16(table::kLastDataNumber));
+    writer.SetLimitData(header.U16(table::kChannel[static_cast<size_t>(k)].upper),
+                         header.U16(table::kChannel[static_cast<size_t>(k)].lower));
     writer.SetMachineName(channel, machineName);
     saved = writer.SaveChannel();
     if (!saved) break;

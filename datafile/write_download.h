@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <span>
 
+#include "aq50/settings_table.h"
+
 namespace aq50::datafile {
 
-inline constexpr size_t kDownloadHeaderSize = 192;
+// The transfer header has the settings table's size and layout.
+inline constexpr size_t kDownloadHeaderSize = table::kSize;
 // The machine name in the file is the logger name cut to this many bytes.
 inline constexpr qsizetype kMachineNameBytes = 8;
 

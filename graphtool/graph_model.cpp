@@ -9,8 +9,9 @@
 #include <cmath>
 #include <utility>
 
+#include "aq50/reading_codes.h"
+#include "aq50/settings_table.h"
 #include "csv_export.h"
-#include "reading_codes.h"
 #include "text_codec.h"
 
 namespace aq50::graph {
@@ -21,7 +22,7 @@ using datafile::DataFile;
 using datafile::ReadError;
 
 constexpr double kMsPerSecond = 1000.0;
-constexpr double kTenthsPerUnit = 10.0;
+constexpr double kTenthsPerUnit = reading::kTenthsPerUnit;
 // A file of one record shows half an hour either side of it.
 constexpr double kSingleMomentMarginMs = 30 * 60 * kMsPerSecond;
 // The value axes leave this share of the span free above and below.
@@ -34,21 +35,20 @@ constexpr double kHumidityFull = 100.0;
 constexpr char16_t kHalfWidthDegree = 0xFF9F;
 constexpr char16_t kDegree = 0x00B0;
 
-constexpr std::array<uint8_t, kQuantityCount> kKinds = {datafile::kChannelKindCo2, datafile::kChannelKindTemperature,
-                                                        datafile::kChannelKindHumidity};
+constexpr std::array<uint8_t, kQuantityCount> kKinds = table::kKinds;
 
 size_t IndexOf(Quantity quantity) { return static_cast<size_t>(quantity); }
 
 std::optional<double> ValueOf(Quantity quantity, uint16_t code) {
   switch (quantity) {
     case Quantity::kCo2:
-      if (const auto ppm = datafile::Co2Ppm(code)) return static_cast<double>(*ppm);
+      if (const auto ppm = reading::Co2Reading(code)) return static_cast<double>(*ppm);
       return std::nullopt;
     case Quantity::kTemperature:
-      if (const auto tenths = datafile::TemperatureTenths(code)) return *tenths / kTenthsPerUnit;
+      if (const auto tenths = reading::TemperatureTenths(code)) return *tenths / kTenthsPerUnit;
       return std::nullopt;
     case Quantity::kHumidity:
-      if (const auto tenths = datafile::HumidityTenths(code)) return *tenths / kTenthsPerUnit;
+      if (const auto tenths = reading::HumidityTenths(code)) return *tenths / kTenthsPerUnit;
       return std::nullopt;
   }
   return std::nullopt;

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "aq50/shift_jis.h"
+
 namespace aq50::text {
 
 namespace {
@@ -10,20 +12,12 @@ namespace {
 constexpr const char* kCodec = "windows-31j";
 }  // namespace
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 QString FromShiftJis(QByteArrayView bytes) {
   const qsizetype nul = bytes.indexOf('\0');
   if (nul >= 0) bytes = bytes.first(nul);
   // A name cut in a fixed field may end on a lead byte; the decoder would
   // swallow it silently, so it is marked as a broken character instead.
-  bool cutCharacter = false;
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(bytes[i]))) {
-      if (i + 1 == bytes.size()) cutCharacter = true;
-      ++i;
-    }
-  }
+  const bool cutCharacter = sjis::EndsInsideCharacter(ByteView(bytes));
   if (cutCharacter) bytes.chop(1);
   QStringDecoder decoder(kCodec, QStringDecoder::Flag::Stateless);
   QString text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);

@@ -6,16 +6,19 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <string_view>
 
 namespace aq50::text {
 
-// True for a byte that starts a two-byte Shift_JIS character.
-bool IsLeadByte(unsigned char byte);
 // Bytes up to the first NUL (or all of them) decoded from Shift_JIS.
 // Bytes that do not decode, and a lead byte cut off at the end, become U+FFFD.
 QString FromShiftJis(QByteArrayView bytes);
 // Text encoded as Shift_JIS; characters it cannot hold become '?'.
 QByteArray ToShiftJis(const QString& text);
+// The bytes as the domain's Shift_JIS rules take them (aq50/shift_jis.h).
+inline std::string_view ByteView(QByteArrayView bytes) {
+  return std::string_view(bytes.data(), static_cast<size_t>(bytes.size()));
+}
 // True when every character of the text can be encoded in Shift_JIS.
 bool FitsShiftJis(const QString& text);
 

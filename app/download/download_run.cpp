@@ -22,8 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Offset of the recording interval (seconds, 16 bits) in the settings table.
-constexpr size_t kTableInterval = 0;
 constexpr int kSecondsPerHour = 3600;
 // Each array gets two codes more than the records asked for.
 constexpr size_t kArraySpare = 2;
@@ -195,7 +193,7 @@ LoggerResult Run::DownloadLogger(const DeviceEntry& entry, qint64 time, const QS
   int displayTotal = held;
   uint16_t count = 0;  // all records
   if (settings_.mode == kDownloadLastHours) {
-    const int interval = bytes::LeReader(entry.table).U16(kTableInterval);
+    const int interval = bytes::LeReader(entry.table).U16(table::kInterval);
     if (interval != 0) {
       const int64_t wanted = int64_t{kSecondsPerHour / interval} * hours_;
       count = static_cast<uint16_t>(std::min<int64_t>(wanted, KVAQ50_MAX_RECORDS));

@@ -121,7 +121,7 @@ bool DeviceDetection::ScanPorts() {
     if (!entry.SetSaveFolder(folder)) entry.SetSaveFolder(DefaultDataFolder() + QLatin1Char('/') + idText);
     access_.Pause(kScanPauseMs);
 
-    std::array<uint8_t, rec_table::kSize> table{};
+    std::array<uint8_t, table::kSize> table{};
     if (access_.GetRecTbl(serial, table.data()) != KVAQ50_OK) {
       allAnswered = false;
       access_.Pause(kScanPauseMs);

@@ -39,24 +39,23 @@ DeviceEntry DeviceEntry::Initial() {
   return entry;
 }
 
-void DeviceEntry::LoadTable(std::span<const uint8_t, rec_table::kSize> source) {
+void DeviceEntry::LoadTable(std::span<const uint8_t, table::kSize> source) {
   std::copy(source.begin(), source.end(), table.begin());
   const bytes::LeReader in(source);
-  serial = in.U32(rec_table::kSerial);
+  serial = in.U32(table::kLoggerId);
+  const std::array<std::array<char, kChannelNameBytes + 1>*, table::kChannels> names = {&ch1Name, &ch2Name, &ch3Name};
   std::array<char, kChannelNameBytes> name{};
-  in.Bytes(rec_table::kCh1Name, std::span<char>(name));
-  FillField(ch1Name, QByteArrayView(name.data(), kChannelNameBytes), kChannelNameBytes);
-  in.Bytes(rec_table::kCh2Name, std::span<char>(name));
-  FillField(ch2Name, QByteArrayView(name.data(), kChannelNameBytes), kChannelNameBytes);
-  in.Bytes(rec_table::kCh3Name, std::span<char>(name));
-  FillField(ch3Name, QByteArrayView(name.data(), kChannelNameBytes), kChannelNameBytes);
-  adjustTime = in.U32(rec_table::kAdjustTime);
-  ch1Slope = in.I16(rec_table::kCh1Slope);
-  ch1Intercept = in.I16(rec_table::kCh1Intercept);
-  ch2Slope = in.I16(rec_table::kCh2Slope);
-  ch2Intercept = in.I16(rec_table::kCh2Intercept);
-  ch3Slope = in.I16(rec_table::kCh3Slope);
-  ch3Intercept = in.I16(rec_table::kCh3Intercept);
+  for (size_t k = 0; k < table::kChannels; ++k) {
+    in.Bytes(table::kChannel[k].name, std::span<char>(name));
+    FillField(*names[k], QByteArrayView(name.data(), kChannelNameBytes), kChannelNameBytes);
+  }
+  adjustTime = in.U32(table::kAdjustTime);
+  ch1Slope = in.I16(table::kChannel[0].slope);
+  ch1Intercept = in.I16(table::kChannel[0].intercept);
+  ch2Slope = in.I16(table::kChannel[1].slope);
+  ch2Intercept = in.I16(table::kChannel[1].intercept);
+  ch3Slope = in.I16(table::kChannel[2].slope);
+  ch3Intercept = in.I16(table::kChannel[2].intercept);
 }
 
 void DeviceEntry::SetDeviceName(QByteArrayView bytes) { FillField(deviceName, bytes, kDeviceNameBytes); }

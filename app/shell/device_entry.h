@@ -14,27 +14,12 @@
 #include <cstdint>
 #include <span>
 
+#include "aq50/settings_table.h"
+
 namespace aq50 {
 
-// Offsets of the settings table fields the device list copies.
-namespace rec_table {
-inline constexpr size_t kSize = 192;
-inline constexpr size_t kSerial = 45;         // 4 bytes
-inline constexpr size_t kModelCode = 62;      // 2 bytes
-inline constexpr size_t kCh1Name = 64;        // 16 bytes each
-inline constexpr size_t kCh2Name = 80;
-inline constexpr size_t kCh3Name = 96;
-inline constexpr size_t kAdjustTime = 168;    // 4 bytes, seconds since 1970
-inline constexpr size_t kCh1Slope = 172;      // 2 bytes each from here on
-inline constexpr size_t kCh1Intercept = 174;
-inline constexpr size_t kCh2Slope = 184;
-inline constexpr size_t kCh2Intercept = 186;
-inline constexpr size_t kCh3Slope = 188;
-inline constexpr size_t kCh3Intercept = 190;
-}  // namespace rec_table
-
-inline constexpr size_t kChannelNameBytes = 16;
-inline constexpr size_t kDeviceNameBytes = 32;
+inline constexpr size_t kChannelNameBytes = table::kChannelNameSize;
+inline constexpr size_t kDeviceNameBytes = table::kDeviceNameSize;
 // The longest save folder, in UTF-8 bytes, a path buffer of 260 bytes holds.
 inline constexpr qsizetype kMaxSaveFolderBytes = 259;
 // batteryVoltage when the logger gave no reading.
@@ -56,7 +41,7 @@ struct DeviceEntry {
   uint32_t adjustTime = 0;         // seconds since 1970-01-01 UTC, table 168-171
   uint32_t serial = 0;             // the logger ID, table 45-48
   uint16_t batteryVoltage = 0;     // 10 mV units; kNoBatteryReading = none
-  std::array<uint8_t, rec_table::kSize> table{};          // as last read from the logger
+  std::array<uint8_t, table::kSize> table{};             // as last read from the logger
   std::array<char, kChannelNameBytes + 1> ch1Name{};      // table 64-79
   std::array<char, kChannelNameBytes + 1> ch2Name{};      // table 80-95
   std::array<char, kChannelNameBytes + 1> ch3Name{};      // table 96-111
@@ -76,7 +61,7 @@ struct DeviceEntry {
   // Copies the settings table and what the list keeps from it: the serial, the
   // three channel names (16 bytes each, always terminated), the adjustment time
   // and the correction values. The spare slots and everything else stay.
-  void LoadTable(std::span<const uint8_t, rec_table::kSize> source);
+  void LoadTable(std::span<const uint8_t, table::kSize> source);
 
   // The logger name: at most 32 bytes, up to the first NUL.
   void SetDeviceName(QByteArrayView bytes);

@@ -5,26 +5,11 @@
 #include "correction_formula.h"
 #include "device_access.h"
 #include "aq50/le_bytes.h"
+#include "aq50/settings_table.h"
 #include "string_table.h"
 
 namespace aq50 {
 namespace {
-
-// Settings table fields the pane reads beyond those DeviceEntry copies.
-constexpr size_t kTableInterval = 0;      // 2 bytes, seconds
-constexpr size_t kTableStartTime = 2;     // 8 bytes; the low 4 are seconds since 1970
-constexpr size_t kTableStartTimeHigh = 6;
-constexpr size_t kTableStartMode = 10;
-constexpr size_t kTableRecordingMode = 11;
-constexpr size_t kTableBattery = 49;      // level in the low 4 bits
-
-constexpr int kStartImmediate = 0;
-constexpr int kStartReserved = 1;
-constexpr int kRecordingOneTime = 0x80;
-
-constexpr int kBatteryLevelMask = 0x0F;
-constexpr int kBatteryLowFrom = 6;
-constexpr int kBatteryEmptyFrom = 8;
 
 constexpr int kSecondsPerMinute = 60;
 
@@ -37,10 +22,11 @@ constexpr std::array<int, kPropertyRowCount> kRowLabels = {
 
 // The start time row: empty when the logger holds no start time, and for a
 // start by the logger's button, whose start time the table does not know.
-QString StartTimeText(const bytes::LeReader& table, int startMode, int dateForm) {
-  if (startMode != kStartImmediate && startMode != kStartReserved) return {};
-  const uint32_t low = table.U32(kTableStartTime);
-  if (low == 0 && table.U32(kTableStartTimeHigh) == 0) return {};
+QString StartTimeText(const bytes::LeReader& tableBytes, int startMode, int dateForm) {
+  if (startMode != table::kStartImmediate && startMode != table::kStartReserved) return {};
+  // The low half is seconds since 1970.
+  const uint32_t low = tableBytes.U32(table::kStartTime);
+  if (low == 0 && tableBytes.U32(table::kStartTime + 4) == 0) return {};
   return FormatDateTime(static_cast<qint64>(low), dateForm);
 }
 
@@ -58,14 +44,14 @@ QString IntervalText(int seconds) {
 
 QString StartModeText(int startMode) {
   switch (startMode) {
-    case kStartImmediate: return res::Text(kTextStartImmediate);
-    case kStartReserved: return res::Text(kTextStartReserved);
+    case table::kStartImmediate: return res::Text(kTextStartImmediate);
+    case table::kStartReserved: return res::Text(kTextStartReserved);
     default: return res::Text(kTextStartManual);
   }
 }
 
 QString RecordingModeText(int recordingMode) {
-  return res::Text(recordingMode == kRecordingOneTime ? kTextModeOneTime : kTextModeEndless);
+  return res::Text(recordingMode == table::kRecordOneTime ? kTextModeOneTime : kTextModeEndless);
 }
 
 QString CorrectionText(int state, int slope, int intercept, bool co2, bool note) {
@@ -75,10 +61,10 @@ QString CorrectionText(int state, int slope, int intercept, bool co2, bool note)
 }
 
 QString BatteryText(int levelByte, int voltage) {
-  const int level = levelByte & kBatteryLevelMask;
-  QString text = res::Text(level >= kBatteryEmptyFrom ? kTextBatteryEmpty
-                           : level >= kBatteryLowFrom ? kTextBatteryLow
-                                                      : kTextBatteryOk);
+  const table::BatteryLevel level = table::BatteryLevelOf(static_cast<uint8_t>(levelByte));
+  QString text = res::Text(level == table::BatteryLevel::kEmpty ? kTextBatteryEmpty
+                           : level == table::BatteryLevel::kLow ? kTextBatteryLow
+                                                                 : kTextBatteryOk);
   if (voltage != kNoBatteryReading) {
     // The voltage goes through single precision on its way to the text.
     const float volts = static_cast<float>(voltage) / 100.0f;
@@ -100,17 +86,17 @@ PropertyRows EmptyPropertyRows() {
 
 PropertyRows DevicePropertyRows(const DeviceEntry& entry, int temperatureUnit, int dateForm) {
   PropertyRows rows = EmptyPropertyRows();
-  const bytes::LeReader table{std::span<const uint8_t>(entry.table)};
-  const int startMode = table.U8(kTableStartMode);
+  const bytes::LeReader tableBytes{std::span<const uint8_t>(entry.table)};
+  const int startMode = tableBytes.U8(table::kStartMode);
 
   rows[kRowDeviceName].value = entry.DeviceNameText();
   rows[kRowCh1Name].value = entry.ChannelNameText(1);
   rows[kRowCh2Name].value = entry.ChannelNameText(2);
   rows[kRowCh3Name].value = entry.ChannelNameText(3);
-  rows[kRowInterval].value = pane::IntervalText(table.U16(kTableInterval));
-  rows[kRowStartTime].value = StartTimeText(table, startMode, dateForm);
+  rows[kRowInterval].value = pane::IntervalText(tableBytes.U16(table::kInterval));
+  rows[kRowStartTime].value = StartTimeText(tableBytes, startMode, dateForm);
   rows[kRowStartMode].value = pane::StartModeText(startMode);
-  rows[kRowRecordingMode].value = pane::RecordingModeText(table.U8(kTableRecordingMode));
+  rows[kRowRecordingMode].value = pane::RecordingModeText(tableBytes.U8(table::kRecordMode));
   // CH1 is CO2 with its intercept in whole ppm. The note that the formula was
   // worked out in °C belongs to the temperature channel alone.
   rows[kRowCh1Correction].value =
@@ -121,7 +107,7 @@ PropertyRows DevicePropertyRows(const DeviceEntry& entry, int temperatureUnit, i
       pane::CorrectionText(entry.ch23CorrectionState, entry.ch3Slope, entry.ch3Intercept, false, false);
   rows[kRowSerial].value = device::LoggerIdText(entry.serial);
   rows[kRowSaveFolder].value = entry.SaveFolder();
-  rows[kRowBattery].value = pane::BatteryText(table.U8(kTableBattery), entry.batteryVoltage);
+  rows[kRowBattery].value = pane::BatteryText(tableBytes.U8(table::kBatteryLevel), entry.batteryVoltage);
   return rows;
 }
 

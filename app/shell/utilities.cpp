@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "app_settings.h"
+#include "aq50/reading_codes.h"
+#include "aq50/shift_jis.h"
 #include "string_table.h"
 #include "text_codec.h"
 
@@ -36,20 +38,8 @@ constexpr char kHelpFolder[] = "help";
 constexpr char kHelpIndex[] = "index.html";
 constexpr char kHelpAnchorPrefix[] = "topic-";
 
-// Temperature codes: °C × 10 + 1000.
-constexpr double kTemperatureOffset = 1000.0;
-constexpr double kTemperatureScale = 10.0;
 constexpr double kFahrenheitToCelsius = 0.5555555555555556;
 constexpr int kFahrenheitUnit = 1;
-
-// CO2 words.
-constexpr quint16 kCo2NoValueFirst = 0xF000;
-constexpr quint16 kCo2NoValueLast = 0xF00F;
-constexpr quint16 kCo2SignBit = 0x8000;
-constexpr quint16 kCo2MantissaMask = 0x0FFF;
-constexpr int kCo2MantissaRange = 4096;
-constexpr int kCo2ExponentShift = 12;
-constexpr int kCo2ExponentMask = 7;
 
 // The bytes of a C string kept in a byte array: up to the first NUL.
 QByteArrayView CString(const QByteArray& text) {
@@ -57,7 +47,7 @@ QByteArrayView CString(const QByteArray& text) {
   return nul >= 0 ? QByteArrayView(text).first(nul) : QByteArrayView(text);
 }
 
-bool IsLead(QByteArrayView text, qsizetype i) { return text::IsLeadByte(static_cast<unsigned char>(text[i])); }
+bool IsLead(QByteArrayView text, qsizetype i) { return sjis::IsLeadByte(static_cast<uint8_t>(text[i])); }
 
 // The first index at or after `from` where the single-byte character c stands,
 // stepping over double-byte characters so that a trail byte never matches; -1
@@ -234,28 +224,19 @@ bool CheckForbiddenChars(bool allowBackslash, bool allowDriveColon, const QStrin
 }
 
 int MultibyteStateAt(const QByteArray& text, qsizetype n) {
-  const QByteArrayView view = CString(text);
-  if (n <= 0 || n > view.size()) return 0;
-  int state = 0;
-  for (qsizetype i = 0; i < n; ++i) state = state == 1 ? 2 : (IsLead(view, i) ? 1 : 0);
-  return state;
+  if (n <= 0) return 0;
+  return static_cast<int>(sjis::StateAt(text::ByteView(CString(text)), static_cast<size_t>(n)));
 }
 
-bool ContainsMultibyte(const QByteArray& text) {
-  const QByteArrayView view = CString(text);
-  for (qsizetype i = 0; i < view.size(); ++i)
-    if (IsLead(view, i)) return true;  // the first lead byte always stands at a character boundary
-  return false;
-}
+bool ContainsMultibyte(const QByteArray& text) { return sjis::ContainsMultibyte(text::ByteView(CString(text))); }
 
 bool ContainsMultibyte(const QString& text) { return ContainsMultibyte(text::ToShiftJis(text)); }
 
 QByteArray TruncateMultibyte(const QByteArray& text, qsizetype n) {
   const QByteArrayView view = CString(text);
-  if (view.size() <= n) return view.toByteArray();
-  if (n <= 0) return {};
-  const qsizetype keep = MultibyteStateAt(text, n + 1) == 2 ? n - 1 : n;
-  return view.first(keep).toByteArray();
+  if (n <= 0) return view.isEmpty() ? view.toByteArray() : QByteArray();
+  return view.first(static_cast<qsizetype>(sjis::FittingLength(text::ByteView(view), static_cast<size_t>(n))))
+      .toByteArray();
 }
 
 NumberText ParseNumberText(const QString& text) {
@@ -322,26 +303,22 @@ double TemperatureForDisplay(quint16 code) {
 }
 
 double TemperatureForDisplay(quint16 code, qint32 unit) {
-  const double celsius = (static_cast<double>(code) - kTemperatureOffset) / kTemperatureScale;
+  const double celsius = reading::UnitsOfCode(code);
   if (unit == 0) return celsius;
   return celsius * 9.0 / 5.0 + 32.0;
 }
 
 quint16 TemperatureToCode(double value, bool plain, qint32 unit) {
   const double raw = (!plain && unit == kFahrenheitUnit)
-                         ? ((value - 32.0) * kFahrenheitToCelsius) * kTemperatureScale + kTemperatureOffset + 0.5
-                         : value * kTemperatureScale + kTemperatureOffset;
+                         ? reading::CodeOfUnits((value - 32.0) * kFahrenheitToCelsius) + 0.5
+                         : reading::CodeOfUnits(value);
   return static_cast<quint16>(static_cast<quint32>(TruncateToInt(raw)));
 }
 
-int DecodeCo2Word(quint16 word) {
-  if (word >= kCo2NoValueFirst && word <= kCo2NoValueLast) return -1;
-  const bool negative = (word & kCo2SignBit) != 0;
-  int mantissa = word & kCo2MantissaMask;
-  if (negative) mantissa = (kCo2MantissaRange - mantissa) & 0xFFFF;
-  const int exponent = (word >> kCo2ExponentShift) & kCo2ExponentMask;
-  const int value = (1 << exponent) * mantissa;
-  return negative ? -value : value;
+int DecodeCo2Word(quint16 word) { return reading::DecodeCo2(word); }
+
+bool IsValidChannelCode(quint16 code, int kind) {
+  return kind >= 0 && kind <= 0xFF && reading::IsReading(code, static_cast<uint8_t>(kind));
 }
 
 std::optional<QString> ChooseFolder(UserInterface& ui, const QString& initialPath) {

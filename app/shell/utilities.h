@@ -133,6 +133,11 @@ quint16 TemperatureToCode(double value, bool plain, qint32 unit);
 // CO2 word to ppm: sign bit 15, exponent bits 14-12, mantissa bits 11-0;
 // -1 for the words 0xF000-0xF00F, which carry no value.
 int DecodeCo2Word(quint16 word);
+// Whether a live or recorded code is a reading for a channel of the given kind
+// (66 CO2, 13 temperature, 208 humidity): a CO2 code below 0xE000, a
+// temperature code 280-2670, a humidity code 1001-1999. Every code of any
+// other kind is invalid. A channel whose code is invalid shows no value.
+bool IsValidChannelCode(quint16 code, int kind);
 
 // ---------------------------------------------------------------------------
 // Folder chooser and help.

@@ -18,8 +18,6 @@ constexpr uint8_t kCommandReadChannelNames = 0x51;
 constexpr uint8_t kCommandWriteMachineName = 0x60;
 constexpr uint8_t kCommandReadMachineName = 0x61;
 
-constexpr size_t kChannelNameSize = 16;
-constexpr size_t kChannels = 3;
 constexpr size_t kChannelNamesDataSize = 64;
 constexpr size_t kMachineNamePartDataSize = 18;  // the part and two zero bytes
 // The first exchange moves name bytes 0-15, the second bytes 16-31.
@@ -41,7 +39,7 @@ void CopyOut(std::span<const uint8_t> bytes, char* out) {
 }
 
 int32_t GetChannelNames(uint32_t id, char* name1, char* name2, char* name3) {
-  char* const names[kChannels] = {name1, name2, name3};
+  char* const names[table::kChannels] = {name1, name2, name3};
   for (char* name : names) {
     if (name == nullptr) return kErrArgument;
   }
@@ -51,19 +49,19 @@ int32_t GetChannelNames(uint32_t id, char* name1, char* name2, char* name3) {
     return rc;
   }
   const std::span<const uint8_t> data = FrameData(response);
-  for (size_t k = 0; k < kChannels; ++k) CopyOut(data.subspan(k * kChannelNameSize, kChannelNameSize), names[k]);
+  for (size_t k = 0; k < table::kChannels; ++k) CopyOut(data.subspan(k * table::kChannelNameSize, table::kChannelNameSize), names[k]);
   return kOk;
 }
 
 int32_t SetChannelNames(uint32_t id, const char* name1, const char* name2, const char* name3) {
-  const char* const names[kChannels] = {name1, name2, name3};
+  const char* const names[table::kChannels] = {name1, name2, name3};
   std::array<uint8_t, kChannelNamesDataSize> data{};
   LeWriter out(data);
-  for (size_t k = 0; k < kChannels; ++k) {
+  for (size_t k = 0; k < table::kChannels; ++k) {
     if (names[k] == nullptr) return kErrArgument;
-    const size_t length = BoundedLength(names[k], kChannelNameSize);
-    if (length > kChannelNameSize) return kErrArgument;
-    out.Bytes(k * kChannelNameSize, TextBytes(names[k], length));
+    const size_t length = BoundedLength(names[k], table::kChannelNameSize);
+    if (length > table::kChannelNameSize) return kErrArgument;
+    out.Bytes(k * table::kChannelNameSize, TextBytes(names[k], length));
   }
   Response<0> response{};
   return ExchangeOnce(id, Request{kCommandWriteChannelNames, 0, data}, response, kWaitsOrdinary);
@@ -73,14 +71,14 @@ int32_t GetMachineName(uint32_t id, char* name) {
   if (name == nullptr) return kErrArgument;
   OpenedPort opened;
   if (const int32_t rc = opened.OpenForId(id); rc != kOk) return rc;
-  std::array<uint8_t, kMachineNameSize> bytes{};
+  std::array<uint8_t, table::kDeviceNameSize> bytes{};
   for (size_t part = 0; part < kMachineNamePartSubs.size(); ++part) {
     Response<kMachineNamePartDataSize> response{};
     const int32_t rc =
         opened.Exchange(Request{kCommandReadMachineName, kMachineNamePartSubs[part], {}}, response, kWaitsOrdinary);
     if (rc != kOk) return rc;
     LeReader(FrameData(response))
-        .Bytes(0, std::span<uint8_t>(bytes).subspan(part * kNameHalfSize, kNameHalfSize));
+        .Bytes(0, std::span<uint8_t>(bytes).subspan(part * table::kNameHalfSize, table::kNameHalfSize));
   }
   CopyOut(bytes, name);
   return kOk;
@@ -88,16 +86,16 @@ int32_t GetMachineName(uint32_t id, char* name) {
 
 int32_t SetMachineName(uint32_t id, const char* name) {
   if (name == nullptr) return kErrArgument;
-  const size_t length = BoundedLength(name, kMachineNameSize);
-  if (length == 0 || length > kMachineNameSize) return kErrArgument;
-  std::array<uint8_t, kMachineNameSize> bytes{};
+  const size_t length = BoundedLength(name, table::kDeviceNameSize);
+  if (length == 0 || length > table::kDeviceNameSize) return kErrArgument;
+  std::array<uint8_t, table::kDeviceNameSize> bytes{};
   LeWriter(bytes).Bytes(0, TextBytes(name, length));
 
   OpenedPort opened;
   if (const int32_t rc = opened.OpenForId(id); rc != kOk) return rc;
   for (size_t part = 0; part < kMachineNamePartSubs.size(); ++part) {
     std::array<uint8_t, kMachineNamePartDataSize> data{};
-    LeWriter(data).Bytes(0, std::span<const uint8_t>(bytes).subspan(part * kNameHalfSize, kNameHalfSize));
+    LeWriter(data).Bytes(0, std::span<const uint8_t>(bytes).subspan(part * table::kNameHalfSize, table::kNameHalfSize));
     Response<0> response{};
     const int32_t rc =
         opened.Exchange(Request{kCommandWriteMachineName, kMachineNamePartSubs[part], data}, response, kWaitsOrdinary);

@@ -8,6 +8,10 @@
 #include "result_codes.h"
 #include "settings_table.h"
 
+// The public header states these for C callers; the domain is where they are kept.
+static_assert(KVAQ50_MODEL_CODE == aq50::table::kModelCode);
+static_assert(KVAQ50_MAX_RECORDS == aq50::table::kMaxRecords);
+
 namespace aq50::link {
 namespace {
 
@@ -42,14 +46,14 @@ struct ChannelLimits {
 
 }  // namespace
 
-int32_t ReadSettingsTable(OpenedPort& opened, std::span<uint8_t, kTableSize> table) {
+int32_t ReadSettingsTable(OpenedPort& opened, std::span<uint8_t, table::kSize> table) {
   const std::array<uint8_t, 1> zero{0};
-  for (uint8_t part = 0; part < kTableParts; ++part) {
-    Response<kTablePartSize> response{};
+  for (uint8_t part = 0; part < table::kReadParts; ++part) {
+    Response<table::kReadPartSize> response{};
     const Request request{kCommandReadTable, part,
                           part == 0 ? std::span<const uint8_t>() : std::span<const uint8_t>(zero)};
     if (const int32_t rc = opened.Exchange(request, response, kWaitsOrdinary); rc != kOk) return rc;
-    LeReader(FrameData(response)).Bytes(0, table.subspan(part * kTablePartSize, kTablePartSize));
+    LeReader(FrameData(response)).Bytes(0, table.subspan(part * table::kReadPartSize, table::kReadPartSize));
   }
   return kOk;
 }
@@ -60,9 +64,9 @@ int32_t GetTable(uint32_t id, uint8_t* out) {
   if (out == nullptr) return kErrArgument;
   OpenedPort opened;
   if (const int32_t rc = opened.OpenForId(id); rc != kOk) return rc;
-  std::array<uint8_t, kTableSize> table{};
+  std::array<uint8_t, table::kSize> table{};
   if (const int32_t rc = ReadSettingsTable(opened, table); rc != kOk) return rc;
-  LeReader(table).Bytes(0, std::span<uint8_t>(out, kTableSize));
+  LeReader(table).Bytes(0, std::span<uint8_t>(out, table::kSize));
   return kOk;
 }
 

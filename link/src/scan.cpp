@@ -43,11 +43,11 @@ int32_t ScanPorts(uint8_t* list, int32_t length) {
 }
 
 // The logger name: first half then second half, zero after its end.
-void CopyMachineName(std::span<const uint8_t, kTableSize> table, char* name) {
-  std::array<uint8_t, kMachineNameSize> bytes{};
+void CopyMachineName(std::span<const uint8_t, table::kSize> table, char* name) {
+  std::array<uint8_t, table::kDeviceNameSize> bytes{};
   const LeReader in(table);
-  in.Bytes(kTableNameFirstHalfOffset, std::span<uint8_t>(bytes).first(kNameHalfSize));
-  in.Bytes(kTableNameSecondHalfOffset, std::span<uint8_t>(bytes).subspan(kNameHalfSize));
+  in.Bytes(table::kNameFirstHalf, std::span<uint8_t>(bytes).first(table::kNameHalfSize));
+  in.Bytes(table::kNameSecondHalf, std::span<uint8_t>(bytes).subspan(table::kNameHalfSize));
   const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
   std::fill(end, bytes.end(), uint8_t{0});
   for (size_t i = 0; i < bytes.size(); ++i) name[i] = static_cast<char>(bytes[i]);
@@ -62,12 +62,12 @@ int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
   if (transport::ReadBridgeStatus(opened.handle(), &bridgeStatus) != transport::kOk) return kErrBridgeStatus;
   if ((bridgeStatus & kBridgeReadyBit) == 0) return kErrNotReady;
 
-  std::array<uint8_t, kTableSize> table{};
+  std::array<uint8_t, table::kSize> table{};
   if (const int32_t rc = ReadSettingsTable(opened, table); rc != kOk) return rc;
   opened.Close();
 
   const LeReader in(table);
-  const uint32_t loggerId = in.U32(kTableIdOffset);
+  const uint32_t loggerId = in.U32(table::kLoggerId);
   LinkEntry* entry = FindOrAddEntry(loggerId);
   if (entry == nullptr) return kErrNoEntry;
   entry->port.store(port);
@@ -75,7 +75,7 @@ int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
   entry->heldRecords.store(kHeldRecordsUnknown);
 
   *id = loggerId;
-  *modelCode = in.U16(kTableModelOffset);
+  *modelCode = in.U16(table::kModel);
   CopyMachineName(table, name);
   return kOk;
 }

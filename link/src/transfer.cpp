@@ -22,9 +22,8 @@ constexpr uint8_t kCommandHeader = 0x40;
 constexpr uint8_t kSubBlockNext = 0x06;
 constexpr uint8_t kSubBlockAgain = 0x15;
 
-constexpr size_t kHeaderSendSize = 58;  // data bytes the logger is about to send
 constexpr size_t kBlockSize = 1024;
-constexpr size_t kRecordSize = 6;
+constexpr size_t kRecordSize = static_cast<size_t>(table::kBytesPerRecord);
 constexpr size_t kRecordCountRequestSize = 2;
 constexpr int kBlockAttempts = 3;
 
@@ -40,16 +39,16 @@ class ActiveTransfer {
   LinkEntry* entry_;
 };
 
-int32_t ReadHeader(OpenedPort& opened, uint16_t count, std::span<uint8_t, kTableSize> header) {
+int32_t ReadHeader(OpenedPort& opened, uint16_t count, std::span<uint8_t, table::kSize> header) {
   std::array<uint8_t, kRecordCountRequestSize> data{};
   LeWriter(data).U16(0, static_cast<uint16_t>(count * kRecordSize));
-  for (uint8_t part = 0; part < kTableParts; ++part) {
-    Response<kTablePartSize> response{};
+  for (uint8_t part = 0; part < table::kReadParts; ++part) {
+    Response<table::kReadPartSize> response{};
     if (const int32_t rc = opened.Exchange(Request{kCommandHeader, part, data}, response, kWaitsOrdinary);
         rc != kOk) {
       return rc;
     }
-    LeReader(FrameData(response)).Bytes(0, header.subspan(part * kTablePartSize, kTablePartSize));
+    LeReader(FrameData(response)).Bytes(0, header.subspan(part * table::kReadPartSize, table::kReadPartSize));
   }
   return kOk;
 }
@@ -105,11 +104,11 @@ int32_t Transfer(uint32_t id, uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint8
   OpenedPort opened;
   if (const int32_t rc = opened.OpenForId(id); rc != kOk) return rc;
 
-  std::array<uint8_t, kTableSize> header{};
+  std::array<uint8_t, table::kSize> header{};
   if (const int32_t rc = ReadHeader(opened, count, header); rc != kOk) return rc;
-  LeReader(header).Bytes(0, std::span<uint8_t>(headerOut, kTableSize));
+  LeReader(header).Bytes(0, std::span<uint8_t>(headerOut, table::kSize));
 
-  const size_t size = LeReader(header).U16(kHeaderSendSize);
+  const size_t size = LeReader(header).U16(table::kBytesToSend);
   if (size == 0) return kErrNoData;
   LinkEntry* entry = FindEntry(id);
   if (entry == nullptr) return kErrNoEntry;

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "aq50/settings_table.h"
+#include "fixture.h"
+#include "graph_model.h"
 #include "sim_logger.h"
+#include "utilities.h"
 
 namespace {
 
@@ -281,6 +285,41 @@ TEST_F(Cli, ExportOfTheDataFileEqualsTheDownloadsCsv) {
   const QString exported = elsewhere + QLatin1Char('/') + QFileInfo(paths[1]).fileName();
   EXPECT_EQ(Lines(toFolder.out), QStringList{exported});
   EXPECT_EQ(ReadAll(exported), csv);
+}
+
+// A CO2 code from 0xE000 up is no reading anywhere: not in the CSV export, not
+// on the viewer's graph, not as a live value. The raw decoder that limit texts
+// and the link library's published conversion use still gives it a number.
+TEST_F(Cli, ACo2CodeFrom0xE000IsNoReadingInExportGraphOrLiveValue) {
+  aq50::graph::test::Fixture fixture;
+  fixture.co2 = {0x0190, 0xE000, 0xDFFF};
+  fixture.temperature = {1200, 1200, 1200};
+  fixture.humidity = {1500, 1500, 1500};
+  const QString path = scratch() + QStringLiteral("/edge.thc");
+  ASSERT_TRUE(aq50::graph::test::WriteFixture(path, fixture));
+
+  const Outcome exported = Aq50ctl({QStringLiteral("export"), path, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  const QStringList rows = Lines(exported.out);
+  ASSERT_EQ(rows.size(), 4) << exported.out.toStdString();
+  QStringList co2Cells;
+  for (qsizetype i = 1; i < rows.size(); ++i) co2Cells << rows[i].split(QLatin1Char(',')).value(1);
+  EXPECT_EQ(co2Cells, (QStringList{QStringLiteral("400"), QString(), QStringLiteral("-32")}));
+
+  const aq50::graph::LoadResult graph = aq50::graph::LoadGraphFile(path);
+  ASSERT_TRUE(graph.ok()) << graph.message.toStdString();
+  const aq50::graph::ChannelSeries* co2 = nullptr;
+  for (const auto& channel : graph.file->channels) {
+    if (channel.quantity == aq50::graph::Quantity::kCo2) co2 = &channel;
+  }
+  ASSERT_NE(co2, nullptr);
+  EXPECT_EQ(co2->recordCount, 3u);
+  EXPECT_EQ(co2->valueCount, 2u);
+  EXPECT_EQ(co2->runs.size(), 2u);  // the record without a reading breaks the line
+
+  EXPECT_FALSE(aq50::IsValidChannelCode(0xE000, aq50::table::kKindCo2));
+  EXPECT_TRUE(aq50::IsValidChannelCode(0xDFFF, aq50::table::kKindCo2));
+  EXPECT_EQ(aq50::DecodeCo2Word(0xE000), -262144);
 }
 
 TEST_F(Cli, ExportRefusesWhatIsNotADataFile) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "csv_export.h"
+#include "aq50/reading_codes.h"
+#include "aq50/settings_table.h"
 #include "reading_codes.h"
 #include "time_zone.h"
 
@@ -24,15 +26,15 @@ struct CodeCase {
 };
 
 QString Co2Text(uint16_t code) {
-  const auto ppm = Co2Ppm(code);
+  const auto ppm = aq50::reading::Co2Reading(code);
   return ppm ? QString::number(*ppm) : QString();
 }
 QString TemperatureText(uint16_t code) {
-  const auto tenths = TemperatureTenths(code);
+  const auto tenths = aq50::reading::TemperatureTenths(code);
   return tenths ? FormatTenths(*tenths) : QString();
 }
 QString HumidityText(uint16_t code) {
-  const auto tenths = HumidityTenths(code);
+  const auto tenths = aq50::reading::HumidityTenths(code);
   return tenths ? FormatTenths(*tenths) : QString();
 }
 
@@ -52,7 +54,7 @@ TEST(ReadingCodes, Co2CodesDecodeBySignExponentAndMantissa) {
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Co2Text(c.code), c.text.value_or(QString()));
-    EXPECT_EQ(Co2Ppm(c.code).has_value(), c.text.has_value());
+    EXPECT_EQ(aq50::reading::Co2Reading(c.code).has_value(), c.text.has_value());
   }
 }
 
@@ -70,7 +72,7 @@ TEST(ReadingCodes, TemperatureAndHumidityHaveOneDecimalWithinTheirRanges) {
   for (const CodeCase& c : temperatures) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TemperatureText(c.code), c.text.value_or(QString()));
-    EXPECT_EQ(TemperatureTenths(c.code).has_value(), c.text.has_value());
+    EXPECT_EQ(aq50::reading::TemperatureTenths(c.code).has_value(), c.text.has_value());
   }
   const CodeCase humidities[] = {
       {"0.0 is not a reading", 1000, std::nullopt},
@@ -82,7 +84,7 @@ TEST(ReadingCodes, TemperatureAndHumidityHaveOneDecimalWithinTheirRanges) {
   for (const CodeCase& c : humidities) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(HumidityText(c.code), c.text.value_or(QString()));
-    EXPECT_EQ(HumidityTenths(c.code).has_value(), c.text.has_value());
+    EXPECT_EQ(aq50::reading::HumidityTenths(c.code).has_value(), c.text.has_value());
   }
 }
 
@@ -107,9 +109,9 @@ TEST(CsvExport, RowsCarryLocalTimeWithOffsetAndLeaveNoValueCellsEmpty) {
   ScopedTimeZone zone(kJapanRule);
   DataFile file;
   // Channels stored out of order: the columns go by kind.
-  file.channels = {Channel(3, kChannelKindHumidity, 1700000000, 60, {1455, 0xEEEE, 1001}),
-                   Channel(1, kChannelKindCo2, 1700000000, 60, {0x0190, 0x1FA0, 0xF000}),
-                   Channel(2, kChannelKindTemperature, 1700000000, 60, {1253, 995, 0xEEEE})};
+  file.channels = {Channel(3, aq50::table::kKindHumidity, 1700000000, 60, {1455, 0xEEEE, 1001}),
+                   Channel(1, aq50::table::kKindCo2, 1700000000, 60, {0x0190, 0x1FA0, 0xF000}),
+                   Channel(2, aq50::table::kKindTemperature, 1700000000, 60, {1253, 995, 0xEEEE})};
   EXPECT_EQ(Csv(file),
             "time,co2_ppm,temperature_c,humidity_rh\n"
             "2023-11-15T07:13:20+09:00,400,25.3,45.5\n"
@@ -122,7 +124,7 @@ TEST(CsvExport, TheHourRepeatedAtTheEndOfSummerTimeStaysUnambiguous) {
   DataFile file;
   // 2023-10-29 00:30 UTC is 02:30 summer time; an hour later the clocks show
   // 02:30 again, in standard time.
-  file.channels = {Channel(1, kChannelKindCo2, 1698539400, 3600, {0x0190, 0x0191, 0x0192})};
+  file.channels = {Channel(1, aq50::table::kKindCo2, 1698539400, 3600, {0x0190, 0x0191, 0x0192})};
   EXPECT_EQ(Csv(file),
             "time,co2_ppm,temperature_c,humidity_rh\n"
             "2023-10-29T02:30:00+02:00,400,,\n"
@@ -154,7 +156,7 @@ TEST(CsvExport, WritesTheFileWholeAndReportsAFolderThatIsNotThere) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   DataFile file;
-  file.channels = {Channel(1, kChannelKindCo2, 1700000000, 60, {0x0190})};
+  file.channels = {Channel(1, aq50::table::kKindCo2, 1700000000, 60, {0x0190})};
   const QString path = dir.filePath(QStringLiteral("out.csv"));
   QString error;
   ASSERT_TRUE(WriteCsvFile(file, path, &error)) << error.toStdString();

@@ -40,7 +40,7 @@ TEST(DeviceEntry, InitialiserAndScanRecordDiffer) {
   EXPECT_EQ(initial.selected, 0);
   EXPECT_TRUE(initial.SaveFolder().isEmpty());
   EXPECT_TRUE(initial.DeviceNameBytes().isEmpty());
-  EXPECT_EQ(initial.table, (std::array<uint8_t, rec_table::kSize>{}));
+  EXPECT_EQ(initial.table, (std::array<uint8_t, table::kSize>{}));
 
   const DeviceEntry scan = DeviceEntry::Zero();
   EXPECT_EQ(scan.ch1Slope, 0);
@@ -51,7 +51,7 @@ TEST(DeviceEntry, InitialiserAndScanRecordDiffer) {
 }
 
 TEST(DeviceEntry, LoadTableCopiesTheTableAndTheFieldsTakenFromIt) {
-  std::array<uint8_t, rec_table::kSize> table{};
+  std::array<uint8_t, table::kSize> table{};
   bytes::LeWriter out(table);
   out.U32(45, 0xCAFE0042);
   const std::string full16 = "ABCDEFGHIJKLMNOP";  // a name that fills its field

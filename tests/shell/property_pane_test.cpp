@@ -239,15 +239,15 @@ TEST(PropertyPane, BatteryLevelFromTheLowNibbleWithTheVoltage) {
 // answer; a trail byte of 0x5C is part of its character, and a channel name
 // that fills its 16 bytes is shown whole, without the next field's bytes.
 TEST(PropertyPane, NamesIdAndFolder) {
-  std::array<uint8_t, rec_table::kSize> table{};
+  std::array<uint8_t, table::kSize> table{};
   bytes::LeWriter out(table);
   const QByteArray ch1("\x89\xb7\x93\x78");                                  // 温度
   const QByteArray ch2("\x97\x9d\x89\xc8\x8e\xba\x82\xcc\x91\x8b\x8d\xdb" "ABCD");  // 理科室の窓際ABCD
   const QByteArray ch3("\x95\x5c\xc3\xbd\xc4");                               // 表ﾃｽﾄ
-  out.Bytes(rec_table::kCh1Name, std::span<const char>(ch1.constData(), static_cast<size_t>(ch1.size())));
-  out.Bytes(rec_table::kCh2Name, std::span<const char>(ch2.constData(), static_cast<size_t>(ch2.size())));
-  out.Bytes(rec_table::kCh3Name, std::span<const char>(ch3.constData(), static_cast<size_t>(ch3.size())));
-  out.U32(rec_table::kSerial, 0x00A1B2C3);
+  out.Bytes(table::kChannel[0].name, std::span<const char>(ch1.constData(), static_cast<size_t>(ch1.size())));
+  out.Bytes(table::kChannel[1].name, std::span<const char>(ch2.constData(), static_cast<size_t>(ch2.size())));
+  out.Bytes(table::kChannel[2].name, std::span<const char>(ch3.constData(), static_cast<size_t>(ch3.size())));
+  out.U32(table::kLoggerId, 0x00A1B2C3);
   DeviceEntry entry = Logger();
   entry.LoadTable(table);
   entry.SetDeviceName(QByteArray("\x91\xe6" "1" "\x89\xef\x8b\x63\x8e\xba"));  // 第1会議室

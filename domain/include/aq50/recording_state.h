@@ -24,12 +24,10 @@
 // about a logger between two records.
 #pragma once
 
-#include <QString>
-#include <array>
 #include <cstdint>
 #include <span>
 
-namespace aq50::cli {
+namespace aq50 {
 
 inline constexpr int64_t kClockAllowanceSeconds = 120;
 
@@ -48,7 +46,4 @@ RecordingFacts FactsFromTable(std::span<const uint8_t> table, int32_t heldRecord
 
 RecordingState JudgeRecordingState(const RecordingFacts& facts, int64_t now);
 
-// "waiting", "recording", "full", "stopped", "unknown".
-QString RecordingStateText(RecordingState state);
-
-}  // namespace aq50::cli
+}  // namespace aq50
