@@ -16,9 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "download_prefs.h"
 #include "csettings_page2.h"
 #include "download_commands.h"
+#include "download_prefs.h"
 #include "main_frame.h"
 #include "sim_logger.h"
 

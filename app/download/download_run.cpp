@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "download_prefs.h"
 #include "device_detection.h"
 #include "aq50/le_bytes.h"
+#include "download_prefs.h"
 #include "string_table.h"
 #include "wait.h"
 #include "write_download.h"

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "download_prefs.h"
 #include "device_access.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "string_table.h"
 #include "text_codec.h"

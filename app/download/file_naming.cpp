@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "download_prefs.h"
 #include "device_access.h"
+#include "download_prefs.h"
 #include "string_table.h"
 #include "text_codec.h"
 #include "utilities.h"

@@ -3,8 +3,8 @@
 
 #include "application.h"
 #include "csettings_page2.h"
-#include "settings_store.h"
 #include "download_commands.h"
+#include "settings_store.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "download_prefs.h"
 #include "device_detection.h"
+#include "download_prefs.h"
 #include "fake_view.h"
 #include "sim_logger.h"
 #include "string_table.h"

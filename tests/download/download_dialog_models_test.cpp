@@ -10,14 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include "download_prefs.h"
-#include "settings_store.h"
-#include "window_prefs.h"
 #include "detail_download_model.h"
+#include "download_prefs.h"
 #include "file_name_rule_model.h"
 #include "file_naming.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "utilities.h"
+#include "window_prefs.h"
 
 namespace aq50::downloadtest {
 namespace {

@@ -14,19 +14,18 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "download_prefs.h"
-#include "settings_store.h"
-#include "utilities.h"
-#include "window_prefs.h"
 #include "cdetail_download.h"
 #include "cfilename_rule.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "ids.h"
 #include "qt_test_env.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "string_table.h"
 #include "user_interface.h"
 #include "utilities.h"
+#include "window_prefs.h"
 
 namespace aq50 {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "download_prefs.h"
 #include "data_file_reader.h"
 #include "device_detection.h"
+#include "download_prefs.h"
 #include "download_run.h"
 #include "aq50/le_bytes.h"
 #include "sim_logger.h"

@@ -4,8 +4,8 @@
 // An id given twice does not build (the table checks itself at compile time).
 #include <gtest/gtest.h>
 
-#include "settings_store.h"
 #include "ids.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "text_codec.h"
 

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "settings_store.h"
 #include "command_table.h"
 #include "cfilename_rule.h"
 #include "csettings_page2.h"
 #include "data_file_reader.h"
 #include "download_commands.h"
 #include "ids.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "window_harness.h"
 

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "about_dialog.h"
-#include "settings_store.h"
 #include "command_table.h"
 #include "device_detection.h"
 #include "ids.h"
 #include "main_frame.h"
 #include "program_state.h"
 #include "property_pane.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "download_prefs.h"
 #include "command_table.h"
 #include "device_list_ctrl.h"
 #include "device_view.h"
+#include "download_prefs.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_codec.h"

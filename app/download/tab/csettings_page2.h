@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "download_prefs.h"
 #include "download_run.h"
 #include "graph_launch.h"
 #include "tab_frame.h"

@@ -6,15 +6,15 @@
 #include <QTimer>
 
 #include "app_prefs.h"
-#include "mail_prefs.h"
-#include "window_prefs.h"
 #include "arrival_watcher.h"
+#include "mail_prefs.h"
 #include "port_registry.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "string_table.h"
 #include "text_codec.h"
 #include "wait.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {

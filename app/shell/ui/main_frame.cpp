@@ -13,12 +13,12 @@
 #include <QToolButton>
 
 #include "about_dialog.h"
-#include "window_prefs.h"
 #include "icons.h"
 #include "ids.h"
 #include "string_table.h"
 #include "utilities.h"
 #include "view_rules.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {

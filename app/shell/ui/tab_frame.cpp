@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "window_prefs.h"
 #include "ids.h"
 #include "string_table.h"
 #include "view_rules.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {
