@@ -1,7 +1,7 @@
 // One stored setting described in one line: its section, its entry, how it is
 // held, its default and how an out-of-range stored value is repaired.
 //
-//   inline static constexpr Key<Int32> kDateForm{"Settings", "DateForm", 4, RepairDateForm};
+//   static constexpr Key<Int32> kDateForm{"Settings", "DateForm", 4, RepairDateForm};
 //
 // Get() reads the store afresh (the default when the entry is missing) and
 // applies the repair; Set() writes through at once. Writes are not repaired:
