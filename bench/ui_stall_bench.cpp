@@ -16,9 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app_settings.h"
 #include "csettings_page2.h"
 #include "download_commands.h"
+#include "download_prefs.h"
 #include "main_frame.h"
 #include "sim_logger.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", home.path().c_str());
   QApplication app(argc, argv);
   // No graph viewer after the download.
-  aq50::AppSettings().WriteInt("Settings", "ExecGraph", 0);
+  aq50::DownloadPrefs::setExecGraph(0);
 
   aq50::test::PortDir ports;
   aq50::test::SimOptions options;

@@ -1,17 +1,15 @@
 #include "detail_download_model.h"
 
-#include "app_settings.h"
+#include "download_prefs.h"
 
 namespace aq50 {
 
-DetailDownloadModel::DetailDownloadModel() {
-  AppSettings().ExchangeDownloadOptions(kSettingsRead, execGraph_, nameWay_);
-}
+DetailDownloadModel::DetailDownloadModel()
+    : execGraph_(DownloadPrefs::execGraph()), nameWay_(DownloadPrefs::nameWay()) {}
 
 void DetailDownloadModel::Store() const {
-  qint32 execGraph = execGraph_;
-  qint32 nameWay = nameWay_;
-  AppSettings().ExchangeDownloadOptions(kSettingsWrite, execGraph, nameWay);
+  DownloadPrefs::setExecGraph(execGraph_);
+  DownloadPrefs::setNameWay(nameWay_);
 }
 
 }  // namespace aq50

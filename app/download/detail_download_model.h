@@ -28,8 +28,8 @@ class DetailDownloadModel {
   void Store() const;
 
  private:
-  qint32 execGraph_ = 1;
-  qint32 nameWay_ = kNameWayDefault;
+  qint32 execGraph_;
+  qint32 nameWay_;
 };
 
 }  // namespace aq50

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "app_settings.h"
 #include "device_detection.h"
 #include "aq50/le_bytes.h"
+#include "download_prefs.h"
 #include "string_table.h"
 #include "wait.h"
 #include "write_download.h"
@@ -92,16 +92,15 @@ class Run {
 
 DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
   DownloadRunResult result;
-  hours_ = LeadingInteger(settings_.hoursText);
+  hours_ = settings::LeadingInteger(settings_.hoursText);
   if (settings_.mode == kDownloadLastHours && (hours_ < kMinDownloadHours || hours_ > kMaxDownloadHours)) {
     Message(kTextHoursOutOfRange);
     result.end = DownloadEnd::BadHours;
     return result;
   }
   if (settings_.rememberTerm) {
-    qint32 way = settings_.mode;
-    QString hours = settings_.hoursText;
-    AppSettings().ExchangeDownloadTerm(kSettingsWrite, way, hours);
+    DownloadPrefs::setTermWay(settings_.mode);
+    DownloadPrefs::setTermHours(settings_.hoursText);
   }
   observer_.StatusReset();
 

@@ -24,6 +24,7 @@
 
 #include "device_access.h"
 #include "device_list.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "user_interface.h"
 
@@ -54,10 +55,11 @@ inline constexpr int kTextSaveFailed = 2057;       // "ファイルの保存に�
 inline constexpr int kTextNoFileNoGraph = 2079;    // "ファイルが作成できなかったのでグラフは開けません。…"
 
 struct DownloadSettings {
-  int mode = kDownloadAll;             // kDownloadAll or kDownloadLastHours ("DownloadTermWay")
-  QString hoursText = QStringLiteral("1");  // read as a number ("DownloadTermHour")
-  int nameWay = kNameWayDefault;       // or kNameWayAsk ("DownloadNameWay")
-  bool autoGraph = true;               // "ExecGraph": hand the files to DownloadHooks::openFiles
+  // The defaults are those of the stored settings.
+  int mode = DownloadPrefs::kTermWay.fallback;  // kDownloadAll or kDownloadLastHours ("DownloadTermWay")
+  QString hoursText = QString::number(DownloadPrefs::kTermHours.fallback);  // read as a number ("DownloadTermHour")
+  int nameWay = DownloadPrefs::kNameWay.fallback;  // kNameWayDefault or kNameWayAsk ("DownloadNameWay")
+  bool autoGraph = DownloadPrefs::kExecGraph.fallback != 0;  // "ExecGraph": hand the files to DownloadHooks::openFiles
   // Non-empty: save every file in this folder instead of the logger's own
   // save folder (same fallback to the data folder when it cannot be made).
   QString folderOverride;

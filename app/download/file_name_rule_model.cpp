@@ -3,25 +3,19 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "app_settings.h"
 #include "device_access.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "string_table.h"
 #include "text_codec.h"
+#include "window_prefs.h"
 
 namespace aq50 {
 
 FileNameRuleModel::FileNameRuleModel(const DeviceList& devices) : devices_(devices) {
-  AppSettings settings;
-  qint32 rule = kFileNameRuleIdDate;
-  settings.ExchangeFileNameRule(kSettingsRead, rule);
-  rule_ = rule;
-  const QString section = QString::fromLatin1(kSectionFolderColumn);
-  for (int column = 1; column <= kFolderColumnCount; ++column) {
-    qint32 width = DefaultColumnWidth(section, column);
-    settings.ExchangeFolderColumnWidth(kSettingsRead, column, width);
-    widths_[column - 1] = width;
-  }
+  rule_ = DownloadPrefs::fileNameRule();
+  for (int column = 1; column <= kFolderColumnCount; ++column)
+    widths_[column - 1] = WindowPrefs::columnWidth(WindowPrefs::Columns::Folder, column);
   for (DeviceEntry& entry : devices_) {
     if (entry.SaveFolder().isEmpty()) entry.SetSaveFolder(SaveFolderFor(device::LoggerIdText(entry.serial)));
   }
@@ -65,17 +59,11 @@ void FileNameRuleModel::SetColumnWidth(int column, qint32 width) {
 }
 
 void FileNameRuleModel::Store() const {
-  AppSettings settings;
-  qint32 rule = rule_;
-  settings.ExchangeFileNameRule(kSettingsWrite, rule);
-  for (const DeviceEntry& entry : devices_) {
-    QString folder = entry.SaveFolder();
-    settings.ExchangeSaveFolder(kSettingsWrite, device::LoggerIdText(entry.serial), folder);
-  }
-  for (int column = 1; column <= kFolderColumnCount; ++column) {
-    qint32 width = widths_[static_cast<size_t>(column - 1)];
-    settings.ExchangeFolderColumnWidth(kSettingsWrite, column, width);
-  }
+  DownloadPrefs::setFileNameRule(rule_);
+  for (const DeviceEntry& entry : devices_)
+    DownloadPrefs::setSaveFolder(device::LoggerIdText(entry.serial), entry.SaveFolder());
+  for (int column = 1; column <= kFolderColumnCount; ++column)
+    WindowPrefs::setColumnWidth(WindowPrefs::Columns::Folder, column, widths_[static_cast<size_t>(column - 1)]);
 }
 
 void TakeOverSaveFolders(const DeviceList& edited, DeviceList& target) {

@@ -11,10 +11,13 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "device_list.h"
+#include "download_prefs.h"
 #include "user_interface.h"
+#include "window_prefs.h"
 
 namespace aq50 {
 
@@ -22,7 +25,7 @@ namespace aq50 {
 inline constexpr int kTextFolderColumnName = 2170;    // "機器名"
 inline constexpr int kTextFolderColumnFolder = 2171;  // "フォルダ"
 inline constexpr int kTextFolderColumnId = 2172;      // "内部ID"
-inline constexpr int kFolderColumnCount = 3;
+inline constexpr int kFolderColumnCount = static_cast<int>(std::size(WindowPrefs::kFolderColumns));
 
 // One row of the folder list, as the list shows it.
 struct FolderRow {
@@ -68,7 +71,7 @@ class FileNameRuleModel {
 
  private:
   DeviceList devices_;
-  int rule_ = 1;
+  int rule_ = DownloadPrefs::kFileNameRule.fallback;
   std::array<qint32, kFolderColumnCount> widths_{};
 };
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app_settings.h"
 #include "device_access.h"
+#include "download_prefs.h"
 #include "string_table.h"
 #include "text_codec.h"
 #include "utilities.h"
@@ -118,22 +118,13 @@ QString MakeFileName(int rule, const QByteArray& loggerName, const QString& idTe
   return fileName;
 }
 
-QString SaveFolderFor(const QString& idText) {
-  QString folder;
-  AppSettings().ExchangeSaveFolder(kSettingsRead, idText, folder);
-  // The store measures in Shift_JIS; a folder a device entry cannot hold is
-  // no folder either.
-  if (folder.toUtf8().size() > kMaxSaveFolderBytes) folder = DefaultDataFolder() + QLatin1Char('/') + idText;
-  return folder;
-}
+QString SaveFolderFor(const QString& idText) { return DownloadPrefs::saveFolder(idText, DefaultDataFolder()); }
 
 std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time, UserInterface& ui, int nameWay,
                                           const QString& folderOverride) {
   const QString idText = device::LoggerIdText(entry.serial);
   const QString folder = folderOverride.isEmpty() ? SaveFolderFor(idText) : folderOverride;
-  qint32 rule = kFileNameRuleIdDate;
-  AppSettings().ExchangeFileNameRule(kSettingsRead, rule);
-  QString name = MakeFileName(rule, entry.DeviceNameBytes(), idText, time);
+  QString name = MakeFileName(DownloadPrefs::fileNameRule(), entry.DeviceNameBytes(), idText, time);
   // MakeFileName keeps every name inside its folder; should that ever fail,
   // the name without the logger's text takes its place.
   if (!name.isEmpty() && !DirectlyInside(InFolder(folder, name), folder)) {
@@ -154,17 +145,14 @@ std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time,
 }
 
 std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time, UserInterface& ui) {
-  qint32 execGraph = 1;
-  qint32 nameWay = kNameWayDefault;
-  AppSettings().ExchangeDownloadOptions(kSettingsRead, execGraph, nameWay);
-  return DecideDownloadPath(entry, time, ui, nameWay);
+  return DecideDownloadPath(entry, time, ui, DownloadPrefs::nameWay());
 }
 
 std::optional<QString> AcceptChosenFolder(const QString& chosen) {
   QString folder = chosen;
   if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (folder.toUcs4().size() > kMaxChosenFolderLength) return std::nullopt;
-  if (folder.toUtf8().size() > kMaxSaveFolderBytes) return std::nullopt;
+  if (!DownloadPrefs::SaveFolderFits(folder)) return std::nullopt;
   return folder;
 }
 

@@ -63,9 +63,8 @@ QString MakeFileName(int rule, const QByteArray& loggerName, const QString& idTe
 // described above, before any shortening.
 QString FileNamePartOf(const QByteArray& loggerName);
 
-// The logger's save folder from the settings ("SaveFolder" / ID text), or the
-// default DefaultDataFolder() + "/" + ID text when none is stored or the
-// stored one is longer than kMaxPathBytes UTF-8 bytes.
+// The logger's save folder from the settings (DownloadPrefs::saveFolder below
+// the default data folder).
 QString SaveFolderFor(const QString& idText);
 
 // The path of the data file of one logger, decided once per logger by the
@@ -88,9 +87,9 @@ std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time,
 
 // A folder the browser returned, as the save folder list takes it: one
 // trailing '/' removed (the root "/" stays). nullopt when it is longer than
-// kMaxChosenFolderLength characters, or its UTF-8 form longer than
-// kMaxPathBytes, so that a device entry could not hold it (the dialog then
-// shows text 2173 and changes nothing).
+// kMaxChosenFolderLength characters, or when it cannot be a save folder
+// (DownloadPrefs::SaveFolderFits), so that a device entry could not hold it
+// (the dialog then shows text 2173 and changes nothing).
 std::optional<QString> AcceptChosenFolder(const QString& chosen);
 
 // The whole folder selection for the selected rows of the list, given their

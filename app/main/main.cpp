@@ -4,11 +4,12 @@
 #include "application.h"
 #include "csettings_page2.h"
 #include "download_commands.h"
+#include "settings_store.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
-  QApplication::setApplicationName("Tavlo for Windows");
-  QApplication::setOrganizationName("KORVELL CORPORATION");
+  QApplication::setApplicationName(aq50::settings::kApplication);
+  QApplication::setOrganizationName(aq50::settings::kCompany);
   aq50::ui::CAq5xApp app;
   aq50::ui::CSettingsPage2* downloadPage = nullptr;
   app.SetExtensions({

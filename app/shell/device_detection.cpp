@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "app_settings.h"
+#include "download_prefs.h"
 #include "port_registry.h"
 #include "string_table.h"
 #include "utilities.h"
@@ -89,7 +89,6 @@ void DeviceDetection::PollDevices() {
 bool DeviceDetection::ScanPorts() {
   bool allAnswered = true;
   std::vector<uint32_t> seen;
-  AppSettings settings;
   for (int port = 1; port <= portCount_; ++port) {
     if (portFlags_[static_cast<size_t>(port - 1)] != 1) continue;
     access_.Pause(1);
@@ -115,10 +114,7 @@ bool DeviceDetection::ScanPorts() {
     entry.serial = serial;
     entry.SetDeviceName(QByteArrayView(name, static_cast<qsizetype>(kDeviceNameBytes)));
     const QString idText = device::LoggerIdText(serial);
-    QString folder;
-    settings.ExchangeSaveFolder(kSettingsRead, idText, folder);
-    // A stored folder the entry cannot hold (too long in UTF-8) counts as none.
-    if (!entry.SetSaveFolder(folder)) entry.SetSaveFolder(DefaultDataFolder() + QLatin1Char('/') + idText);
+    entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolder()));
     access_.Pause(kScanPauseMs);
 
     std::array<uint8_t, table::kSize> table{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aq50/le_bytes.h"
+#include "download_prefs.h"
 #include "text_codec.h"
 
 namespace aq50 {
@@ -78,7 +79,7 @@ QString DeviceEntry::ChannelNameText(int channel) const {
 }
 
 bool DeviceEntry::SetSaveFolder(const QString& path) {
-  if (path.toUtf8().size() > kMaxSaveFolderBytes || path.contains(QChar(u'\0'))) return false;
+  if (!DownloadPrefs::SaveFolderFits(path)) return false;
   saveFolder = path;
   return true;
 }

@@ -20,8 +20,6 @@ namespace aq50 {
 
 inline constexpr size_t kChannelNameBytes = table::kChannelNameSize;
 inline constexpr size_t kDeviceNameBytes = table::kDeviceNameSize;
-// The longest save folder, in UTF-8 bytes, a path buffer of 260 bytes holds.
-inline constexpr qsizetype kMaxSaveFolderBytes = 259;
 // batteryVoltage when the logger gave no reading.
 inline constexpr uint16_t kNoBatteryReading = 0xFFFF;
 // A slope of 1000 thousandths: no correction.
@@ -72,8 +70,9 @@ struct DeviceEntry {
 
   // The folder as a path; empty when none is set.
   QString SaveFolder() const { return saveFolder; }
-  // Stores the folder; false (and nothing changed) when its UTF-8 form is
-  // longer than kMaxSaveFolderBytes or it holds a NUL.
+  // Stores the folder; false (and nothing changed) when it cannot be a save
+  // folder (DownloadPrefs::SaveFolderFits: too long for a path field, or it
+  // holds a NUL).
   bool SetSaveFolder(const QString& path);
 };
 

@@ -12,7 +12,7 @@
 #include <limits>
 #include <utility>
 
-#include "app_settings.h"
+#include "app_prefs.h"
 #include "aq50/reading_codes.h"
 #include "aq50/shift_jis.h"
 #include "string_table.h"
@@ -30,7 +30,6 @@ constexpr int kTextJanuary = 2621;  // … 2632 December
 constexpr int kTextCompanyFolder = 2643;
 constexpr int kTextApplicationFolder = 2644;
 
-constexpr int kLastDateForm = 6;
 constexpr qsizetype kCompactTimestampLength = 14;
 constexpr qsizetype kFolderSearchStop = 2;  // the search for '/' ends at the third character
 
@@ -89,9 +88,6 @@ HelpOpener& InstalledHelpOpener() {
 
 }  // namespace
 
-// Paths are counted in the file system's encoding (UTF-8 here), the form in which they are stored and opened.
-bool PathFitsBuffer(const QString& path) { return QFile::encodeName(path).size() <= kMaxPathBytes; }
-
 QString CutToPathBuffer(const QString& path) {
   qsizetype bytes = 0;
   qsizetype i = 0;
@@ -136,11 +132,7 @@ bool EnsureFolder(const QString& path) {
 }
 
 bool FormatDateTime(qint64 time, int formatCode, QString& text) {
-  if (formatCode < 0) {
-    qint32 stored = 0;
-    AppSettings().ExchangeDateForm(kSettingsRead, stored);
-    formatCode = stored;
-  }
+  if (formatCode < 0) formatCode = AppPrefs::dateForm();
   const std::optional<QDateTime> local = LocalTime(time);
   if (!local) return false;
   const QDate d = local->date();
@@ -150,7 +142,7 @@ bool FormatDateTime(qint64 time, int formatCode, QString& text) {
   const int day = d.day();
   const QByteArray name = MonthName(m);
   QString date;
-  switch (formatCode > kLastDateForm ? 0 : formatCode) {
+  switch (formatCode > AppPrefs::kLastDateForm ? 0 : formatCode) {
     case 1: date = QString::asprintf("%04d-%d-%d", y, m, day); break;
     case 2: date = QString::asprintf("%04d-%s-%d", y, name.constData(), day); break;
     case 3: date = QString::asprintf("%d-%d-%04d", m, day, y); break;
@@ -297,9 +289,7 @@ NumberText ParseNumberText(const QString& text) {
 }
 
 double TemperatureForDisplay(quint16 code) {
-  const qint32 unit = AppSettings().GetInt(QString::fromLatin1(kSectionSettings),
-                                           QString::fromLatin1(kEntryAppOndoMode), kDefaultAppOndoMode);
-  return TemperatureForDisplay(code, unit);
+  return TemperatureForDisplay(code, AppPrefs::appOndoMode());
 }
 
 double TemperatureForDisplay(quint16 code, qint32 unit) {

@@ -20,17 +20,14 @@
 #include <functional>
 #include <optional>
 
+#include "path_limit.h"
 #include "user_interface.h"
 
 namespace aq50 {
 
-// Paths live in 260-byte fields: at most 259 bytes of Shift_JIS and a NUL.
-inline constexpr qsizetype kMaxPathBytes = 259;
 // Passed as the format code of FormatDateTime: use the stored "DateForm".
 inline constexpr int kStoredDateForm = -1;
 
-// True when the path's file-system form (UTF-8) has at most kMaxPathBytes bytes.
-bool PathFitsBuffer(const QString& path);
 // The path cut to the longest prefix whose file-system form fits kMaxPathBytes,
 // never inside a character.
 QString CutToPathBuffer(const QString& path);

@@ -21,28 +21,12 @@ constexpr int kTabFrameTop = 1;
 // A release at the band's middle row (list height + 10) keeps the height.
 constexpr int kSplitterReleaseOffset = kListTop + kSplitterSpan / 2;
 
-// The property list keeps at least this much of the tab frame's height.
-constexpr int kMinPropertyRoom = 50;
-
 // Frame positions.
-constexpr int kFrameDefaultPosition = 16;
-constexpr int kFrameVisibleMargin = 30;
 constexpr int kFrameMinHeightToFit = 100;
 
 }  // namespace
 
-int NormalizeViewStyle(int stored) {
-  return stored == kStyleLargeIcons || stored == kStyleReport ? stored : kStyleLargeIcons;
-}
-
 int ToggledViewStyle(int style) { return style == kStyleLargeIcons ? kStyleReport : kStyleLargeIcons; }
-
-int NormalizeActiveTab(int stored) { return stored == 0 || stored == 1 ? stored : 0; }
-
-int ClampListHeight(int height, int tabClientHeight) {
-  const int atLeast = std::max(height, kMinListHeight);
-  return std::min(atLeast, tabClientHeight - kMinPropertyRoom);
-}
 
 ViewLayout ComputeViewLayout(int viewWidth, QSize tabClient, int storedHeight) {
   const int w = tabClient.width();
@@ -50,7 +34,7 @@ ViewLayout ComputeViewLayout(int viewWidth, QSize tabClient, int storedHeight) {
   const int listWidth = viewWidth - w - kListLeft;
 
   ViewLayout layout;
-  layout.listHeight = ClampListHeight(storedHeight, h);
+  layout.listHeight = WindowPrefs::FitListHeight(storedHeight, h);
   const int L = layout.listHeight;
   layout.tabFrame = QRect(viewWidth - w + 1, kTabFrameTop, w, h);
   layout.deviceList = QRect(kListLeft, kListTop, listWidth, L);
@@ -73,7 +57,7 @@ bool OnSplitter(const ViewLayout& layout, QPoint point) {
 std::optional<int> SplitterReleaseHeight(int y, int viewClientHeight, int tabClientHeight) {
   const int height = y - kSplitterReleaseOffset;
   if (height <= 0 || height >= viewClientHeight) return std::nullopt;
-  return ClampListHeight(height, tabClientHeight);
+  return WindowPrefs::FitListHeight(height, tabClientHeight);
 }
 
 std::optional<int> ReorderTarget(const ReorderDrop& drop) {
@@ -124,13 +108,6 @@ int NextIndexForKey(NavKey key, int current, int itemCount) {
   }
   // A current index below 0 (nothing selected) still lands on an item.
   return std::clamp(next, 0, last);
-}
-
-QPoint CorrectedFramePosition(QPoint stored, QSize desktop) {
-  QPoint position = stored;
-  if (position.x() < 0 || position.x() > desktop.width() - kFrameVisibleMargin) position.setX(kFrameDefaultPosition);
-  if (position.y() < 0 || position.y() > desktop.height() - kFrameVisibleMargin) position.setY(kFrameDefaultPosition);
-  return position;
 }
 
 QPoint FramePositionOnClose(QRect window, QSize screen) {

@@ -1,8 +1,9 @@
 // The rules of the main window that do not need a screen: the geometry of the
 // device view (device list above the property list, the tab frame at the right
 // edge, the splitter between the two lists), where a dragged logger lands in
-// the list, which item the arrow keys move to, the window position stored and
-// restored, the close rules, the normalised stored styles and the help topics.
+// the list, which item the arrow keys move to, the window position stored on
+// close, the close rules and the help topics. Stored values are repaired where
+// they are read (WindowPrefs).
 // The widgets measure and draw; these functions decide.
 #pragma once
 
@@ -12,31 +13,22 @@
 #include <optional>
 #include <vector>
 
+#include "window_prefs.h"
+
 namespace aq50::view {
 
 // ---------------------------------------------------------------------------
 // View styles of the device list and the tab shown at start.
 
-inline constexpr int kStyleLargeIcons = 0;
-inline constexpr int kStyleReport = 3;
+// The values "AQListViewStyle" stores.
+inline constexpr int kStyleLargeIcons = WindowPrefs::kStyleLargeIcons;
+inline constexpr int kStyleReport = WindowPrefs::kStyleReport;
 
-// A stored "AQListViewStyle": 0 and 3 stay, anything else becomes 0.
-int NormalizeViewStyle(int stored);
 // The toolbar's switch: 0 becomes 3, anything else becomes 0.
 int ToggledViewStyle(int style);
-// A stored "ActiveTab": 0 or 1 stay, anything greater than 1 becomes 0 (and a
-// negative value, which only an edited store can hold, becomes 0 too).
-int NormalizeActiveTab(int stored);
 
 // ---------------------------------------------------------------------------
 // Layout of the device view.
-
-// Height limits of the device list.
-inline constexpr int kMinListHeight = 50;
-
-// The stored list height limited to at least 50, and then to at most the tab
-// frame's client height - 50 (that second limit wins when the two cross).
-int ClampListHeight(int height, int tabClientHeight);
 
 struct ViewLayout {
   int listHeight = 0;   // the device list's height after the limits
@@ -47,7 +39,7 @@ struct ViewLayout {
 };
 
 // W is the view's client width, tabClient the tab frame's client size (w x h),
-// storedHeight the "KokiListHeight" value.
+// storedHeight the "KokiListHeight" value, fitted as WindowPrefs::FitListHeight.
 ViewLayout ComputeViewLayout(int viewWidth, QSize tabClient, int storedHeight);
 
 // True when the point lies on the splitter band.
@@ -55,7 +47,8 @@ bool OnSplitter(const ViewLayout& layout, QPoint point);
 
 // The new list height when the splitter is released at y: y - 10, but only
 // when y - 10 lies strictly inside the view's client height (0 < y - 10 <
-// viewClientHeight); then limited as ClampListHeight. nullopt: nothing changes.
+// viewClientHeight); then fitted as WindowPrefs::FitListHeight. nullopt:
+// nothing changes.
 std::optional<int> SplitterReleaseHeight(int y, int viewClientHeight, int tabClientHeight);
 
 // ---------------------------------------------------------------------------
@@ -97,10 +90,6 @@ int NextIndexForKey(NavKey key, int current, int itemCount);
 
 // ---------------------------------------------------------------------------
 // The main window's position.
-
-// A stored position corrected against the desktop's client size: x < 0 or
-// x > width - 30 becomes 16, the same for y with the height.
-QPoint CorrectedFramePosition(QPoint stored, QSize desktop);
 
 // The position stored when the window closes: the rectangle's corners are
 // ordered first; when it is taller than 100 pixels and sticks out of the

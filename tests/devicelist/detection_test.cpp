@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "app_settings.h"
 #include "device_detection.h"
+#include "download_prefs.h"
 #include "fake_view.h"
 #include "sim_logger.h"
 #include "string_table.h"
@@ -251,8 +251,7 @@ TEST_F(DetectionTest, AnotherModelIsIgnoredWithoutFailure) {
 TEST_F(DetectionTest, ReplugOnAnotherPortKeepsSerialAndSaveFolder) {
   // Characters Shift_JIS cannot hold must come through unchanged.
   const QString folder = QStringLiteral("/srv/co2/Grüße-数据");
-  QString stored = folder;
-  AppSettings().ExchangeSaveFolder(kSettingsWrite, QStringLiteral("00A50003"), stored);
+  DownloadPrefs::setSaveFolder(QStringLiteral("00A50003"), folder);
 
   test::SimLogger& sim = Plug(kIdC, 2);
   detection_.StartUp();
@@ -270,8 +269,7 @@ TEST_F(DetectionTest, ReplugOnAnotherPortKeepsSerialAndSaveFolder) {
 
 TEST_F(DetectionTest, StoredSaveFolderTooLongInUtf8GivesTheDefault) {
   // 200 bytes in Shift_JIS, but more than 259 in UTF-8.
-  QString stored = QStringLiteral("/srv/") + QString(100, QChar(u'表'));
-  AppSettings().ExchangeSaveFolder(kSettingsWrite, QStringLiteral("00A50001"), stored);
+  DownloadPrefs::setSaveFolder(QStringLiteral("00A50001"), QStringLiteral("/srv/") + QString(100, QChar(u'表')));
   Plug(kIdA, 1);
   detection_.StartUp();
   ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));

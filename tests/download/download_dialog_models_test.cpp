@@ -10,12 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include "app_settings.h"
 #include "detail_download_model.h"
+#include "download_prefs.h"
 #include "file_name_rule_model.h"
 #include "file_naming.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "utilities.h"
+#include "window_prefs.h"
 
 namespace aq50::downloadtest {
 namespace {
@@ -31,7 +33,7 @@ class DialogModels : public ::testing::Test {
     devices_.Append(Entry(0x00A5BEEF, "OUT", QStringLiteral("/data/out")));
   }
   static QSettings Store() {
-    return QSettings(QString::fromLatin1(kSettingsCompany), QString::fromLatin1(kSettingsApplication));
+    return QSettings(QString::fromLatin1(settings::kCompany), QString::fromLatin1(settings::kApplication));
   }
   static DeviceEntry Entry(uint32_t serial, const char* name, const QString& folder) {
     DeviceEntry entry = DeviceEntry::Initial();
@@ -69,8 +71,7 @@ TEST_F(DialogModels, ExampleUsesTheSampleTextsInTheChosenRule) {
     EXPECT_EQ(model.ExampleText(kMay6), QString::fromUtf8(row.example)) << "rule " << row.rule;
   }
 
-  qint32 stored = kFileNameRuleDateName;
-  AppSettings().ExchangeFileNameRule(kSettingsWrite, stored);
+  DownloadPrefs::setFileNameRule(kFileNameRuleDateName);
   EXPECT_EQ(FileNameRuleModel(devices_).rule(), kFileNameRuleDateName);
 }
 
@@ -90,8 +91,7 @@ TEST_F(DialogModels, RowsShowNameFolderAndIdAndWidthsComeFromTheStore) {
   EXPECT_EQ(model.ColumnWidth(1), 68);
   EXPECT_EQ(model.ColumnWidth(2), 224);
   EXPECT_EQ(model.ColumnWidth(3), 64);
-  qint32 width = 300;
-  AppSettings().ExchangeFolderColumnWidth(kSettingsWrite, 2, width);
+  WindowPrefs::setColumnWidth(WindowPrefs::Columns::Folder, 2, 300);
   EXPECT_EQ(FileNameRuleModel(devices_).ColumnWidth(2), 300);
 }
 
@@ -151,18 +151,14 @@ TEST_F(DialogModels, OkStoresRuleFoldersAndWidthsAndTheCallerTakesTheFoldersOver
   model.SetColumnWidth(3, 80);
   model.Store();
 
-  qint32 rule = -1;
-  AppSettings().ExchangeFileNameRule(kSettingsRead, rule);
-  EXPECT_EQ(rule, kFileNameRuleDateId);
+  EXPECT_EQ(DownloadPrefs::fileNameRule(), kFileNameRuleDateId);
   EXPECT_EQ(StoredFolder("00A50001"), QStringLiteral("/srv/lab"));
   EXPECT_EQ(StoredFolder("00A5BEEF"), QStringLiteral("/data/out")) << "every listed logger, changed or not";
   EXPECT_EQ(SaveFolderFor(QStringLiteral("00A50001")), QStringLiteral("/srv/lab"));
   const qint32 expectedWidths[] = {70, 230, 80};
-  for (int column = 1; column <= 3; ++column) {
-    qint32 width = 0;
-    AppSettings().ExchangeFolderColumnWidth(kSettingsRead, column, width);
-    EXPECT_EQ(width, expectedWidths[column - 1]) << "column " << column;
-  }
+  for (int column = 1; column <= 3; ++column)
+    EXPECT_EQ(WindowPrefs::columnWidth(WindowPrefs::Columns::Folder, column), expectedWidths[column - 1])
+        << "column " << column;
 
   // The device list changed while the dialog was open: a logger went, one came.
   DeviceList current;
@@ -199,9 +195,8 @@ TEST_F(DialogModels, DetailLoadsBothValuesAndOkWritesThemBack) {
     bool autoGraph;
   } stored[] = {{0, kNameWayAsk, false}, {1, kNameWayDefault, true}, {5, 3, true}};
   for (const auto& row : stored) {
-    qint32 execGraph = row.execGraph;
-    qint32 nameWay = row.nameWay;
-    AppSettings().ExchangeDownloadOptions(kSettingsWrite, execGraph, nameWay);
+    DownloadPrefs::setExecGraph(row.execGraph);
+    DownloadPrefs::setNameWay(row.nameWay);
     const DetailDownloadModel model;
     EXPECT_EQ(model.autoGraph(), row.autoGraph) << row.execGraph;
     EXPECT_EQ(model.nameWay(), row.nameWay) << "an unknown way is kept as it is";
@@ -211,11 +206,8 @@ TEST_F(DialogModels, DetailLoadsBothValuesAndOkWritesThemBack) {
   model.SetAutoGraph(false);
   model.SetNameWay(kNameWayAsk);
   model.Store();
-  qint32 execGraph = -1;
-  qint32 nameWay = -1;
-  AppSettings().ExchangeDownloadOptions(kSettingsRead, execGraph, nameWay);
-  EXPECT_EQ(execGraph, 0);
-  EXPECT_EQ(nameWay, kNameWayAsk);
+  EXPECT_EQ(DownloadPrefs::execGraph(), 0);
+  EXPECT_EQ(DownloadPrefs::nameWay(), kNameWayAsk);
   EXPECT_FALSE(DetailDownloadModel().autoGraph());
 }
 

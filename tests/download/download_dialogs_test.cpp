@@ -14,16 +14,18 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app_settings.h"
 #include "cdetail_download.h"
 #include "cfilename_rule.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "ids.h"
 #include "qt_test_env.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "string_table.h"
 #include "user_interface.h"
 #include "utilities.h"
+#include "window_prefs.h"
 
 namespace aq50 {
 namespace {
@@ -43,11 +45,7 @@ DeviceEntry Entry(uint32_t serial, const char* name, const QString& folder) {
   return entry;
 }
 
-QString StoredFolder(const QString& idText) {
-  QString folder;
-  AppSettings().ExchangeSaveFolder(kSettingsRead, idText, folder);
-  return folder;
-}
+QString StoredFolder(const QString& idText) { return DownloadPrefs::saveFolder(idText, DefaultDataFolder()); }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ class DownloadDialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QSettings(kSettingsCompany, kSettingsApplication).clear(); }
+  void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
 
   void fileNameRuleDialog() {
     DeviceList devices;
@@ -135,17 +133,12 @@ class DownloadDialogsTest : public QObject {
     QTest::mouseClick(Control<QAbstractButton>(dialog, res::kIdOk), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(ui.messages.size(), size_t{1});
-    qint32 rule = -1;
-    AppSettings().ExchangeFileNameRule(kSettingsRead, rule);
-    QCOMPARE(rule, kFileNameRuleDateName);
+    QCOMPARE(DownloadPrefs::fileNameRule(), kFileNameRuleDateName);
     QCOMPARE(StoredFolder("00A50001"), QString("/srv/co2"));
     QCOMPARE(StoredFolder("00A5BEEF"), QString("/srv/co2"));
     const qint32 widths[] = {68, 250, 64};
-    for (int column = 1; column <= 3; ++column) {
-      qint32 width = 0;
-      AppSettings().ExchangeFolderColumnWidth(kSettingsRead, column, width);
-      QCOMPARE(width, widths[column - 1]);
-    }
+    for (int column = 1; column <= 3; ++column)
+      QCOMPARE(WindowPrefs::columnWidth(WindowPrefs::Columns::Folder, column), widths[column - 1]);
   }
 
   void fileNameRuleDialogCancelled() {
@@ -161,13 +154,12 @@ class DownloadDialogsTest : public QObject {
     QCOMPARE(dialog.devices()[0].SaveFolder(), QString("/srv/other"));
     Control<QAbstractButton>(dialog, res::kIdCancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(QSettings(kSettingsCompany, kSettingsApplication).allKeys().isEmpty());
+    QVERIFY(QSettings(settings::kCompany, settings::kApplication).allKeys().isEmpty());
   }
 
   void detailDownloadDialog() {
-    qint32 execGraph = 0;
-    qint32 nameWay = kNameWayAsk;
-    AppSettings().ExchangeDownloadOptions(kSettingsWrite, execGraph, nameWay);
+    DownloadPrefs::setExecGraph(0);
+    DownloadPrefs::setNameWay(kNameWayAsk);
 
     ui::CDetailDownload dialog;
     dialog.show();
@@ -189,9 +181,8 @@ class DownloadDialogsTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.autoGraph());
     QCOMPARE(dialog.nameWay(), kNameWayDefault);
-    AppSettings().ExchangeDownloadOptions(kSettingsRead, execGraph, nameWay);
-    QCOMPARE(execGraph, 1);
-    QCOMPARE(nameWay, kNameWayDefault);
+    QCOMPARE(DownloadPrefs::execGraph(), 1);
+    QCOMPARE(DownloadPrefs::nameWay(), kNameWayDefault);
   }
 };
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "KvAq50Com.h"
-#include "app_settings.h"
 #include "data_file_reader.h"
 #include "device_detection.h"
+#include "download_prefs.h"
 #include "download_run.h"
 #include "aq50/le_bytes.h"
 #include "sim_logger.h"
@@ -212,8 +212,7 @@ TEST_F(DownloadRunTest, ThreeLoggersAreWrittenInListOrderWhateverTheirNames) {
   Plug(kIdA, 1, 100, {"--name", "ONE"});
   Plug(kIdB, 2, 200, {"--name", "../../etc/x"});
   Plug(kIdC, 3, 300, {"--name", "\x91\x71\x8c\xc9"});  // 倉庫
-  qint32 rule = 2;  // name, ID, date
-  AppSettings().ExchangeFileNameRule(kSettingsWrite, rule);
+  DownloadPrefs::setFileNameRule(2);  // name, ID, date
   FindAndSelect();
   ASSERT_EQ(list_.size(), 3u);
 
@@ -261,10 +260,7 @@ TEST_F(DownloadRunTest, HoursOutsideTheRangeAreRefusedBeforeAnythingElse) {
     EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextHoursOutOfRange)})) << text;
   }
   EXPECT_TRUE(observer_.events.empty()) << "not even the status area is touched";
-  qint32 way = -1;
-  QString hours;
-  AppSettings().ExchangeDownloadTerm(kSettingsRead, way, hours);
-  EXPECT_EQ(way, 0) << "nothing is stored";
+  EXPECT_EQ(DownloadPrefs::termWay(), 0) << "nothing is stored";
 
   // All data does not look at the hours.
   ui_.messages.clear();
@@ -311,11 +307,8 @@ TEST_F(DownloadRunTest, LastHoursTakeTheNewestRecordsAndTheirStartTime) {
       EXPECT_EQ(read.file.channels[0].start.utcSeconds, int64_t{recordedStart} + int64_t{row.first} * row.interval);
     }
   }
-  qint32 way = 0;
-  QString hours;
-  AppSettings().ExchangeDownloadTerm(kSettingsRead, way, hours);
-  EXPECT_EQ(way, kDownloadLastHours);
-  EXPECT_EQ(hours, QStringLiteral("1")) << "the last run's hours are remembered";
+  EXPECT_EQ(DownloadPrefs::termWay(), kDownloadLastHours);
+  EXPECT_EQ(DownloadPrefs::termHours(), QStringLiteral("1")) << "the last run's hours are remembered";
 }
 
 // ---- Loggers without data, failures ------------------------------------------

@@ -11,7 +11,7 @@
 #include <QTime>
 #include <string>
 
-#include "app_settings.h"
+#include "download_prefs.h"
 #include "file_naming.h"
 #include "sim_logger.h"
 #include "string_table.h"
@@ -117,13 +117,10 @@ class PathDecision : public ::testing::Test {
   void SetUp() override {
     entry_.serial = 0x00A50001;
     entry_.SetDeviceName("LAB");
-    AppSettings settings;
-    qint32 rule = 2;
-    settings.ExchangeFileNameRule(kSettingsWrite, rule);
+    DownloadPrefs::setFileNameRule(2);
   }
   static void StoreFolder(const QString& folder) {
-    QString value = folder;
-    AppSettings().ExchangeSaveFolder(kSettingsWrite, QStringLiteral("00A50001"), value);
+    DownloadPrefs::setSaveFolder(QStringLiteral("00A50001"), folder);
   }
   static QString Clean(const QString& path) { return QDir::cleanPath(path); }
 
@@ -216,13 +213,12 @@ TEST_F(PathDecision, AskingShowsTheSaveDialogAndTakesItsAnswer) {
 
 TEST_F(PathDecision, StoredNameWayDecidesWhenNoneIsGiven) {
   StoreFolder(tempPath_ + QStringLiteral("/stored"));
-  qint32 execGraph = 1;
-  qint32 nameWay = kNameWayAsk;
-  AppSettings().ExchangeDownloadOptions(kSettingsWrite, execGraph, nameWay);
+  DownloadPrefs::setExecGraph(1);
+  DownloadPrefs::setNameWay(kNameWayAsk);
   EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_), std::nullopt);
   EXPECT_EQ(ui_.dialogs.size(), 1u);
-  nameWay = kNameWayDefault;
-  AppSettings().ExchangeDownloadOptions(kSettingsWrite, execGraph, nameWay);
+  DownloadPrefs::setExecGraph(1);
+  DownloadPrefs::setNameWay(kNameWayDefault);
   EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_),
             tempPath_ + QStringLiteral("/stored/LAB_00A50001_20240506_070809.thc"));
   EXPECT_EQ(ui_.dialogs.size(), 1u);

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <span>
 
-#include "app_settings.h"
+#include "app_prefs.h"
 #include "aq50/le_bytes.h"
 #include "property_pane.h"
 #include "shell_test_env.h"
@@ -135,8 +135,7 @@ TEST(PropertyPane, StoredDateStyleWhenNoneIsGiven) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   test::UseSettingsFolder(folder.path());
-  qint32 style = 6;
-  AppSettings().ExchangeDateForm(kSettingsWrite, style);
+  AppPrefs::setDateForm(6);
   DeviceEntry entry = Logger();
   Table(entry).U32(kStartTime, static_cast<uint32_t>(Local(2014, 1, 5, 9, 7, 3)));
   EXPECT_EQ(Value(entry, kRowStartTime, 0, kStoredDateForm), QStringLiteral("5-Jan-2014 09:07:03"));

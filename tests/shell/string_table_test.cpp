@@ -4,8 +4,8 @@
 // An id given twice does not build (the table checks itself at compile time).
 #include <gtest/gtest.h>
 
-#include "app_settings.h"
 #include "ids.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "text_codec.h"
 
@@ -56,8 +56,8 @@ TEST(StringTable, TwelveMonthNamesAndNothingInvented) {
 TEST(StringTable, SharedNamesMatchTheirUsers) {
   // The settings store's keys are these texts; the launcher and the program
   // find each other through them.
-  EXPECT_EQ(Text(2618), QString::fromLatin1(kSettingsCompany));
-  EXPECT_EQ(Text(2050), QString::fromLatin1(kSettingsApplication));
+  EXPECT_EQ(Text(2618), QString::fromLatin1(settings::kCompany));
+  EXPECT_EQ(Text(2050), QString::fromLatin1(settings::kApplication));
   EXPECT_EQ(Text(2644), Text(2050));
   EXPECT_EQ(Text(2604), QStringLiteral("AQ50_Module"));
   EXPECT_EQ(Text(1026), QStringLiteral("Korvell_AQ-50_InitInstance"));

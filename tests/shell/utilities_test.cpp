@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app_settings.h"
+#include "app_prefs.h"
 #include "shell_test_env.h"
 #include "string_table.h"
 #include "utilities.h"
@@ -26,7 +26,6 @@ class StoredSettingsTest : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     test::UseSettingsFolder(folder_.path());
   }
-  AppSettings settings;
 
  private:
   QTemporaryDir folder_;
@@ -65,11 +64,9 @@ TEST_F(FormatDateTimeTest, EachStyleOfTheDateWithTheTimeAfterOneBlank) {
 TEST_F(FormatDateTimeTest, NegativeCodeTakesTheStoredStyleAtEachCall) {
   const qint64 jan5 = Local(2014, 1, 5, 9, 7, 3);
   EXPECT_EQ(FormatDateTime(jan5), QStringLiteral("Jan-5-2014 09:07:03"));  // default style 4
-  qint32 style = 9;
-  settings.ExchangeDateForm(kSettingsWrite, style);
+  AppPrefs::setDateForm(9);
   EXPECT_EQ(FormatDateTime(jan5, -5), QStringLiteral("2014-01-05 09:07:03"));
-  style = 6;
-  settings.ExchangeDateForm(kSettingsWrite, style);
+  AppPrefs::setDateForm(6);
   EXPECT_EQ(FormatDateTime(jan5), QStringLiteral("5-Jan-2014 09:07:03"));
 }
 
@@ -236,9 +233,9 @@ TEST_F(TemperatureTest, CodesToDisplayAndBack) {
 
 TEST_F(TemperatureTest, DisplayFollowsTheStoredUnitAtEveryCall) {
   EXPECT_DOUBLE_EQ(TemperatureForDisplay(1100), 10.0);
-  settings.WriteInt(QString::fromLatin1(kSectionSettings), QString::fromLatin1(kEntryAppOndoMode), 1);
+  AppPrefs::setAppOndoMode(1);
   EXPECT_DOUBLE_EQ(TemperatureForDisplay(1100), 50.0);
-  settings.WriteInt(QString::fromLatin1(kSectionSettings), QString::fromLatin1(kEntryAppOndoMode), 0);
+  AppPrefs::setAppOndoMode(0);
   EXPECT_DOUBLE_EQ(TemperatureForDisplay(1100), 10.0);
 }
 

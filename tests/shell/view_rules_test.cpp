@@ -1,6 +1,7 @@
 // The main window's screen-free rules: the device view's geometry and its
 // splitter, where a dragged logger lands, the arrow keys, the window position
-// restored and stored, the close rules, the help topics and the stored styles.
+// stored on close, the close rules, the help topics and the view styles (the
+// repairs of stored values are those of WindowPrefs).
 #include <gtest/gtest.h>
 
 #include <QPoint>
@@ -47,7 +48,7 @@ TEST(ViewRulesLayout, PlacesTheListsTheTabFrameAndTheSplitterBand) {
     SCOPED_TRACE(c.name);
     const ViewLayout layout = ComputeViewLayout(c.viewWidth, c.tab, c.stored);
     EXPECT_EQ(layout.listHeight, c.listHeight);
-    EXPECT_EQ(ClampListHeight(c.stored, c.tab.height()), c.listHeight);
+    EXPECT_EQ(WindowPrefs::FitListHeight(c.stored, c.tab.height()), c.listHeight);
     EXPECT_EQ(Geometry(layout.tabFrame), Geometry(c.tabFrame));
     EXPECT_EQ(Geometry(layout.deviceList), Geometry(c.deviceList));
     EXPECT_EQ(Geometry(layout.propertyList), Geometry(c.propertyList));
@@ -234,7 +235,8 @@ TEST(ViewRulesFrame, StoredPositionOffTheDesktopStartsAt16) {
       {{-1, 2000}, {16, 16}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Geometry(CorrectedFramePosition(c.stored, desktop)), Geometry(c.position)) << Geometry(c.stored);
+    WindowPrefs::setFramePosition(c.stored);
+    EXPECT_EQ(Geometry(WindowPrefs::framePosition(desktop)), Geometry(c.position)) << Geometry(c.stored);
   }
 }
 
@@ -318,9 +320,9 @@ TEST(ViewRulesStyles, StoredValuesOutsideTheKnownOnesFallBack) {
       {0, 0, 3, 0}, {1, 0, 0, 1}, {2, 0, 0, 0}, {3, 3, 0, 0}, {5, 0, 0, 0}, {-1, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(NormalizeViewStyle(c.stored), c.style) << c.stored;
+    EXPECT_EQ(WindowPrefs::RepairListViewStyle(c.stored), c.style) << c.stored;
     EXPECT_EQ(ToggledViewStyle(c.stored), c.toggled) << c.stored;
-    EXPECT_EQ(NormalizeActiveTab(c.stored), c.tab) << c.stored;
+    EXPECT_EQ(WindowPrefs::RepairActiveTab(c.stored), c.tab) << c.stored;
   }
 }
 

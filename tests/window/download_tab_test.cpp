@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app_settings.h"
 #include "command_table.h"
 #include "cfilename_rule.h"
 #include "csettings_page2.h"
 #include "data_file_reader.h"
 #include "download_commands.h"
 #include "ids.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "window_harness.h"
 
@@ -73,7 +73,7 @@ class DownloadTabTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QSettings("KORVELL CORPORATION", "Tavlo for Windows").clear(); }
+  void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
 
   void oneLoggerByTheButton() {
     Tab t;
@@ -147,8 +147,8 @@ class DownloadTabTest : public QObject {
       QVERIFY(t.viewer.starts.isEmpty());
     } else {
       QCOMPARE(t.page->lastRun().files.size(), 1);
-      QCOMPARE(AppSettings().GetInt("Settings", "DownloadTermWay", -1), 1);
-      QCOMPARE(AppSettings().GetInt("Settings", "DownloadTermHour", -1), 99999);
+      QCOMPARE(settings::GetInt("Settings", "DownloadTermWay", -1), 1);
+      QCOMPARE(settings::GetInt("Settings", "DownloadTermHour", -1), 99999);
     }
   }
 
@@ -236,7 +236,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(t.h.frame->router().Execute(res::kCmdFileNameRule));
     QVERIFY(opened);
     // OK stores every listed logger's folder.
-    QCOMPARE(AppSettings().GetString("SaveFolder", "00A50001", QString()), t.h.view().deviceList()[0].SaveFolder());
+    QCOMPARE(settings::GetString("SaveFolder", "00A50001", QString()), t.h.view().deviceList()[0].SaveFolder());
     // Refused while a download runs.
     t.page->EnableControls(false);
     t.h.frame->UpdateCommandStates();

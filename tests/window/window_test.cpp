@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "about_dialog.h"
-#include "app_settings.h"
 #include "command_table.h"
 #include "device_detection.h"
 #include "ids.h"
 #include "main_frame.h"
 #include "program_state.h"
 #include "property_pane.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"
@@ -61,7 +61,7 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     // Every case starts from an empty settings store and no count file.
-    QSettings("KORVELL CORPORATION", "Tavlo for Windows").clear();
+    QSettings(settings::kCompany, settings::kApplication).clear();
     QFile::remove(ConnectionCountFilePath());
     SetTemperatureUnit(0);
   }
@@ -185,16 +185,15 @@ class WindowTest : public QObject {
   }
 
   void storedSettingsAreRepaired() {
-    AppSettings settings;
-    settings.WriteInt("Settings", "AQListViewStyle", 2);
-    settings.WriteInt("Settings", "ActiveTab", 5);
-    settings.WriteInt("position", "frameX", -32000);
-    settings.WriteInt("position", "frameY", 40);
-    settings.WriteInt("position", "KokiListHeight", 10);
+    settings::WriteInt("Settings", "AQListViewStyle", 2);
+    settings::WriteInt("Settings", "ActiveTab", 5);
+    settings::WriteInt("position", "frameX", -32000);
+    settings::WriteInt("position", "frameY", 40);
+    settings::WriteInt("position", "KokiListHeight", 10);
     Harness h;
     h.Start();
     QCOMPARE(h.view().viewStyle(), 0);
-    QCOMPARE(settings.GetInt("Settings", "AQListViewStyle", -1), 0);
+    QCOMPARE(settings::GetInt("Settings", "AQListViewStyle", -1), 0);
     QCOMPARE(h.view().tabFrame()->ActiveTabIndex(), 0);
     QCOMPARE(h.frame->pos().x(), 16);
     QCOMPARE(h.frame->pos().y(), 40);
@@ -214,9 +213,8 @@ class WindowTest : public QObject {
   }
 
   void indicatorsFollowTheSettings() {
-    AppSettings settings;
-    settings.WriteInt("Settings", "ShowDataConnecting", 1);
-    settings.WriteInt("eMail", "UseEmail", 1);
+    settings::WriteInt("Settings", "ShowDataConnecting", 1);
+    settings::WriteInt("eMail", "UseEmail", 1);
     Harness h;
     h.Start();
     QVERIFY(h.frame->statusBarPanes()->monitorIndicator());
@@ -236,9 +234,8 @@ class WindowTest : public QObject {
       QCOMPARE(h.view().tabFrame()->ActiveTabIndex(), 1);
       QVERIFY(h.frame->close());
     }
-    AppSettings settings;
-    QCOMPARE(settings.GetInt("Settings", "AQListViewStyle", -1), 3);
-    QCOMPARE(settings.GetInt("Settings", "ActiveTab", -1), 1);
+    QCOMPARE(settings::GetInt("Settings", "AQListViewStyle", -1), 3);
+    QCOMPARE(settings::GetInt("Settings", "ActiveTab", -1), 1);
     Harness again;
     again.Start();
     QCOMPARE(again.view().viewStyle(), 3);
@@ -298,7 +295,7 @@ class WindowTest : public QObject {
     QTest::mouseMove(&v, QPoint(start.x(), 220));
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
     QCOMPARE(v.listHeight(), 210);
-    QCOMPARE(AppSettings().GetInt("position", "KokiListHeight", -1), 210);
+    QCOMPARE(settings::GetInt("position", "KokiListHeight", -1), 210);
     QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
   }
 
@@ -323,7 +320,7 @@ class WindowTest : public QObject {
     h.frame->UpdateCommandStates();
     QVERIFY(h.frame->action(res::kCmdExit)->isEnabled());
     QVERIFY(h.frame->close());
-    QCOMPARE(AppSettings().GetInt("position", "frameX", -1), h.frame->frameGeometry().x());
+    QCOMPARE(settings::GetInt("position", "frameX", -1), h.frame->frameGeometry().x());
   }
 
   void menusAndToolbarAreTheSystemsOwn() {

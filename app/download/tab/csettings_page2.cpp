@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app_settings.h"
 #include "command_table.h"
 #include "device_list_ctrl.h"
 #include "device_view.h"
+#include "download_prefs.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_codec.h"
@@ -136,13 +136,10 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
 }
 
 void CSettingsPage2::LoadSettings() {
-  AppSettings settings;
-  settings.ExchangeDownloadOptions('r', execGraph_, nameWay_);
-  qint32 way = 0;
-  QString hoursText;
-  settings.ExchangeDownloadTerm('r', way, hoursText);
-  (way == kDownloadLastHours ? period_ : allData_)->setChecked(true);
-  hours_->setText(hoursText);
+  execGraph_ = DownloadPrefs::execGraph();
+  nameWay_ = DownloadPrefs::nameWay();
+  (DownloadPrefs::termWay() == kDownloadLastHours ? period_ : allData_)->setChecked(true);
+  hours_->setText(DownloadPrefs::termHours());
   UpdateHoursEnabled();
 }
 

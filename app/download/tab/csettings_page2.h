@@ -120,8 +120,8 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
   GraphLaunchHooks graphHooks_;
   DetailDialog detailDialog_;
   int giveUpMs_ = kDownloadGiveUpMs;
-  qint32 execGraph_ = 1;
-  qint32 nameWay_ = 1;
+  qint32 execGraph_ = DownloadPrefs::kExecGraph.fallback;
+  qint32 nameWay_ = DownloadPrefs::kNameWay.fallback;
   bool controlsDisabled_ = false;  // also the download-running flag
   bool shownBefore_ = false;
   DownloadRunResult lastRun_;

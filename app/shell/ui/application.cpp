@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 
-#include "app_settings.h"
+#include "app_prefs.h"
 #include "main_frame.h"
 #include "process_start.h"
 #include "program_state.h"
@@ -61,11 +61,7 @@ bool CAq5xApp::InitInstance() {
   frame_->show();
   frame_->repaint();
 
-  AppSettings settings;
-  qint32 whenConnectAq = 0, showDataConnecting = 0, whenConnectExec = 1, ondoMode = 0;
-  qint16 showDataIntvl = 60;
-  settings.ExchangeAppOptions('r', whenConnectAq, showDataConnecting, showDataIntvl, whenConnectExec, ondoMode);
-  SetTemperatureUnit(ondoMode);
+  SetTemperatureUnit(AppPrefs::appOndoMode());
 
   // A missing update tool is not reported.
   platform::StartSiblingProgram(kUpdateTool, {"1"});

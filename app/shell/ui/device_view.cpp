@@ -5,14 +5,16 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app_settings.h"
+#include "app_prefs.h"
 #include "arrival_watcher.h"
+#include "mail_prefs.h"
 #include "port_registry.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "string_table.h"
 #include "text_codec.h"
 #include "wait.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {
@@ -88,35 +90,24 @@ CAq5xView::~CAq5xView() {
 void CAq5xView::StartUp() {
   if (started_) return;
   started_ = true;
-  AppSettings settings;
-
   ApplyLayout();
 
   // The device list's column and the property pane.
-  qint32 columnWidth = DefaultColumnWidth("AqColumn", 1);
-  settings.ExchangeDeviceColumnWidth('r', 1, columnWidth);
-  listCtrl_->SetColumnWidth(columnWidth);
+  listCtrl_->SetColumnWidth(WindowPrefs::columnWidth(WindowPrefs::Columns::Device, 1));
   BuildPropertyRows();
 
-  qint32 style = 0;
-  settings.ExchangeListViewStyle('r', style);
-  SetViewStyle(view::NormalizeViewStyle(style));
+  SetViewStyle(WindowPrefs::listViewStyle());
 
-  const MailSettings mail = settings.LoadMailSettings();
+  const MailPrefs mail = MailPrefs::Load();
   emit mailIndicatorChanged(mail.useEmail != 0, QString());
 
-  qint32 whenConnectAq = 0, showDataConnecting = 0, whenConnectExec = 1, ondoMode = 0;
-  qint16 showDataIntvl = 60;
-  settings.ExchangeAppOptions('r', whenConnectAq, showDataConnecting, showDataIntvl, whenConnectExec, ondoMode);
-  emit monitorIndicatorChanged(showDataConnecting != 0);
+  emit monitorIndicatorChanged(AppPrefs::showDataConnecting() != 0);
 
   // The port count and the first search (which reads every logger).
   detection_.StartUp();
   emit listChanged();
 
-  qint32 activeTab = 0;
-  settings.ExchangeActiveTab('r', activeTab);
-  tabFrame_->ActivateTab(view::NormalizeActiveTab(activeTab));
+  tabFrame_->ActivateTab(WindowPrefs::activeTab());
 
   for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
   SetListColours(propertyList_);
@@ -179,12 +170,10 @@ bool CAq5xView::IsDownloadRunning() const { return tabFrame_->sheet()->downloadP
 // Layout and splitter.
 
 void CAq5xView::ApplyLayout() {
-  qint32 stored = 165;
-  AppSettings().ExchangeDeviceListHeight('r', stored);
   const QSize tab = tabFrame_->size();
   const int width = tab.width() + 272;
   setFixedSize(width, tab.height() + 2);
-  layout_ = view::ComputeViewLayout(width, tab, stored);
+  layout_ = view::ComputeViewLayout(width, tab, WindowPrefs::deviceListHeight(tab.height()));
   tabFrame_->setGeometry(layout_.tabFrame);
   listCtrl_->setGeometry(layout_.deviceList);
   propertyList_->setGeometry(layout_.propertyList);
@@ -231,8 +220,7 @@ void CAq5xView::mouseReleaseEvent(QMouseEvent* event) {
   dragLineY_ = -1;
   if (auto height = view::SplitterReleaseHeight(event->position().toPoint().y(), this->height(),
                                                 tabFrame_->height())) {
-    qint32 value = *height;
-    AppSettings().ExchangeDeviceListHeight('w', value);
+    WindowPrefs::setDeviceListHeight(*height);
     ApplyLayout();
   }
   update();
@@ -250,15 +238,12 @@ void CAq5xView::paintEvent(QPaintEvent* event) {
 // The list and the pane.
 
 void CAq5xView::BuildPropertyRows() {
-  AppSettings settings;
   const PropertyRows rows = EmptyPropertyRows();
   propertyList_->clear();
   propertyList_->setColumnCount(2);
   propertyList_->setHeaderLabels({res::Text(kTextPropertyColumnLabel), res::Text(kTextPropertyColumnValue)});
-  for (int column = 1; column <= 2; ++column) {
-    qint32 width = DefaultColumnWidth("PropColumn", column);
-    settings.ExchangePropertyColumnWidth('r', column, width);
-    propertyList_->setColumnWidth(column - 1, width);
+  for (int column = 1; column <= WindowPrefs::columnCount(WindowPrefs::Columns::Property); ++column) {
+    propertyList_->setColumnWidth(column - 1, WindowPrefs::columnWidth(WindowPrefs::Columns::Property, column));
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     auto* item = new QTreeWidgetItem(propertyList_, {rows[i].label, QString()});
@@ -316,10 +301,9 @@ void CAq5xView::HandleNavigationKey(view::NavKey key) {
 }
 
 void CAq5xView::SetViewStyle(int style) {
-  viewStyle_ = view::NormalizeViewStyle(style);
+  viewStyle_ = WindowPrefs::RepairListViewStyle(style);
   listCtrl_->SetViewStyle(viewStyle_);
-  qint32 stored = viewStyle_;
-  AppSettings().ExchangeListViewStyle('w', stored);
+  WindowPrefs::setListViewStyle(viewStyle_);
 }
 
 void CAq5xView::MoveEntry(int from, int to) {

@@ -13,12 +13,12 @@
 #include <QToolButton>
 
 #include "about_dialog.h"
-#include "app_settings.h"
 #include "icons.h"
 #include "ids.h"
 #include "string_table.h"
 #include "utilities.h"
 #include "view_rules.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {
@@ -157,13 +157,9 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::StartUp() {
-  AppSettings settings;
-  qint32 x = 32, y = 32;
-  settings.ExchangeWindowPosition('r', x, y);
   QSize desktop(1024, 768);
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
-  const QPoint pos = view::CorrectedFramePosition(QPoint(x, y), desktop);
-  move(pos);
+  move(WindowPrefs::framePosition(desktop));
   view_->StartUp();
   adjustSize();
   setFixedSize(sizeHint());
@@ -358,9 +354,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   QSize screen(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
-  const QPoint pos = view::FramePositionOnClose(frameGeometry(), screen);
-  qint32 x = pos.x(), y = pos.y();
-  AppSettings().ExchangeWindowPosition('w', x, y);
+  WindowPrefs::setFramePosition(view::FramePositionOnClose(frameGeometry(), screen));
   event->accept();
 }
 

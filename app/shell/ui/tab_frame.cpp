@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "app_settings.h"
 #include "ids.h"
 #include "string_table.h"
 #include "view_rules.h"
+#include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {
@@ -42,8 +42,7 @@ CSettingsSheet::CSettingsSheet(SettingsPage* downloadPage, SettingsPage* recordi
 
 CSettingsSheet::~CSettingsSheet() {
   // The tab shown now is the one shown at the next start.
-  qint32 active = currentIndex() < 0 ? 0 : currentIndex();
-  AppSettings().ExchangeActiveTab('w', active);
+  WindowPrefs::setActiveTab(currentIndex() < 0 ? 0 : currentIndex());
 }
 
 SettingsPage* CSettingsSheet::activePage() const { return currentIndex() == 1 ? recording_ : download_; }
@@ -60,7 +59,7 @@ CStPropertyFrame::CStPropertyFrame(SettingsPage* downloadPage, SettingsPage* rec
   setFixedSize(PageSize());
 }
 
-void CStPropertyFrame::ActivateTab(int index) { sheet_->setCurrentIndex(view::NormalizeActiveTab(index)); }
+void CStPropertyFrame::ActivateTab(int index) { sheet_->setCurrentIndex(WindowPrefs::RepairActiveTab(index)); }
 
 int CStPropertyFrame::ActiveTabIndex() const { return sheet_->currentIndex() < 0 ? 0 : sheet_->currentIndex(); }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "app_settings.h"
+#include "settings_store.h"
 #include "shell_test_env.h"
 
 int main(int argc, char** argv) {
@@ -16,13 +16,12 @@ int main(int argc, char** argv) {
   const QString command = QString::fromLocal8Bit(argv[2]);
   const QString section = QString::fromLocal8Bit(argv[3]);
   const QString entry = QString::fromLocal8Bit(argv[4]);
-  aq50::AppSettings settings;
   if (command == QLatin1String("read")) {
-    std::printf("%d\n", settings.GetInt(section, entry, -12345));
+    std::printf("%d\n", aq50::settings::GetInt(section, entry, -12345));
     return 0;
   }
   if (command == QLatin1String("write") && argc >= 6) {
-    settings.WriteInt(section, entry, QString::fromLocal8Bit(argv[5]).toInt());
+    aq50::settings::WriteInt(section, entry, QString::fromLocal8Bit(argv[5]).toInt());
     return 0;
   }
   return 2;

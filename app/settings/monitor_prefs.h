@@ -1,0 +1,63 @@
+// The current value monitor's layout for one logger: section "CurrentMonitor"
+// followed by the logger's serial as 8 upper-case hex digits
+// (CurrentMonitor0012ABCD).
+#pragma once
+
+#include "setting_key.h"
+
+namespace aq50 {
+
+class MonitorPrefs {
+ public:
+  using Colour = settings::Colour;
+  // The button-face colour that "chBackColor" falls back to. The store has no
+  // access to the desktop's palette, so it takes the usual light grey.
+  static constexpr Colour kButtonFaceColour = 0xF0F0F0;
+
+  template <typename Kind>
+  using Key = settings::Key<Kind>;
+  using Int16 = settings::Int16;
+  using Int32 = settings::Int32;
+  using ColourValue = settings::ColourValue;
+
+  // The section of these keys is the prefix of the logger's section.
+  static constexpr char kSectionPrefix[] = "CurrentMonitor";
+  static constexpr Key<Int16> kInterval{kSectionPrefix, "Intvl", 60};            // seconds between readings
+  static constexpr Key<Int16> kViewDataNum{kSectionPrefix, "viewDataNum", 20};   // points in the trend graph
+  static constexpr Key<Int32> kGraphOn{kSectionPrefix, "graphON", 0};            // 1: trend graph shown
+  static constexpr Key<ColourValue> kDataColour{kSectionPrefix, "chDataColor", 0x000000};
+  static constexpr Key<ColourValue> kBackColour{kSectionPrefix, "chBackColor", kButtonFaceColour};
+  static constexpr Key<ColourValue> kGraphBackColour{kSectionPrefix, "graBackColor", 0xD0D0D0};
+  static constexpr Key<ColourValue> kGraphChan1Colour{kSectionPrefix, "graChan1Color", 0xC03010};
+  static constexpr Key<ColourValue> kGraphChan2Colour{kSectionPrefix, "graChan2Color", 0x2010C0};
+  static constexpr Key<ColourValue> kGraphChan3Colour{kSectionPrefix, "graChan3Color", 0x20C010};
+
+  // The section of a logger: "CurrentMonitor" + "%08X".
+  static QString SectionName(quint32 serial);
+
+  explicit MonitorPrefs(quint32 serial) : section_(SectionName(serial)) {}
+
+  qint16 interval() const { return kInterval.GetIn(section_); }
+  void setInterval(qint16 value) const { kInterval.SetIn(section_, value); }
+  qint16 viewDataNum() const { return kViewDataNum.GetIn(section_); }
+  void setViewDataNum(qint16 value) const { kViewDataNum.SetIn(section_, value); }
+  qint32 graphOn() const { return kGraphOn.GetIn(section_); }
+  void setGraphOn(qint32 value) const { kGraphOn.SetIn(section_, value); }
+  Colour dataColour() const { return kDataColour.GetIn(section_); }
+  void setDataColour(Colour value) const { kDataColour.SetIn(section_, value); }
+  Colour backColour() const { return kBackColour.GetIn(section_); }
+  void setBackColour(Colour value) const { kBackColour.SetIn(section_, value); }
+  Colour graphBackColour() const { return kGraphBackColour.GetIn(section_); }
+  void setGraphBackColour(Colour value) const { kGraphBackColour.SetIn(section_, value); }
+  Colour graphChan1Colour() const { return kGraphChan1Colour.GetIn(section_); }
+  void setGraphChan1Colour(Colour value) const { kGraphChan1Colour.SetIn(section_, value); }
+  Colour graphChan2Colour() const { return kGraphChan2Colour.GetIn(section_); }
+  void setGraphChan2Colour(Colour value) const { kGraphChan2Colour.SetIn(section_, value); }
+  Colour graphChan3Colour() const { return kGraphChan3Colour.GetIn(section_); }
+  void setGraphChan3Colour(Colour value) const { kGraphChan3Colour.SetIn(section_, value); }
+
+ private:
+  QString section_;
+};
+
+}  // namespace aq50
