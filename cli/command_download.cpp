@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
-#include "download_run.h"
+#include "download_session.h"
 #include "interrupt.h"
 #include "output.h"
 #include "progress_bar.h"
@@ -28,11 +28,28 @@ struct Outcome {
   int32_t result = kDownloadTimedOut;
 };
 
-// Follows the run: the progress bar on a terminal, the path and the result
-// of each logger, and Ctrl-C turned into a cancel of the running transfer.
-class CommandObserver final : public DownloadObserver {
+// Follows the session's run: the progress bar on a terminal, the path and the
+// result of each logger, and Ctrl-C turned into a cancel of the running
+// transfer.
+class RunFollower final {
  public:
-  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) override {
+  explicit RunFollower(DownloadSession& session) : session_(session) {
+    QObject::connect(&session, &DownloadSession::loggerStarted, &session,
+                     [this](int number, int total, const DeviceEntry& entry, const QString& path) {
+                       LoggerStarted(number, total, entry, path);
+                     });
+    QObject::connect(&session, &DownloadSession::progress, &session,
+                     [this](int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
+                       Progress(blocksDone, blocksTotal, recordsShown, displayTotal);
+                     });
+    QObject::connect(&session, &DownloadSession::loggerFinished, &session,
+                     [this](const DeviceEntry& entry, int32_t result) { LoggerFinished(entry, result); });
+  }
+
+  std::vector<Outcome> outcomes;
+
+ private:
+  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
     outcomes.push_back({entry.serial, path, kDownloadTimedOut});
     label_ = QStringLiteral("%1/%2 %3 %4")
                  .arg(number)
@@ -40,22 +57,20 @@ class CommandObserver final : public DownloadObserver {
                  .arg(device::LoggerIdText(entry.serial), Printable(entry.DeviceNameText()));
     bar_.Show(label_, 0, 0, QStringLiteral("waiting"));
   }
-  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) override {
+  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
     (void)recordsShown;  // the download page's own count, 128 a block
-    if (InterruptGuard::Interrupted()) CancelCurrentDownload();
+    if (InterruptGuard::Interrupted()) session_.Cancel();
     const int received = static_cast<int>(int64_t{blocksDone} * kBlockBytes / kRecordBytes);
     bar_.Show(label_, blocksDone, blocksTotal,
               QStringLiteral("%1/%2 records").arg(std::min(received, displayTotal)).arg(displayTotal));
   }
-  void LoggerFinished(const DeviceEntry& entry, int32_t result) override {
+  void LoggerFinished(const DeviceEntry& entry, int32_t result) {
     (void)entry;
     bar_.Clear();
     if (!outcomes.empty()) outcomes.back().result = result;
   }
 
-  std::vector<Outcome> outcomes;
-
- private:
+  DownloadSession& session_;
   ProgressBar bar_;
   QString label_;
 };
@@ -107,11 +122,12 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   settings.autoGraph = false;
   settings.rememberTerm = false;
 
-  CommandObserver observer;
+  DownloadSession download(list, session.access());
+  RunFollower follower(download);
   const InterruptGuard interrupt;
-  const DownloadRunResult run = RunDownload(list, session.access(), session.ui(), settings, &observer);
+  const DownloadRunResult run = download.Run(settings);
 
-  for (const Outcome& outcome : observer.outcomes) {
+  for (const Outcome& outcome : follower.outcomes) {
     if (outcome.result == KVAQ50_ERR_NO_DATA) {
       PrintLoggerNote(outcome.id, QStringLiteral("the logger holds no recorded data; no file written"));
       continue;

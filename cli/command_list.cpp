@@ -40,7 +40,7 @@ QString FormatTable(const std::vector<QStringList>& rows) {
 int RunList(Session& session) {
   device::DeviceAccess& access = session.access();
   if (!access.AcquireForCommand()) return kExitFailure;
-  const std::vector<ScannedPort> ports = ScanPorts(access);
+  const std::vector<ListedPort> ports = ScanPorts(access);
   access.lock().Release();
 
   int status = kExitOk;
@@ -48,23 +48,26 @@ int RunList(Session& session) {
   std::vector<QStringList> rows = {
       {QStringLiteral("PORT"), QStringLiteral("ID"), QStringLiteral("MODEL"), QStringLiteral("NAME"),
        QStringLiteral("STATE"), QStringLiteral("RECORDS"), QStringLiteral("BATTERY")}};
-  for (const ScannedPort& p : ports) {
+  for (const ListedPort& listed : ports) {
+    const ScannedPort& p = listed.scan;
     const QString port = QStringLiteral("COM%1").arg(p.port);
     if (p.result != KVAQ50_OK) {
       PrintError(QStringLiteral("%1: %2 (%3)").arg(port, device::ResultCodeText(p.result)).arg(p.result));
       status = kExitFailure;
       continue;
     }
+    const bool tableRead = p.read && p.tableResult == KVAQ50_OK;
     QString state = QStringLiteral("-");
-    if (p.table && p.heldRecords) {
-      state = RecordingStateText(JudgeRecordingState(FactsFromTable(std::span(*p.table), *p.heldRecords), now));
+    if (tableRead && listed.heldRecords) {
+      state = RecordingStateText(JudgeRecordingState(FactsFromTable(std::span(p.table), *listed.heldRecords), now));
     }
-    if (p.model == KVAQ50_MODEL_CODE && p.tableResult != KVAQ50_OK) {
+    if (p.IsOurs() && !tableRead) {
       PrintLoggerError(p.id, p.tableResult);
       status = kExitFailure;
     }
-    rows.push_back({port, device::LoggerIdText(p.id), ModelText(p.model), Printable(text::FromShiftJis(p.name)), state,
-                    p.heldRecords ? QString::number(*p.heldRecords) : QStringLiteral("-"),
+    rows.push_back({port, device::LoggerIdText(p.id), ModelText(p.model),
+                    Printable(text::FromShiftJis(QByteArray(p.name.data()))), state,
+                    listed.heldRecords ? QString::number(*listed.heldRecords) : QStringLiteral("-"),
                     BatteryText(p.batteryVoltage)});
   }
   if (rows.size() == 1) {

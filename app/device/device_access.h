@@ -131,10 +131,14 @@ class DeviceAccess {
                             uint8_t powerSaving);
   int32_t RecStop(uint32_t id);
   int32_t GetRecNum(uint32_t id, uint16_t* count);
-  // Called once, usually on the download worker.
+  // Called once, usually on the download worker. GetRecData and
+  // CancelDownload touch nothing of this object but the library, so the worker
+  // and any other thread may call them while the application's thread goes on.
   int32_t GetRecData(uint32_t id, uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint8_t* header192, uint16_t count);
+  // The running transfer's block counters (KVAQ50_ERR_NO_TRANSFER when none runs).
   int32_t GetRcvStatus(uint32_t id, uint16_t* blocksTotal, uint16_t* blocksDone);
-  int32_t CancelDownload(uint32_t id);  // called once
+  // Asks the running transfer of this logger to stop; called once.
+  int32_t CancelDownload(uint32_t id);
 
   // ---- CO2 codes (no communication) ----
   static int32_t ConvertCO2ToData(int32_t code);

@@ -11,6 +11,7 @@
 
 #include "KvAq50Com.h"
 #include "device_detection.h"
+#include "download_session.h"
 #include "aq50/le_bytes.h"
 #include "download_prefs.h"
 #include "string_table.h"
@@ -31,15 +32,6 @@ constexpr int kRecordsShownPerBlock = 128;
 // soon as the transfer has ended.
 constexpr int kProgressStepMs = 500;
 constexpr int kWaitSliceMs = 10;
-
-std::atomic<bool> gRunning{false};
-std::atomic<uint32_t> gCurrentLogger{0};
-// A cancel asked for during the current transfer. The link library forgets a
-// cancel that arrives before the transfer has begun, so the run repeats it at
-// every progress step until the transfer has ended.
-std::atomic<bool> gCancelRequested{false};
-
-DownloadObserver gSilentObserver;
 
 // The buffers of one transfer, handed to the worker. The worker writes the
 // arrays, the header and the result, then sets done; the run reads them only
@@ -66,11 +58,16 @@ struct LoggerResult {
   int32_t transfer = kDownloadTimedOut;  // result of the transfer
 };
 
-class Run {
+}  // namespace
+
+class DownloadSession::Runner {
  public:
-  Run(DeviceList& list, device::DeviceAccess& access, UserInterface& ui, const DownloadSettings& settings,
-      DownloadObserver& observer)
-      : list_(list), access_(access), ui_(ui), settings_(settings), observer_(observer) {}
+  Runner(DownloadSession& session, const DownloadSettings& settings)
+      : session_(session),
+        list_(session.list_),
+        access_(session.access_),
+        ui_(session.access_.ui()),
+        settings_(settings) {}
 
   DownloadRunResult Execute(const DownloadHooks& hooks);
 
@@ -82,15 +79,15 @@ class Run {
   LoggerResult DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path, DownloadRunResult& result);
   int32_t Transfer(DownloadJob& job, int displayTotal);
 
+  DownloadSession& session_;
   DeviceList& list_;
   device::DeviceAccess& access_;
   UserInterface& ui_;
   const DownloadSettings& settings_;
-  DownloadObserver& observer_;
   qint32 hours_ = 0;
 };
 
-DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
+DownloadRunResult DownloadSession::Runner::Execute(const DownloadHooks& hooks) {
   DownloadRunResult result;
   hours_ = settings::LeadingInteger(settings_.hoursText);
   if (settings_.mode == kDownloadLastHours && (hours_ < kMinDownloadHours || hours_ > kMaxDownloadHours)) {
@@ -102,7 +99,7 @@ DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
     DownloadPrefs::setTermWay(settings_.mode);
     DownloadPrefs::setTermHours(settings_.hoursText);
   }
-  observer_.StatusReset();
+  session_.ResetStatus();
 
   // The entries are taken as they are now: events delivered during the run
   // cannot change what is downloaded.
@@ -116,9 +113,9 @@ DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
     return result;
   }
 
-  gRunning = true;
+  session_.SetRunActive(true);
   if (hooks.suspendPolling) hooks.suspendPolling();
-  observer_.RunStarted(static_cast<int>(selected.size()));
+  emit session_.runStarted(static_cast<int>(selected.size()));
 
   const bool finished = HandleLoggers(selected, result);
   if (finished) {
@@ -133,15 +130,15 @@ DownloadRunResult Run::Execute(const DownloadHooks& hooks) {
     }
   }
 
-  gRunning = false;
+  session_.SetRunActive(false);
   if (hooks.resumePolling) hooks.resumePolling();
-  observer_.RunEnded();
+  emit session_.runEnded();
   if (finished && settings_.autoGraph && hooks.openFiles && !result.files.isEmpty()) hooks.openFiles(result.files);
   return result;
 }
 
 // False when the run ended early (the save dialog cancelled, the lock busy).
-bool Run::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result) {
+bool DownloadSession::Runner::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result) {
   const int total = static_cast<int>(selected.size());
   for (const DeviceEntry& entry : selected) {
     const std::optional<QString> path =
@@ -152,7 +149,7 @@ bool Run::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunRes
       result.cancelled = true;
       return false;
     }
-    observer_.LoggerStarted(result.handled + 1, total, entry, *path);
+    session_.StartLogger(result.handled + 1, total, entry, *path);
     ++result.handled;
 
     if (!access_.AcquireForCommand()) {
@@ -171,7 +168,7 @@ bool Run::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunRes
     } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
       result.failures.Add(entry.serial, code);
     }
-    observer_.LoggerFinished(entry, code);
+    emit session_.loggerFinished(entry, code);
 
     if (outcome.transfer == KVAQ50_ERR_CANCELLED) {
       result.end = DownloadEnd::TransferCancelled;
@@ -182,8 +179,8 @@ bool Run::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunRes
   return true;
 }
 
-LoggerResult Run::DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path,
-                                 DownloadRunResult& result) {
+LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path,
+                                                    DownloadRunResult& result) {
   LoggerResult outcome;
   uint16_t held = 0;
   outcome.recNum = access_.GetRecNum(entry.serial, &held);
@@ -213,7 +210,7 @@ LoggerResult Run::DownloadLogger(const DeviceEntry& entry, qint64 time, const QS
   outcome.transfer = Transfer(job, displayTotal);
   if (outcome.transfer <= 0) return outcome;
 
-  observer_.Progress(1, 1, outcome.transfer, outcome.transfer);
+  emit session_.progress(1, 1, outcome.transfer, outcome.transfer);
   const auto received = static_cast<size_t>(outcome.transfer);
   const bool written = datafile::WriteDownloadFile(
       path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
@@ -233,9 +230,9 @@ LoggerResult Run::DownloadLogger(const DeviceEntry& entry, qint64 time, const QS
 // Runs the transfer on a worker and waits for it with events flowing. Returns
 // the worker's result, or kDownloadTimedOut when the give-up time passed (the
 // worker is then cancelled and joined first, so its buffers outlive it).
-int32_t Run::Transfer(DownloadJob& job, int displayTotal) {
-  gCancelRequested = false;
-  gCurrentLogger = job.id;
+int32_t DownloadSession::Runner::Transfer(DownloadJob& job, int displayTotal) {
+  session_.cancelRequested_ = false;
+  session_.currentLogger_ = job.id;
   const Clock::time_point started = Clock::now();
   std::thread worker([this, &job] {
     job.result = access_.GetRecData(job.id, job.ch1.data(), job.ch2.data(), job.ch3.data(), job.header.data(),
@@ -247,11 +244,11 @@ int32_t Run::Transfer(DownloadJob& job, int displayTotal) {
   while (!job.done) {
     WaitForJob(job, kProgressStepMs);
     if (job.done) break;
-    if (gCancelRequested) KvAq50Com_CancelDownload(job.id);
+    if (session_.cancelRequested_) access_.CancelDownload(job.id);
     uint16_t blocksTotal = 0;
     uint16_t blocksDone = 0;
     if (access_.GetRcvStatus(job.id, &blocksTotal, &blocksDone) == KVAQ50_OK && blocksTotal != 0) {
-      observer_.Progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal);
+      emit session_.progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal);
     }
     if (Clock::now() - started > std::chrono::milliseconds(settings_.giveUpMs)) {
       gaveUp = true;
@@ -263,21 +260,19 @@ int32_t Run::Transfer(DownloadJob& job, int displayTotal) {
     // Given up: the worker must end before its arrays go. The cancel is
     // repeated, since one sent before the transfer began would be forgotten.
     while (!job.done) {
-      KvAq50Com_CancelDownload(job.id);
+      access_.CancelDownload(job.id);
       WaitForJob(job, kProgressStepMs);
     }
   }
   worker.join();
-  gCurrentLogger = 0;
+  session_.currentLogger_ = 0;
 
-  const bool userCancelled = gCancelRequested.exchange(false);
+  const bool userCancelled = session_.cancelRequested_.exchange(false);
   // A transfer stopped only because the run gave up is a time-out, not the
   // user's cancel, and must not end the run.
   if (gaveUp && !userCancelled) return kDownloadTimedOut;
   return job.result;
 }
-
-}  // namespace
 
 DownloadHooks PollingHooksFor(DeviceDetection& detection) {
   DownloadHooks hooks;
@@ -286,23 +281,9 @@ DownloadHooks PollingHooksFor(DeviceDetection& detection) {
   return hooks;
 }
 
-DownloadRunResult RunDownload(DeviceList& list, device::DeviceAccess& access, UserInterface& ui,
-                              const DownloadSettings& settings, DownloadObserver* observer,
-                              const DownloadHooks& hooks) {
-  Run run(list, access, ui, settings, observer != nullptr ? *observer : gSilentObserver);
-  return run.Execute(hooks);
-}
-
-bool IsDownloadRunning() { return gRunning.load(); }
-
-uint32_t CurrentDownloadLogger() { return gCurrentLogger.load(); }
-
-bool CancelCurrentDownload() {
-  const uint32_t id = gCurrentLogger.load();
-  if (id == 0) return false;
-  gCancelRequested = true;
-  KvAq50Com_CancelDownload(id);
-  return true;
+DownloadRunResult DownloadSession::Run(const DownloadSettings& settings, const DownloadHooks& hooks) {
+  Runner runner(*this, settings);
+  return runner.Execute(hooks);
 }
 
 }  // namespace aq50

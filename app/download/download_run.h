@@ -1,20 +1,17 @@
 // The download run: the recorded data of every selected logger of the device
-// list, one logger after the other, into one data file each.
+// list, one logger after the other, into one data file each. This header holds
+// what a run is given and what it gives back; DownloadSession runs it.
 //
 // For each logger the run decides the file path, takes the device lock (1 s,
 // the busy message when it cannot), asks how many records the logger holds,
 // and hands the transfer to a worker thread that makes exactly one
-// KvAq50Com_GetRecData call. Meanwhile the calling thread keeps events flowing
-// in 500 ms waits and polls the transfer's progress for the observer. A
+// GetRecData call. Meanwhile the calling thread keeps events flowing in
+// 500 ms waits and polls the transfer's progress for the session's signals. A
 // transfer that has not ended when the give-up time has passed is cancelled
 // and waited for; it is reported with kDownloadTimedOut and writes no file.
 // After all loggers the run shows one summary (the completion message, the
 // cancel message or the error report) and hands the written files to the
 // graph viewer when auto graph is on.
-//
-// Call it on the application's thread, with the device poll's lock free.
-// Events delivered during the run may call CancelCurrentDownload() and read
-// IsDownloadRunning(); they must not start another run.
 #pragma once
 
 #include <QString>
@@ -70,33 +67,6 @@ struct DownloadSettings {
   int giveUpMs = kDownloadGiveUpMs;
 };
 
-// What the download page shows while the run goes on. Every call comes on the
-// thread that runs the download. All members do nothing by default.
-class DownloadObserver {
- public:
-  virtual ~DownloadObserver() = default;
-  // The hours passed their check: the status area goes back to empty.
-  virtual void StatusReset() {}
-  // total loggers are selected and will be handled: controls off, wait cursor.
-  virtual void RunStarted(int total) { (void)total; }
-  // Logger `number` (1-based) of `total` is about to be handled, into `path`.
-  virtual void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
-    (void)number, (void)total, (void)entry, (void)path;
-  }
-  // Transfer progress, about every 500 ms: bar = blocksDone * 1000 / blocksTotal,
-  // text "%d / %d Data" with recordsShown and displayTotal. When the transfer
-  // has ended with n records, one last call with blocksDone == blocksTotal and
-  // n / n.
-  virtual void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
-    (void)blocksDone, (void)blocksTotal, (void)recordsShown, (void)displayTotal;
-  }
-  // The logger is done: result is the record count query's failure code when
-  // that failed, else the transfer's result (records, or a code).
-  virtual void LoggerFinished(const DeviceEntry& entry, int32_t result) { (void)entry, (void)result; }
-  // The run is over (every exit after RunStarted): controls back on.
-  virtual void RunEnded() {}
-};
-
 // What the run switches around itself.
 struct DownloadHooks {
   // The device poll is switched off from the start of the run to its end.
@@ -126,25 +96,5 @@ struct DownloadRunResult {
   int32_t lastResult = 0;         // result of the last transfer
   bool writeFailed = false;       // some data file could not be written (2057 shown)
 };
-
-// Runs the download of every entry of the list whose `selected` flag is set
-// (the caller's selection query sets the flags), in list order, with the
-// messages of the run shown through ui. The error report takes the logger
-// names from access's name lookup.
-DownloadRunResult RunDownload(DeviceList& list, device::DeviceAccess& access, UserInterface& ui,
-                              const DownloadSettings& settings, DownloadObserver* observer = nullptr,
-                              const DownloadHooks& hooks = {});
-
-// ---- Program-wide download state ----
-
-// True from RunStarted to RunEnded of a run; commands that would disturb a
-// download (the file name dialog, drops, closing the window) look at it.
-bool IsDownloadRunning();
-// The ID of the logger whose transfer is running, 0 when none.
-uint32_t CurrentDownloadLogger();
-// Asks the running transfer to stop (KvAq50Com_CancelDownload for the current
-// logger); the run then ends with text 2192. Safe from any thread and from the
-// observer's calls; false when no transfer is running.
-bool CancelCurrentDownload();
 
 }  // namespace aq50

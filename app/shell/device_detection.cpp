@@ -7,6 +7,7 @@
 #include "KvAq50Com.h"
 #include "download_prefs.h"
 #include "port_registry.h"
+#include "port_scan.h"
 #include "string_table.h"
 #include "utilities.h"
 
@@ -18,8 +19,6 @@ constexpr char kConnectionCountFileName[] = "_tmp_cnct";
 constexpr int kTextCommunicationFailed = 2060;
 constexpr int kTextNoLoggerConnected = 2137;
 
-// Pause between the calls of an identification, keeping events flowing.
-constexpr int kScanPauseMs = 20;
 // A full search waits this long for another communication to finish.
 constexpr int kSearchLockWaitMs = 1000;
 
@@ -87,63 +86,36 @@ void DeviceDetection::PollDevices() {
 }
 
 bool DeviceDetection::ScanPorts() {
-  bool allAnswered = true;
   std::vector<uint32_t> seen;
-  for (int port = 1; port <= portCount_; ++port) {
-    if (portFlags_[static_cast<size_t>(port - 1)] != 1) continue;
-    access_.Pause(1);
+  const bool allAnswered = ScanBridgePorts(
+      access_, portFlags_, portCount_,
+      // A listed logger is not read again: its cached state stays.
+      [this](uint32_t serial) { return list_.Find(serial) == nullptr; },
+      [&](const ScannedPort& scanned) {
+        if (!scanned.IsOurs()) return;
+        seen.push_back(scanned.id);
+        if (!scanned.read || scanned.tableResult != KVAQ50_OK) return;
 
-    DeviceEntry entry = DeviceEntry::Zero();
-    entry.batteryVoltage = kNoBatteryReading;
-    access_.Pause(kScanPauseMs);
+        DeviceEntry entry = DeviceEntry::Zero();
+        const uint32_t serial = scanned.id;
+        entry.serial = serial;
+        entry.SetDeviceName(QByteArrayView(scanned.name.data(), static_cast<qsizetype>(kDeviceNameBytes)));
+        const QString idText = device::LoggerIdText(serial);
+        entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolder()));
 
-    uint32_t serial = 0;
-    uint16_t model = 0;
-    char name[kDeviceNameBytes + 1] = {};
-    if (access_.GetConctMachInfo(port, &serial, &model, name) != KVAQ50_OK) {
-      allAnswered = false;
-      access_.Pause(kScanPauseMs);
-      continue;
-    }
-    // Another model behind the same bridge is not ours, and not a failure.
-    if (model != KVAQ50_MODEL_CODE) continue;
-
-    seen.push_back(serial);
-    if (list_.Find(serial) != nullptr) continue;  // listed: its cached state stays
-
-    entry.serial = serial;
-    entry.SetDeviceName(QByteArrayView(name, static_cast<qsizetype>(kDeviceNameBytes)));
-    const QString idText = device::LoggerIdText(serial);
-    entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolder()));
-    access_.Pause(kScanPauseMs);
-
-    std::array<uint8_t, table::kSize> table{};
-    if (access_.GetRecTbl(serial, table.data()) != KVAQ50_OK) {
-      allAnswered = false;
-      access_.Pause(kScanPauseMs);
-      continue;
-    }
-    entry.LoadTable(table);
-
-    // Only the result matters: it decides whether the pane shows the CH2 and
-    // CH3 correction rows.
-    std::array<uint8_t, 80> history{};
-    entry.ch23CorrectionState = access_.GetHistoryCh2Ch3(serial, history.data());
-    access_.Pause(kScanPauseMs);
-
-    uint16_t voltage = 0;
-    uint16_t second = 0;
-    if (access_.GetBattery(serial, &voltage, &second) == KVAQ50_OK) entry.batteryVoltage = voltage;
-
-    list_.Append(entry);
-  }
+        entry.LoadTable(scanned.table);
+        // Only the result matters: it decides whether the pane shows the CH2
+        // and CH3 correction rows.
+        entry.ch23CorrectionState = scanned.historyResult;
+        entry.batteryVoltage = scanned.batteryVoltage;
+        list_.Append(entry);
+      });
 
   // Loggers not seen in this scan are gone, also those whose identity query
   // failed just now.
   for (size_t i = list_.size(); i-- > 0;) {
     if (std::find(seen.begin(), seen.end(), list_[i].serial) == seen.end()) list_.RemoveAt(i);
   }
-  access_.Pause(kScanPauseMs);
   return allAnswered;
 }
 

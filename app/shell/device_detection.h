@@ -20,6 +20,7 @@
 
 #include "device_access.h"
 #include "device_list.h"
+#include "port_scan.h"
 
 namespace aq50 {
 
@@ -127,7 +128,7 @@ class DeviceDetection {
   DeviceListObserver& observer_;
   DetectionHooks hooks_;
 
-  std::array<uint8_t, 256> portFlags_{};  // entry k: a bridge on port k+1
+  std::array<uint8_t, kMaxBridgePorts> portFlags_{};  // entry k: a bridge on port k+1
   int portCount_ = kMinPortCount;
   uint16_t tickCounter_ = 0;
   int32_t lastBridgeCount_ = 0;

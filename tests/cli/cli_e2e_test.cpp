@@ -163,6 +163,42 @@ TEST_F(Cli, ListShowsEveryLoggerWithPortIdNameStateRecordsAndBattery) {
             QStringList({"COM7", "00A5BEEF", "AQ-50", QStringLiteral("温度計"), "stopped", "0", "2.87", "V"}));
 }
 
+// The list runs the detection's identification scan: a logger whose table
+// cannot be read is named with the failure and listed without state or
+// battery, another model is listed without being read, and the rest of the
+// ports are still scanned.
+TEST_F(Cli, ListNamesALoggerWhoseTableFailsAndListsAnotherModelUnread) {
+  SimOptions broken;
+  broken.com = 1;
+  broken.id = 0x00A50002;
+  broken.name = "Broken";
+  broken.records = 12;
+  // The identification passes; every table read after it is refused.
+  broken.faults = {"kind=status,value=0x15,cmd=0x55,skip=3,count=0"};
+  SimLogger refusing(portDir(), broken);
+  SimOptions other;
+  other.com = 2;
+  other.id = 0x00A50003;
+  other.name = "Other";
+  other.extraArgs = {"--model", "1200"};
+  SimLogger foreign(portDir(), other);
+  SimOptions good;
+  good.com = 3;
+  good.name = "Good";
+  SimLogger fine(portDir(), good);
+  fine.ControlOk("set battery 301");
+
+  const Outcome run = Aq50ctl({QStringLiteral("list")});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.err.startsWith(QLatin1String("aq50ctl: 00A50002: "))) << run.err.toStdString();
+  const QStringList lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+  const QRegularExpression blanks(QStringLiteral("\\s+"));
+  EXPECT_EQ(lines[1].split(blanks), QStringList({"COM1", "00A50002", "AQ-50", "Broken", "-", "12", "-"}));
+  EXPECT_EQ(lines[2].split(blanks), QStringList({"COM2", "00A50003", "model", "1200", "Other", "-", "-", "-"}));
+  EXPECT_EQ(lines[3].split(blanks), QStringList({"COM3", "00A50001", "AQ-50", "Good", "stopped", "0", "3.01", "V"}));
+}
+
 TEST_F(Cli, SeveralLoggersNeedAnIdOrAll) {
   SimOptions first;
   first.com = 1;

@@ -1,8 +1,8 @@
-// The download run end to end: virtual loggers are found by the device
-// detection, selected, and downloaded into data files that are read back;
-// the messages, the observer's calls, the polling switch and the graph hand-off
-// follow the run through success, empty loggers, failures, cancels and a
-// transfer that never ends.
+// The download session's run end to end: virtual loggers are found by the
+// device detection, selected, and downloaded into data files that are read
+// back; the messages, the session's signals and state, the polling switch and
+// the graph hand-off follow the run through success, empty loggers, failures,
+// cancels (also from another thread) and a transfer that never ends.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KvAq50Com.h"
@@ -18,6 +19,7 @@
 #include "device_detection.h"
 #include "download_prefs.h"
 #include "download_run.h"
+#include "download_session.h"
 #include "aq50/le_bytes.h"
 #include "sim_logger.h"
 #include "string_table.h"
@@ -42,36 +44,38 @@ class NoView final : public SelectionModel, public DeviceListObserver {
   void PostRedrawProperty(int) override {}
 };
 
-// Records what the download page would show, and what the program-wide state
-// was at each call.
-class PageObserver final : public DownloadObserver {
+// Records what the session signals (what the download page would show), and
+// the session's and the poll's state at each signal.
+class PageObserver final {
  public:
-  explicit PageObserver(const DeviceDetection& detection) : detection_(detection) {}
-
-  void StatusReset() override { events.push_back("reset"); }
-  void RunStarted(int total) override {
-    events.push_back("started " + std::to_string(total));
-    Check();
+  PageObserver(DownloadSession& session, const DeviceDetection& detection) : session_(session), detection_(detection) {
+    QObject::connect(&session, &DownloadSession::statusReset, [this] { events.push_back("reset"); });
+    QObject::connect(&session, &DownloadSession::runStarted, [this](int total) {
+      events.push_back("started " + std::to_string(total));
+      Check();
+    });
+    QObject::connect(&session, &DownloadSession::loggerStarted,
+                     [this](int number, int total, const DeviceEntry& entry, const QString& path) {
+                       events.push_back("logger " + std::to_string(number) + "/" + std::to_string(total));
+                       startedIds.push_back(entry.serial);
+                       paths.push_back(path);
+                       Check();
+                     });
+    QObject::connect(&session, &DownloadSession::progress,
+                     [this](int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
+                       ++progressCalls;
+                       lastProgress = {blocksDone, blocksTotal, recordsShown, displayTotal};
+                       Check();
+                       if (cancelOnProgress && session_.CurrentLogger() != 0) {
+                         cancelOnProgress = false;
+                         EXPECT_TRUE(session_.Cancel());
+                       }
+                     });
+    QObject::connect(&session, &DownloadSession::loggerFinished, [this](const DeviceEntry& entry, int32_t result) {
+      finished.emplace_back(entry.serial, result);
+    });
+    QObject::connect(&session, &DownloadSession::runEnded, [this] { events.push_back("ended"); });
   }
-  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) override {
-    events.push_back("logger " + std::to_string(number) + "/" + std::to_string(total));
-    startedIds.push_back(entry.serial);
-    paths.push_back(path);
-    Check();
-  }
-  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) override {
-    ++progressCalls;
-    lastProgress = {blocksDone, blocksTotal, recordsShown, displayTotal};
-    Check();
-    if (cancelOnProgress && CurrentDownloadLogger() != 0) {
-      cancelOnProgress = false;
-      EXPECT_TRUE(CancelCurrentDownload());
-    }
-  }
-  void LoggerFinished(const DeviceEntry& entry, int32_t result) override {
-    finished.emplace_back(entry.serial, result);
-  }
-  void RunEnded() override { events.push_back("ended"); }
 
   std::vector<std::string> events;
   std::vector<uint32_t> startedIds;
@@ -87,9 +91,10 @@ class PageObserver final : public DownloadObserver {
 
  private:
   void Check() {
-    if (!IsDownloadRunning()) ++runningOff;
+    if (!session_.IsRunning()) ++runningOff;
     if (detection_.IsPollingEnabled()) ++pollingOn;
   }
+  DownloadSession& session_;
   const DeviceDetection& detection_;
 };
 
@@ -125,9 +130,9 @@ class DownloadRunTest : public ::testing::Test {
   DownloadRunResult RunWith(const DownloadSettings& settings) {
     DownloadHooks hooks = PollingHooksFor(detection_);
     hooks.openFiles = [this](const QStringList& files) { opened_.push_back(files); };
-    DownloadRunResult result = RunDownload(list_, access_, ui_, settings, &observer_, hooks);
-    EXPECT_FALSE(IsDownloadRunning());
-    EXPECT_EQ(CurrentDownloadLogger(), 0u);
+    DownloadRunResult result = session_.Run(settings, hooks);
+    EXPECT_FALSE(session_.IsRunning());
+    EXPECT_EQ(session_.CurrentLogger(), 0u);
     EXPECT_TRUE(detection_.IsPollingEnabled());
     EXPECT_FALSE(access_.lock().IsHeld());
     EXPECT_EQ(observer_.runningOff, 0);
@@ -170,7 +175,8 @@ class DownloadRunTest : public ::testing::Test {
   DeviceList list_;
   NoView view_;
   DeviceDetection detection_{list_, access_, view_, view_};
-  PageObserver observer_{detection_};
+  DownloadSession session_{list_, access_};
+  PageObserver observer_{session_, detection_};
   std::vector<QStringList> opened_;
   std::vector<std::unique_ptr<test::SimLogger>> sims_;
 };
@@ -388,14 +394,14 @@ TEST_F(DownloadRunTest, LockHeldElsewhereShowsTheBusyMessageAndEnds) {
   ASSERT_TRUE(access_.lock().TryAcquire(0));
   ui_.messages.clear();
   DownloadHooks hooks = PollingHooksFor(detection_);
-  const DownloadRunResult result = RunDownload(list_, access_, ui_, DownloadSettings{}, &observer_, hooks);
+  const DownloadRunResult result = session_.Run(DownloadSettings{}, hooks);
   access_.lock().Release();
   EXPECT_EQ(result.end, DownloadEnd::Busy);
   EXPECT_TRUE(result.files.isEmpty());
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].text, res::Text(kTextDownloadCancelled));
   EXPECT_TRUE(result.failures.empty());
-  EXPECT_FALSE(IsDownloadRunning());
+  EXPECT_FALSE(session_.IsRunning());
   EXPECT_TRUE(detection_.IsPollingEnabled());
 }
 
@@ -411,7 +417,7 @@ TEST_F(DownloadRunTest, CancelDuringTheTransferStopsTheRun) {
   EXPECT_EQ(observer_.startedIds, (std::vector<uint32_t>{kIdA})) << "the second logger is not handled";
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
   EXPECT_FALSE(QFileInfo::exists(observer_.paths[0]));
-  EXPECT_FALSE(CancelCurrentDownload()) << "nothing left to cancel";
+  EXPECT_FALSE(session_.Cancel()) << "nothing left to cancel";
 }
 
 TEST_F(DownloadRunTest, TransferThatOutlastsTheGiveUpIsStoppedAndReported) {
@@ -434,6 +440,111 @@ TEST_F(DownloadRunTest, TransferThatOutlastsTheGiveUpIsStoppedAndReported) {
   uint16_t total = 1;
   uint16_t done = 1;
   EXPECT_EQ(KvAq50Com_GetRcvStatus(kIdA, &total, &done), KVAQ50_ERR_NO_TRANSFER);
+}
+
+// ---- The session's state ---------------------------------------------------------
+
+// The flag goes up before runStarted and down before runEnded on every path
+// that gets as far as handling loggers, and is never touched by a run that
+// stops at its checks. The current file is the last logger's path.
+TEST_F(DownloadRunTest, RunningFlagAndItsSignalFollowEveryRun) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> faults;  // of the logger at COM1
+    bool selectNone;
+    bool lockHeld;
+    DownloadEnd end;
+    std::vector<std::string> expected;  // running changes among the run's signals
+  } rows[] = {
+      {"a run that writes its file", {}, false, false, DownloadEnd::Finished,
+       {"reset", "running on", "started 1", "logger 1/1", "running off", "ended"}},
+      {"a logger that refuses the record count", {"kind=status,cmd=0x34,value=0x15,count=0"}, false, false,
+       DownloadEnd::Finished, {"reset", "running on", "started 1", "logger 1/1", "running off", "ended"}},
+      {"the lock held elsewhere", {}, false, true, DownloadEnd::Busy,
+       {"reset", "running on", "started 1", "logger 1/1", "running off", "ended"}},
+      {"nothing selected", {}, true, false, DownloadEnd::NothingSelected, {"reset"}},
+  };
+  int com = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sims_.clear();
+    list_.Clear();
+    Plug(kIdA, com++, 20, {}, row.faults);
+    FindAndSelect();
+    ASSERT_EQ(list_.size(), 1u);
+    if (row.selectNone) list_[0].selected = 0;
+
+    DownloadSession session(list_, access_);
+    PageObserver page(session, detection_);
+    QObject::connect(&session, &DownloadSession::runningChanged, [&](bool running) {
+      EXPECT_EQ(session.IsRunning(), running) << "the signal tells the state the session has";
+      page.events.push_back(running ? "running on" : "running off");
+    });
+    if (row.lockHeld) ASSERT_TRUE(access_.lock().TryAcquire(0));
+    const DownloadRunResult result = session.Run(DownloadSettings{}, PollingHooksFor(detection_));
+    if (row.lockHeld) access_.lock().Release();
+
+    EXPECT_EQ(result.end, row.end);
+    EXPECT_EQ(page.events, row.expected);
+    EXPECT_EQ(page.runningOff, 0);
+    EXPECT_FALSE(session.IsRunning());
+    EXPECT_EQ(session.CurrentLogger(), 0u);
+    EXPECT_EQ(session.currentFile(), page.paths.empty() ? QString() : page.paths.back());
+    EXPECT_EQ(result.failures.empty(), row.faults.empty());
+    ui_.messages.clear();
+  }
+}
+
+TEST_F(DownloadRunTest, HoldRaisesTheFlagOnceAndARunDoesNotLowerIt) {
+  Plug(kIdA, 1, 20);
+  FindAndSelect();
+  std::vector<bool> changes;
+  QObject::connect(&session_, &DownloadSession::runningChanged, [&](bool running) { changes.push_back(running); });
+
+  session_.SetHeld(true);
+  session_.SetHeld(true);
+  EXPECT_TRUE(session_.IsRunning());
+  EXPECT_EQ(changes, (std::vector<bool>{true})) << "a second hold changes nothing";
+  session_.SetHeld(false);
+  EXPECT_FALSE(session_.IsRunning());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  // A run's start and end change nothing while the flag is held up.
+  changes.clear();
+  session_.SetHeld(true);
+  const DownloadRunResult result = session_.Run(DownloadSettings{}, PollingHooksFor(detection_));
+  EXPECT_EQ(result.files.size(), 1);
+  EXPECT_TRUE(session_.IsRunning());
+  EXPECT_EQ(changes, (std::vector<bool>{true}));
+  session_.SetHeld(false);
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DownloadRunTest, CancelFromAnotherThreadReachesTheRunningTransfer) {
+  Plug(kIdA, 1, 8000, {}, {}, /*paced=*/true);
+  FindAndSelect();
+  std::thread canceller;
+  bool cancelAccepted = false;
+  uint32_t loggerSeen = 0;
+  QObject::connect(&session_, &DownloadSession::progress, [&](int blocksDone, int blocksTotal, int, int) {
+    if (canceller.joinable() || blocksDone == 0 || blocksDone >= blocksTotal) return;
+    // Blocks are arriving: the transfer runs. The cancel comes from a thread
+    // of its own, as Ctrl-C's handler or a second window would send it.
+    loggerSeen = session_.CurrentLogger();
+    canceller = std::thread([&] { cancelAccepted = session_.Cancel(); });
+  });
+  const DownloadRunResult result = RunWith(DownloadSettings{});
+  ASSERT_TRUE(canceller.joinable()) << "the transfer was never seen running";
+  canceller.join();
+
+  EXPECT_TRUE(cancelAccepted);
+  EXPECT_EQ(loggerSeen, kIdA);
+  EXPECT_EQ(result.end, DownloadEnd::TransferCancelled);
+  EXPECT_EQ(observer_.finished, (std::vector<std::pair<uint32_t, int32_t>>{{kIdA, KVAQ50_ERR_CANCELLED}}))
+      << "the link library ended the transfer as cancelled";
+  EXPECT_LT(observer_.lastProgress[0], observer_.lastProgress[1]) << "stopped before the last block";
+  EXPECT_TRUE(result.files.isEmpty());
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(t.page->downloadButton()->isEnabled());
     QVERIFY(t.h.frame->isEnabled());
     QVERIFY(t.h.view().detection().IsPollingEnabled());
-    QVERIFY(!t.page->IsDownloadRunning());
+    QVERIFY(!t.h.view().downloadSession().IsRunning());
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
@@ -180,7 +180,8 @@ class DownloadTabTest : public QObject {
     QTimer probe;
     probe.setInterval(100);
     connect(&probe, &QTimer::timeout, this, [&] {
-      if (!t.page->IsDownloadRunning() || CurrentDownloadLogger() == 0) return;
+      const DownloadSession& session = t.h.view().downloadSession();
+      if (!session.IsRunning() || session.CurrentLogger() == 0) return;
       sawRunning = true;
       windowOff = !t.h.frame->isEnabled();
       t.h.frame->UpdateCommandStates();
@@ -203,6 +204,25 @@ class DownloadTabTest : public QObject {
     QCOMPARE(Texts(t.h.ui), QStringList({"データ吸い上げ中のため、終了できません。", res::Text(kTextDownloadCancelled)}));
     QVERIFY(t.viewer.starts.isEmpty());
     QVERIFY(t.h.frame->isEnabled());
+  }
+
+  void searchWithTheTabShownRaisesTheFlagMeanwhile() {
+    Tab t;
+    t.Start();
+    t.h.view().tabFrame()->ActivateTab(0);
+    QList<bool> changes;
+    bool buttonFollowed = true;
+    connect(&t.h.view().downloadSession(), &DownloadSession::runningChanged, this, [&](bool running) {
+      changes << running;
+      // The page applied the flag before anyone after it hears of it.
+      if (t.page->downloadButton()->isEnabled() == running) buttonFollowed = false;
+    });
+    QVERIFY(t.h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(changes, QList<bool>({true, false}));
+    QVERIFY(buttonFollowed);
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(2137)}));  // no logger connected
+    QVERIFY(t.page->downloadButton()->isEnabled());
+    QVERIFY(!t.h.view().downloadSession().IsRunning());
   }
 
   void contextMenuCommands() {

@@ -180,8 +180,9 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages.size(), size_t(1));
     QCOMPARE(h.ui.messages[0].text, res::Text(2137));
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
-    // The download tab's controls are back and its flag is down again.
-    QVERIFY(!h.view().IsDownloadRunning());
+    // The download tab's controls are back and the download-running flag is
+    // down again.
+    QVERIFY(!h.view().downloadSession().IsRunning());
   }
 
   void storedSettingsAreRepaired() {
@@ -300,10 +301,10 @@ class WindowTest : public QObject {
   }
 
   void closeRules() {
-    auto* page = new EmptyDownloadPage;
     Harness h;
-    h.Start(page);
-    page->SetDownloadRunning(true);
+    h.Start();
+    DownloadSession& download = h.view().downloadSession();
+    download.SetHeld(true);
     h.frame->UpdateCommandStates();
     QVERIFY(!h.frame->action(res::kCmdExit)->isEnabled());
     QVERIFY(!h.frame->close());
@@ -311,7 +312,7 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages[0].text, QString("データ吸い上げ中のため、終了できません。"));
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
 
-    page->SetDownloadRunning(false);
+    download.SetHeld(false);
     h.view().access().lock().SetScanInProgress();
     QVERIFY(!h.frame->close());
     QCOMPARE(h.ui.messages.size(), size_t(1));  // refused without a word

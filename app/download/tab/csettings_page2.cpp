@@ -66,7 +66,7 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
   periodRow->addWidget(new QLabel("時間前から", method));
   periodRow->addStretch(1);
   methodLayout->addLayout(periodRow);
-  connect(allData_, &QRadioButton::toggled, this, &CSettingsPage2::UpdateHoursEnabled);
+  connect(allData_, &QRadioButton::toggled, this, &CSettingsPage2::ApplyState);
 
   download_ = Named(new QPushButton("吸い上げ", this), ids::kDownload);
   details_ = Named(new QPushButton("詳細設定...", this), ids::kDetails);
@@ -140,38 +140,44 @@ void CSettingsPage2::LoadSettings() {
   nameWay_ = DownloadPrefs::nameWay();
   (DownloadPrefs::termWay() == kDownloadLastHours ? period_ : allData_)->setChecked(true);
   hours_->setText(DownloadPrefs::termHours());
-  UpdateHoursEnabled();
+  ApplyState();
 }
-
-void CSettingsPage2::UpdateHoursEnabled() { hours_->setEnabled(!controlsDisabled_ && period_->isChecked()); }
 
 void CSettingsPage2::Attach(CAq5xView* view, UserInterface* ui, commands::CommandRouter* router,
                             QWidget* mainWindow) {
   view_ = view;
+  session_ = &view->downloadSession();
   ui_ = ui;
   router_ = router;
   mainWindow_ = mainWindow;
   if (!graphHooks_.start) graphHooks_ = DesktopGraphLaunchHooks();
+
+  connect(session_, &DownloadSession::runningChanged, this, &CSettingsPage2::ApplyState);
+  connect(session_, &DownloadSession::statusReset, this, &CSettingsPage2::StatusReset);
+  connect(session_, &DownloadSession::runStarted, this, &CSettingsPage2::RunStarted);
+  connect(session_, &DownloadSession::loggerStarted, this, &CSettingsPage2::LoggerStarted);
+  connect(session_, &DownloadSession::progress, this, &CSettingsPage2::Progress);
+  connect(session_, &DownloadSession::loggerFinished, this, &CSettingsPage2::LoggerFinished);
+  connect(session_, &DownloadSession::runEnded, this, &CSettingsPage2::RunEnded);
+  ApplyState();
 }
 
-void CSettingsPage2::SetControlsEnabled(bool enable) {
-  controlsDisabled_ = !enable;
+void CSettingsPage2::ApplyState() {
+  const bool enable = !IsDownloadRunning();
   for (QWidget* w : {static_cast<QWidget*>(download_), static_cast<QWidget*>(details_),
                      static_cast<QWidget*>(allData_), static_cast<QWidget*>(period_)}) {
     w->setEnabled(enable);
   }
-  UpdateHoursEnabled();
+  hours_->setEnabled(enable && period_->isChecked());
 }
 
-void CSettingsPage2::EnableControls(bool enable) { SetControlsEnabled(enable); }
-
-bool CSettingsPage2::IsDownloadRunning() const { return controlsDisabled_ || aq50::IsDownloadRunning(); }
-
-bool CSettingsPage2::HasShownFileName() const { return !fileName_->text().trimmed().isEmpty(); }
+void CSettingsPage2::EnableControls(bool enable) {
+  if (session_ != nullptr) session_->SetHeld(!enable);
+}
 
 void CSettingsPage2::StartDownload() {
-  if (view_ == nullptr || ui_ == nullptr) return;
-  if (view_->IsScanning() || IsDownloadRunning()) return;
+  if (view_ == nullptr || session_ == nullptr || ui_ == nullptr) return;
+  if (view_->IsScanning() || session_->IsRunning()) return;
   view_->QuerySelection(true);
 
   DownloadSettings settings;
@@ -188,17 +194,17 @@ void CSettingsPage2::StartDownload() {
   hooks.openFiles = [view, ui, graph](const QStringList& files) {
     OpenFilesInGraphViewer(files, int(view->deviceList().size()), *ui, graph);
   };
-  lastRun_ = RunDownload(view_->deviceList(), view_->access(), *ui_, settings, this, hooks);
+  lastRun_ = session_->Run(settings, hooks);
 }
 
 void CSettingsPage2::CancelDownload() {
-  if (IsDownloadRunning()) CancelCurrentDownload();
+  if (IsDownloadRunning()) session_->Cancel();
 }
 
 void CSettingsPage2::OpenShownFile() {
-  if (ui_ == nullptr || !HasShownFileName()) return;
-  OpenFilesInGraphViewer({fileName_->text().trimmed()}, view_ != nullptr ? int(view_->deviceList().size()) : 0,
-                         *ui_, graphHooks_);
+  if (ui_ == nullptr || session_ == nullptr || session_->currentFile().isEmpty()) return;
+  OpenFilesInGraphViewer({session_->currentFile()}, view_ != nullptr ? int(view_->deviceList().size()) : 0, *ui_,
+                         graphHooks_);
 }
 
 void CSettingsPage2::OpenViewer() {
@@ -206,7 +212,8 @@ void CSettingsPage2::OpenViewer() {
 }
 
 // ---------------------------------------------------------------------------
-// What the run shows.
+// What the run shows. The controls follow runningChanged (ApplyState); the
+// window, the cursor and the device list's drags follow the run itself.
 
 void CSettingsPage2::StatusReset() {
   deviceName_->setText(kDeviceLabel);
@@ -217,7 +224,6 @@ void CSettingsPage2::StatusReset() {
 }
 
 void CSettingsPage2::RunStarted(int total) {
-  SetControlsEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(true);
   if (mainWindow_ != nullptr) mainWindow_->setEnabled(false);
@@ -247,7 +253,6 @@ void CSettingsPage2::LoggerFinished(const DeviceEntry& entry, int32_t result) {
 }
 
 void CSettingsPage2::RunEnded() {
-  SetControlsEnabled(true);
   QApplication::restoreOverrideCursor();
   if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(false);
   if (mainWindow_ != nullptr) mainWindow_->setEnabled(true);
@@ -307,7 +312,7 @@ bool CSettingsPage2::DropAt(QPoint pagePos) {
 
 void CSettingsPage2::showEvent(QShowEvent* event) {
   SettingsPage::showEvent(event);
-  if (shownBefore_) UpdateHoursEnabled();
+  if (shownBefore_) ApplyState();
   shownBefore_ = true;
 }
 

@@ -2,7 +2,9 @@
 // the last N hours), the buttons, and the status area that shows the logger
 // being handled, its file, its progress and the overall progress. It runs the
 // download of the selected loggers, started by its button, by the command
-// "記録データ吸い上げ" or by logger icons dropped on its status area.
+// "記録データ吸い上げ" or by logger icons dropped on its status area. The runs
+// go through the view's download session; the page shows what the session
+// signals and enables its controls from the session's download-running flag.
 #pragma once
 
 #include <QGroupBox>
@@ -13,7 +15,7 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "download_run.h"
+#include "download_session.h"
 #include "graph_launch.h"
 #include "tab_frame.h"
 
@@ -39,14 +41,15 @@ class CMyEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
-class CSettingsPage2 : public SettingsPage, public DownloadObserver {
+class CSettingsPage2 : public SettingsPage {
   Q_OBJECT
 
  public:
   explicit CSettingsPage2(QWidget* parent = nullptr);
 
-  // Joins the page to the window: the device list it downloads, the messages,
-  // the commands of its context menu, and the window disabled during a run.
+  // Joins the page to the window: the view's download session and device
+  // list, the messages, the commands of its context menu, and the window
+  // disabled during a run.
   void Attach(CAq5xView* view, UserInterface* ui, commands::CommandRouter* router, QWidget* mainWindow);
   // Replaces how the graph viewer is reached (tests).
   void SetGraphLaunchHooks(GraphLaunchHooks hooks) { graphHooks_ = std::move(hooks); }
@@ -58,7 +61,8 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
   void SetGiveUpMs(int ms) { giveUpMs_ = ms; }
 
   // Button "吸い上げ", the command and a drop: the download of the selected
-  // loggers. Ignored while a device poll runs or a download runs.
+  // loggers. Ignored while a device poll runs or the download-running flag
+  // is up.
   void StartDownload();
   // Logger icons dropped at this point of the page: a download starts (once
   // the drag is over) when the point is on the status area and no download
@@ -73,9 +77,9 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
   // The result of the last run (tests).
   const DownloadRunResult& lastRun() const { return lastRun_; }
 
+  // Around a search: disabling raises the session's download-running flag,
+  // and the controls follow the flag.
   void EnableControls(bool enable) override;
-  bool IsDownloadRunning() const override;
-  bool HasShownFileName() const override;
 
   // Controls, for tests.
   QRadioButton* allData() const { return allData_; }
@@ -91,14 +95,6 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
   QProgressBar* overall() const { return overall_; }
   QLabel* overallText() const { return overallText_; }
 
-  // ---- DownloadObserver ----
-  void StatusReset() override;
-  void RunStarted(int total) override;
-  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) override;
-  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) override;
-  void LoggerFinished(const DeviceEntry& entry, int32_t result) override;
-  void RunEnded() override;
-
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -109,11 +105,22 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
  private:
   void ShowMenu(QPoint globalPos);
   void LoadSettings();
-  void UpdateHoursEnabled();
   bool OverStatusArea(QPoint pagePos) const;
-  void SetControlsEnabled(bool enable);
+  bool IsDownloadRunning() const { return session_ != nullptr && session_->IsRunning(); }
+  // Every enable of the page's controls, from the download-running flag and
+  // the download method.
+  void ApplyState();
+
+  // What the session signals during a run.
+  void StatusReset();
+  void RunStarted(int total);
+  void LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path);
+  void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal);
+  void LoggerFinished(const DeviceEntry& entry, int32_t result);
+  void RunEnded();
 
   CAq5xView* view_ = nullptr;
+  DownloadSession* session_ = nullptr;
   UserInterface* ui_ = nullptr;
   commands::CommandRouter* router_ = nullptr;
   QWidget* mainWindow_ = nullptr;
@@ -122,7 +129,6 @@ class CSettingsPage2 : public SettingsPage, public DownloadObserver {
   int giveUpMs_ = kDownloadGiveUpMs;
   qint32 execGraph_ = DownloadPrefs::kExecGraph.fallback;
   qint32 nameWay_ = DownloadPrefs::kNameWay.fallback;
-  bool controlsDisabled_ = false;  // also the download-running flag
   bool shownBefore_ = false;
   DownloadRunResult lastRun_;
 

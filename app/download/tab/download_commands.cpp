@@ -23,7 +23,7 @@ void WireDownload(CMainFrame& frame, CSettingsPage2& page) {
   });
   router.Register(kCmdFileNameRule, [f] {
     CAq5xView* view = f->view();
-    if (view->IsDownloadRunning()) return;
+    if (view->downloadSession().IsRunning()) return;
     const Selection selection = view->QuerySelection(true);
     CFilenameRule dialog(view->deviceList(), f->ui(), f);
     if (dialog.exec() != QDialog::Accepted) return;

@@ -47,6 +47,7 @@ CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage
       ui_(ui),
       access_(ui),
       detection_(list_, access_, *this, *this),
+      download_(list_, access_),
       launchFlag_(kLaunchEventName) {
   setProperty("aq50DialogId", view::kMainWindowHelpId);
   setMouseTracking(true);
@@ -163,8 +164,6 @@ void CAq5xView::SearchWithMessages() {
   page->EnableControls(true);
   emit listChanged();
 }
-
-bool CAq5xView::IsDownloadRunning() const { return tabFrame_->sheet()->downloadPage()->IsDownloadRunning(); }
 
 // ---------------------------------------------------------------------------
 // Layout and splitter.

@@ -1,8 +1,9 @@
 // The main window's form view: the device list above the property pane, the
 // tab frame at the right edge and the splitter between the two lists. It owns
-// the device list and the detection that keeps it current (the 2-second poll,
-// arrival notices, the full search) and turns clicks, keys, drags and context
-// menu requests on the list into what the property pane shows.
+// the device list, the detection that keeps it current (the 2-second poll,
+// arrival notices, the full search) and the download session over the list,
+// and turns clicks, keys, drags and context menu requests on the list into
+// what the property pane shows.
 #pragma once
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "device_detection.h"
 #include "device_list.h"
 #include "device_list_ctrl.h"
+#include "download_session.h"
 #include "named_flag.h"
 #include "tab_frame.h"
 #include "view_rules.h"
@@ -47,6 +49,9 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   DeviceList& deviceList() { return list_; }
   device::DeviceAccess& access() { return access_; }
   DeviceDetection& detection() { return detection_; }
+  // The window's one download session: the download tab runs its downloads
+  // through it, and the command and close rules ask it whether one runs.
+  DownloadSession& downloadSession() { return download_; }
   CMyListCtrl* listCtrl() const { return listCtrl_; }
   QTreeWidget* propertyList() const { return propertyList_; }
   CStPropertyFrame* tabFrame() const { return tabFrame_; }
@@ -72,8 +77,6 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   void HandleNavigationKey(view::NavKey key);
   int listHeight() const { return layout_.listHeight; }
 
-  // The download tab's download-running flag.
-  bool IsDownloadRunning() const;
   // A device poll runs.
   bool IsScanning() { return access_.lock().IsScanInProgress(); }
 
@@ -115,6 +118,7 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   device::DeviceAccess access_;
   DeviceList list_;
   DeviceDetection detection_;
+  DownloadSession download_;
   CMyListCtrl* listCtrl_;
   QTreeWidget* propertyList_;
   CStPropertyFrame* tabFrame_ = nullptr;

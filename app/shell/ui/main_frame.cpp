@@ -238,11 +238,12 @@ QMenu* CMainFrame::BuildDeviceListMenu() {
 
 commands::CommandState CMainFrame::CurrentState() {
   commands::CommandState state;
-  state.busy = view_->IsDownloadRunning();
+  const DownloadSession& download = view_->downloadSession();
+  state.busy = download.IsRunning();
   state.scanning = view_->IsScanning();
   // Auto-select makes a lone listed logger count as selected.
   state.hasSelection = !view_->listCtrl()->SelectedItems().isEmpty() || view_->listCtrl()->ItemCount() == 1;
-  state.hasFileName = view_->tabFrame()->sheet()->downloadPage()->HasShownFileName();
+  state.hasFileName = !download.currentFile().isEmpty();
   return state;
 }
 
@@ -341,7 +342,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  switch (view::DecideClose(view_->IsDownloadRunning(), view_->IsScanning())) {
+  switch (view::DecideClose(view_->downloadSession().IsRunning(), view_->IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
       event->ignore();
       ui_->ShowMessage(Text(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);

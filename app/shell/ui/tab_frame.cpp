@@ -26,11 +26,6 @@ void SettingsPage::EnableControls(bool enable) {
 EmptyDownloadPage::EmptyDownloadPage(QWidget* parent)
     : SettingsPage(res::kDlgDownloadTab, "記録データ吸い上げ ", parent) {}
 
-void EmptyDownloadPage::EnableControls(bool enable) {
-  SettingsPage::EnableControls(enable);
-  running_ = !enable;
-}
-
 EmptyRecordingPage::EmptyRecordingPage(QWidget* parent)
     : SettingsPage(res::kDlgRecordingTab, "記録スタート ", parent) {}
 

@@ -20,33 +20,21 @@ class SettingsPage : public QWidget {
   int dialogId() const { return dialogId_; }
   const QString& title() const { return title_; }
 
-  // Enables or disables the page's controls (around a search, during a
-  // download). The download tab also raises its download-running flag while
-  // its controls are disabled.
+  // Enables or disables the page's controls around a search. Disabling the
+  // download tab also raises the download session's download-running flag.
   virtual void EnableControls(bool enable);
-  // The download tab's download-running flag; false for other pages.
-  virtual bool IsDownloadRunning() const { return false; }
-  // The download tab's file name box is not empty.
-  virtual bool HasShownFileName() const { return false; }
 
  private:
   int dialogId_;
   QString title_;
 };
 
-// The download tab until its workflow provides the real one: it keeps the
-// download-running flag the rest of the window looks at.
+// The download tab until its workflow provides the real one.
 class EmptyDownloadPage : public SettingsPage {
   Q_OBJECT
 
  public:
   explicit EmptyDownloadPage(QWidget* parent = nullptr);
-  void EnableControls(bool enable) override;
-  bool IsDownloadRunning() const override { return running_; }
-  void SetDownloadRunning(bool running) { running_ = running; }
-
- private:
-  bool running_ = false;
 };
 
 // The recording start tab until its workflow provides the real one.
