@@ -12,12 +12,12 @@
 #include "graph_model.h"
 #include "graph_window.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "window_link.h"
 
 namespace aq50::graph {
 namespace {
 
-constexpr int kTextWindowClass = 2609;  // "__Korvell_Corp_-Plotvane-Ver120"
 // How long a start keeps trying to reach the viewer that holds the lock.
 constexpr int kHandOverMs = 10000;
 constexpr int kRetryPauseMs = 100;
@@ -30,7 +30,7 @@ void PrintError(const QString& text) {
 
 }  // namespace
 
-QString GraphWindowClass() { return res::Text(kTextWindowClass); }
+QString GraphWindowClass() { return res::Text(kTextViewerWindowClass); }
 
 GraphApp::GraphApp() = default;
 

@@ -344,7 +344,6 @@ inline constexpr int kCmdAbout = 104;                 // "バージョン情報.
 inline constexpr int kCmdExit = 105;                  // "Tavlo for Windows常駐部の終了"
 inline constexpr int kMenuTray = 129;
 inline constexpr int kTrayIcon = 108;                 // icon id and icon resource
-inline constexpr int kTextTooltip = 103;              // string: "Tavlo 常駐部"
 inline constexpr int kDlgAbout = 103;                 // "バージョン情報"
 inline constexpr int kDlgSettings = 132;              // "常駐の設定"
 inline constexpr int kDoNotRun = 1000;                // "\"Tavlo for Windows 常駐部\" を実行しない"

@@ -4,11 +4,10 @@
 
 #include <QString>
 
+#include "text_ids.h"
+
 namespace aq50 {
 
-// The note appended to a temperature formula while the user works in °F:
-// "ﾟCに直して算出" (the logger always corrects in °C).
-inline constexpr int kTextCelsiusNote = 2078;
 // The formatted part " (y= ...)" holds at most this many characters; a longer
 // one is cut (only slopes or intercepts far outside 16 bits come near it).
 inline constexpr int kFormulaFieldChars = 32;

@@ -6,19 +6,12 @@
 
 #include "KvAq50Com.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "text_codec.h"
 #include "wait.h"
 
 namespace aq50::device {
 namespace {
-
-// Texts of the messages.
-constexpr int kTextBusy = 2066;
-constexpr int kTextReportHead = 2070;
-constexpr int kTextReportIntro = 2068;
-constexpr int kTextReportLine = 2271;
-constexpr int kTextReportRecordingNote = 2272;
-constexpr int kTextRecordingRefused = 2500;
 
 // A user's command waits this long for another communication to finish.
 constexpr int kCommandLockWaitMs = 1000;

@@ -24,6 +24,7 @@
 #include "download_prefs.h"
 #include "file_naming.h"
 #include "user_interface.h"
+#include "text_ids.h"
 
 namespace aq50 {
 
@@ -41,15 +42,6 @@ inline constexpr int kMaxDownloadHours = 99999;
 // "DownloadTermWay": all data, or the last N hours.
 inline constexpr int kDownloadAll = 0;
 inline constexpr int kDownloadLastHours = 1;
-
-// Texts of the string table shown by the run.
-inline constexpr int kTextHoursOutOfRange = 2156;  // "吸い上げ時間指定は1～99999までの…"
-inline constexpr int kTextSelectLoggers = 2180;    // "データを吸い上げる機器を選択してください。"
-inline constexpr int kTextDownloadDone = 2191;     // "記録データの吸い上げが終了しました。"
-inline constexpr int kTextDownloadCancelled = 2192;  // "データ吸い上げはキャンセルされました。"
-inline constexpr int kTextNoRecordedData = 2193;   // "[%s] はデータが記録されていません。"
-inline constexpr int kTextSaveFailed = 2057;       // "ファイルの保存に失敗しました。"
-inline constexpr int kTextNoFileNoGraph = 2079;    // "ファイルが作成できなかったのでグラフは開けません。…"
 
 struct DownloadSettings {
   // The defaults are those of the stored settings.

@@ -18,13 +18,10 @@
 #include "download_prefs.h"
 #include "user_interface.h"
 #include "window_prefs.h"
+#include "text_ids.h"
 
 namespace aq50 {
 
-// The texts of the folder list's column headers.
-inline constexpr int kTextFolderColumnName = 2170;    // "機器名"
-inline constexpr int kTextFolderColumnFolder = 2171;  // "フォルダ"
-inline constexpr int kTextFolderColumnId = 2172;      // "内部ID"
 inline constexpr int kFolderColumnCount = static_cast<int>(std::size(WindowPrefs::kFolderColumns));
 
 // One row of the folder list, as the list shows it.

@@ -17,6 +17,7 @@
 
 #include "device_entry.h"
 #include "user_interface.h"
+#include "text_ids.h"
 
 namespace aq50 {
 
@@ -40,13 +41,6 @@ inline constexpr char kDataFileSuffix[] = "thc";
 inline constexpr qsizetype kMaxFileNameBytes = 255;
 // The longest folder the save folder list accepts from the folder browser.
 inline constexpr int kMaxChosenFolderLength = 220;
-
-// Texts of the string table used here and by the two dialogs.
-inline constexpr int kTextSaveFilter = 2194;         // "Tavlo Data (*.thc)|*.thc||"
-inline constexpr int kTextFolderTooLong = 2173;      // "フォルダ名が長すぎます。"
-inline constexpr int kTextSelectFolderRows = 2174;   // "設定する機器を選択してください。"
-inline constexpr int kTextExampleDeviceName = 2611;  // "DeviceName"
-inline constexpr int kTextExampleId = 2612;          // "00001234"
 
 // The file name of a download: the parts of the rule in its order, joined by
 // '_', with ".thc". loggerName is the logger's Shift_JIS name (up to its first

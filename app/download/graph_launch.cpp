@@ -4,13 +4,13 @@
 
 #include "process_start.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "wait.h"
 #include "window_link.h"
 
 namespace aq50 {
 namespace {
 
-constexpr int kTextViewerClass = 2609;
 // A look for the viewer's window answers at once when none listens; one that
 // listens answers within this time.
 constexpr int kLookupTimeoutMs = 300;
@@ -19,7 +19,7 @@ constexpr int kLookPauseMs = 20;
 
 }  // namespace
 
-QString GraphViewerWindowClass() { return res::Text(kTextViewerClass); }
+QString GraphViewerWindowClass() { return res::Text(kTextViewerWindowClass); }
 
 GraphLaunchHooks DesktopGraphLaunchHooks() {
   GraphLaunchHooks hooks;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "user_interface.h"
+#include "text_ids.h"
 
 namespace aq50 {
 
@@ -17,9 +18,6 @@ inline constexpr char kGraphViewerProgram[] = "GraphTool";
 // How long the first start after a download may take to show its window
 // before the next file is handed over.
 inline constexpr int kGraphViewerWaitMs = 6000;
-
-inline constexpr int kTextGraphNotStarted = 2090;  // "グラフが起動できませんでした。"
-inline constexpr int kTextGraphNotOpened = 2181;   // "グラフが開けませんでした。\nスタートメニューより…"
 
 // The viewer's window class ("__Korvell_Corp_-Plotvane-Ver120").
 QString GraphViewerWindowClass();

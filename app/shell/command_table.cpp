@@ -2,18 +2,12 @@
 
 #include "ids.h"
 #include "string_table.h"
+#include "text_ids.h"
 
 namespace aq50::commands {
 namespace {
 
 using namespace aq50::res;
-
-// Message texts of the selection rules.
-constexpr int kTextSelectToMonitor = 2129;
-constexpr int kTextSelectToSet = 2126;
-constexpr int kTextManySelected = 2127;
-constexpr int kTextSelectOneToSet = 2155;
-constexpr int kTextSelectOneToAdjust = 2296;
 
 std::vector<CommandInfo> BuildTable() {
   using R = EnableRule;

@@ -9,15 +9,13 @@
 #include "port_registry.h"
 #include "port_scan.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "utilities.h"
 
 namespace aq50 {
 namespace {
 
 constexpr char kConnectionCountFileName[] = "_tmp_cnct";
-
-constexpr int kTextCommunicationFailed = 2060;
-constexpr int kTextNoLoggerConnected = 2137;
 
 // A full search waits this long for another communication to finish.
 constexpr int kSearchLockWaitMs = 1000;

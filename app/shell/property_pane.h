@@ -9,40 +9,9 @@
 
 #include "device_entry.h"
 #include "utilities.h"
+#include "text_ids.h"
 
 namespace aq50 {
-
-// Column headers: "項目" and "値".
-inline constexpr int kTextPropertyColumnLabel = 2100;
-inline constexpr int kTextPropertyColumnValue = 2101;
-
-// Row labels, in row order.
-inline constexpr int kTextRowDeviceName = 2102;      // "機器名称"
-inline constexpr int kTextRowCh1Name = 2103;         // "CH1名前"
-inline constexpr int kTextRowCh2Name = 2104;         // "CH2名前"
-inline constexpr int kTextRowCh3Name = 2142;         // "CH3名前"
-inline constexpr int kTextRowInterval = 2105;        // "記録インターバル"
-inline constexpr int kTextRowStartTime = 2106;       // "記録開始日時"
-inline constexpr int kTextRowStartMode = 2109;       // "記録開始方法"
-inline constexpr int kTextRowRecordingMode = 2110;   // "記録モード"
-inline constexpr int kTextRowCh1Correction = 2112;   // "CH1補正"
-inline constexpr int kTextRowCh2Correction = 2113;   // "CH2補正"
-inline constexpr int kTextRowCh3Correction = 2144;   // "CH3補正"
-inline constexpr int kTextRowSerial = 2114;          // "内部ID"
-inline constexpr int kTextRowSaveFolder = 2128;      // "データフォルダ"
-inline constexpr int kTextRowBattery = 2140;         // "電池レベル"
-
-// Value texts.
-inline constexpr int kTextStartImmediate = 2118;     // "即時"
-inline constexpr int kTextStartReserved = 2119;      // "予約"
-inline constexpr int kTextStartManual = 2138;        // "マニュアル"
-inline constexpr int kTextModeEndless = 2120;        // "エンドレス"
-inline constexpr int kTextModeOneTime = 2121;        // "ワンタイム"
-inline constexpr int kTextCorrectionSet = 2130;      // "有り"
-inline constexpr int kTextCorrectionNone = 2131;     // "なし"
-inline constexpr int kTextBatteryEmpty = 2152;       // "電池残量なし"
-inline constexpr int kTextBatteryLow = 2153;         // "電池が残り少ない状態です"
-inline constexpr int kTextBatteryOk = 2154;          // "あり"
 
 // The rows, in the order the pane lists them; a row's item data is its index.
 enum PropertyRowIndex : size_t {

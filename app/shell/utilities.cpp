@@ -16,19 +16,12 @@
 #include "aq50/reading_codes.h"
 #include "aq50/shift_jis.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "text_codec.h"
 
 namespace aq50 {
 
 namespace {
-
-// Texts of the string table used here.
-constexpr int kTextHelpFailed = 2270;
-constexpr int kTextHelpFile = 2607;
-constexpr int kTextForbiddenChars = 2617;
-constexpr int kTextJanuary = 2621;  // … 2632 December
-constexpr int kTextCompanyFolder = 2643;
-constexpr int kTextApplicationFolder = 2644;
 
 constexpr qsizetype kCompactTimestampLength = 14;
 constexpr qsizetype kFolderSearchStop = 2;  // the search for '/' ends at the third character

@@ -6,6 +6,7 @@
 #include "KvAq50Com.h"
 #include "device_access.h"
 #include "string_table.h"
+#include "text_ids.h"
 
 namespace aq50::device {
 namespace {
@@ -28,7 +29,7 @@ class ErrorReportTest : public ::testing::Test {
     return ui_.messages.back();
   }
 
-  QString Head() const { return res::Text(2070) + "\n\n" + res::Text(2068); }
+  QString Head() const { return res::Text(kTextReportHead) + "\n\n" + res::Text(kTextReportIntro); }
 
   ScriptedUserInterface ui_;
   DeviceAccess access_{ui_, [](int) {}};
@@ -70,7 +71,7 @@ TEST_F(ErrorReportTest, LastLoggerRefusedWhileRecordingShowsTheRecordingMessageO
   report.Add(kLab, KVAQ50_ERR_RECORDING);
   access_.ShowErrorReport(report.ids, report.codes);
   const auto& shown = OnlyMessage();
-  EXPECT_EQ(shown.text, res::Text(2500));
+  EXPECT_EQ(shown.text, res::Text(kTextRecordingRefused));
   EXPECT_EQ(shown.icon, MessageIcon::Information);
   EXPECT_EQ(shown.buttons, MessageButtons::Ok);
 }

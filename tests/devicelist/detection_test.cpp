@@ -17,6 +17,7 @@
 #include "fake_view.h"
 #include "sim_logger.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "utilities.h"
 
 namespace aq50::devicelisttest {
@@ -162,7 +163,7 @@ TEST_F(DetectionTest, SearchWhileAnotherCommunicationHoldsTheLockSaysBusy) {
   detection_.StartUp();
   ASSERT_TRUE(access_.lock().TryAcquire(0));
   detection_.SearchDevices(true);
-  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(2066)}));
+  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
   EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA})) << "the list is left as it was";
   detection_.SearchDevices(false);
   EXPECT_EQ(ui_.messages.size(), 1u) << "without messages the search just stops";
@@ -366,7 +367,7 @@ TEST_F(DetectionTest, CommandArrivingDuringAPollFailsAtOnceWithTheBusyMessage) {
   ASSERT_TRUE(detection_.PollTick());
   ASSERT_TRUE(searched);
   EXPECT_TRUE(scanFlagSeen);
-  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(2066)}));
+  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
   EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA})) << "the poll finished its scan";
 }
 

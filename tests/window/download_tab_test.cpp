@@ -16,6 +16,7 @@
 #include "ids.h"
 #include "settings_store.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "window_harness.h"
 
 using namespace aq50;
@@ -220,7 +221,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(t.h.frame->router().Execute(res::kCmdSearchDevices));
     QCOMPARE(changes, QList<bool>({true, false}));
     QVERIFY(buttonFollowed);
-    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(2137)}));  // no logger connected
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextNoLoggerConnected)}));  // no logger connected
     QVERIFY(t.page->downloadButton()->isEnabled());
     QVERIFY(!t.h.view().downloadSession().IsRunning());
   }

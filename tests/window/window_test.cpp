@@ -31,6 +31,7 @@
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "utilities.h"
 #include "window_link.h"
 
@@ -178,7 +179,7 @@ class WindowTest : public QObject {
     h.Start();
     QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
     QCOMPARE(h.ui.messages.size(), size_t(1));
-    QCOMPARE(h.ui.messages[0].text, res::Text(2137));
+    QCOMPARE(h.ui.messages[0].text, res::Text(kTextNoLoggerConnected));
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
     // The download tab's controls are back and the download-running flag is
     // down again.
@@ -384,8 +385,8 @@ class WindowTest : public QObject {
     QTest::newRow("monitor three") << int(R::MonitorAtLeastOne) << 3 << true << true << "";
     QTest::newRow("names none") << int(R::SetAtLeastOneConfirm) << 0 << true << false << "設定する機器を選択してください。";
     QTest::newRow("names three, no") << int(R::SetAtLeastOneConfirm) << 3 << false << false
-                                     << res::Text(2127);
-    QTest::newRow("names three, yes") << int(R::SetAtLeastOneConfirm) << 3 << true << true << res::Text(2127);
+                                     << res::Text(kTextManySelected);
+    QTest::newRow("names three, yes") << int(R::SetAtLeastOneConfirm) << 3 << true << true << res::Text(kTextManySelected);
     QTest::newRow("names one") << int(R::SetAtLeastOneConfirm) << 1 << true << true << "";
     QTest::newRow("pressure two") << int(R::SetExactlyOne) << 2 << true << false << "設定する機器を1台のみ選択してください。";
     QTest::newRow("adjust two") << int(R::AdjustExactlyOne) << 2 << true << false << "調整する機器を１台のみ選択してください。";

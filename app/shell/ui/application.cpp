@@ -9,14 +9,12 @@
 #include "process_start.h"
 #include "program_state.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "utilities.h"
 #include "window_link.h"
 
 namespace aq50::ui {
 namespace {
-
-constexpr int kTextInstanceLock = 1026;  // "Korvell_AQ-50_InitInstance"
-constexpr int kTextTitle = 2050;         // "Tavlo for Windows"
 
 }  // namespace
 

@@ -15,11 +15,10 @@
 
 #include "icons.h"
 #include "string_table.h"
+#include "text_ids.h"
 
 namespace aq50::ui {
 namespace {
-
-constexpr int kTextColumn = 2102;  // "機器名称"
 
 std::optional<view::NavKey> NavKeyOf(int key) {
   switch (key) {
@@ -44,7 +43,7 @@ std::optional<view::NavKey> NavKeyOf(int key) {
 
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QStackedWidget(parent) {
   model_.setColumnCount(1);
-  model_.setHorizontalHeaderLabels({res::Text(kTextColumn)});
+  model_.setHorizontalHeaderLabels({res::Text(kTextRowDeviceName)});
 
   icons_ = new QListView(this);
   icons_->setViewMode(QListView::IconMode);

@@ -12,6 +12,7 @@
 #include "program_state.h"
 #include "property_pane.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "text_codec.h"
 #include "wait.h"
 #include "window_prefs.h"
@@ -19,7 +20,6 @@
 namespace aq50::ui {
 namespace {
 
-constexpr int kTextTimerFailed = 2053;  // "タイマーの作成に失敗しました。…"
 constexpr char kLaunchEventName[] = "WinCtrlAQ50";
 const QColor kListColour(248, 255, 248);
 

@@ -16,6 +16,7 @@
 #include "icons.h"
 #include "ids.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "utilities.h"
 #include "view_rules.h"
 #include "window_prefs.h"
@@ -25,9 +26,6 @@ namespace {
 
 using namespace aq50::res;
 
-constexpr int kTextWindowClass = 2604;     // "AQ50_Module"
-constexpr int kTextTitle = 2050;           // "Tavlo for Windows"
-constexpr int kTextCannotExit = 2091;      // "データ吸い上げ中のため、終了できません。"
 constexpr char kWindowTitlePart[] = "AQ-50";
 constexpr char kCommandProperty[] = "aq50CommandId";
 constexpr int kStatusMessageWidth = 310;
@@ -103,7 +101,7 @@ void CMyStatusBar::SetStatusText(const QString& text) { status_->setText(text); 
 // ---------------------------------------------------------------------------
 // Frame.
 
-QString CMainFrame::WindowClass() { return Text(kTextWindowClass); }
+QString CMainFrame::WindowClass() { return Text(kTextMainWindowClass); }
 
 CMainFrame::CMainFrame(UserInterface* ui, SettingsPage* downloadPage, SettingsPage* recordingPage,
                        QWidget* parent)

@@ -6,11 +6,10 @@
 #include <QPushButton>
 
 #include "string_table.h"
+#include "text_ids.h"
 
 namespace aq50::ui {
 namespace {
-
-constexpr int kTextTitle = 2050;  // "Tavlo for Windows"
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {

@@ -4,13 +4,12 @@
 
 #include "ids.h"
 #include "string_table.h"
+#include "text_ids.h"
 #include "view_rules.h"
 #include "window_prefs.h"
 
 namespace aq50::ui {
 namespace {
-
-constexpr int kTextFrameTitle = 102;  // "ﾌﾟﾛﾊﾟﾃｨ ｼｰﾄ"
 
 }  // namespace
 
