@@ -16,10 +16,10 @@
 #include <cstring>
 #include <vector>
 
-#include "csettings_page2.h"
+#include "download_tab.h"
 #include "download_commands.h"
 #include "download_prefs.h"
-#include "main_frame.h"
+#include "main_window.h"
 #include "sim_logger.h"
 
 int main(int argc, char** argv) {
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
 
-  auto* page = new aq50::ui::CSettingsPage2;
+  auto* page = new aq50::ui::DownloadTab;
   aq50::ScriptedUserInterface ui;
-  aq50::ui::CMainFrame frame(&ui, page);
+  aq50::ui::MainWindow frame(&ui, page);
   aq50::ui::WireDownload(frame, *page);
   frame.StartUp();
   frame.show();

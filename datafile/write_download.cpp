@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "CFileQX7.h"
+#include "data_file_writer.h"
 #include "aq50/shift_jis.h"
 #include "datafile_bytes.h"
 #include "local_time.h"
@@ -84,7 +84,7 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
   std::tm localStart{};
   if (!ToLocalTime(FirstRecordTime(timing), localStart)) return false;
 
-  CFileQX7 writer;
+  DataFileWriter writer;
   if (!writer.WriteOpen(path)) return false;
   writer.StartSetHeader();
   for (uint16_t channel = 1; channel <= kChannels; ++channel) writer.RegistChannelNo(channel);

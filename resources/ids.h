@@ -123,10 +123,10 @@ inline constexpr int kHelpLimits = 92190;             // dialog 221
 // Controls, one namespace per dialog.
 
 // Main window form view (dialog 101).
-namespace device_view {
+namespace main_view {
 inline constexpr int kDeviceList = 1000;
 inline constexpr int kPropertyList = 1016;
-}  // namespace device_view
+}  // namespace main_view
 
 // Download tab (dialog 104).
 namespace download_tab {

@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "application.h"
-#include "csettings_page2.h"
+#include "download_tab.h"
 #include "download_commands.h"
 #include "settings_store.h"
 
@@ -10,15 +10,15 @@ int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(aq50::settings::kApplication);
   QApplication::setOrganizationName(aq50::settings::kCompany);
-  aq50::ui::CAq5xApp app;
-  aq50::ui::CSettingsPage2* downloadPage = nullptr;
+  aq50::ui::Application app;
+  aq50::ui::DownloadTab* downloadPage = nullptr;
   app.SetExtensions({
-      .makeDownloadPage = [&downloadPage]() -> aq50::ui::SettingsPage* {
-        downloadPage = new aq50::ui::CSettingsPage2;
+      .makeDownloadPage = [&downloadPage]() -> aq50::ui::TabPage* {
+        downloadPage = new aq50::ui::DownloadTab;
         return downloadPage;
       },
       .makeRecordingPage = {},
-      .wire = [&downloadPage](aq50::ui::CMainFrame& frame) { aq50::ui::WireDownload(frame, *downloadPage); },
+      .wire = [&downloadPage](aq50::ui::MainWindow& frame) { aq50::ui::WireDownload(frame, *downloadPage); },
   });
   if (!app.InitInstance()) return 0;
   const int rc = QApplication::exec();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "CFileQX7.h"
+#include "data_file_writer.h"
 #include "crc32.h"
 #include "data_file_reader.h"
 #include "local_time.h"
@@ -50,7 +50,7 @@ std::tm LocalOf(int64_t utc) {
 }
 
 // Gives the writer every value of a channel through its calls.
-int SaveThrough(CFileQX7& writer, const DataChannel& c) {
+int SaveThrough(DataFileWriter& writer, const DataChannel& c) {
   writer.StartSetRecord();
   writer.SetChannelName(c.nameChannel, c.name);
   writer.SetRecSTime(LocalOf(c.start.utcSeconds), c.start.value);
@@ -114,7 +114,7 @@ class DataFileFormat : public ::testing::Test {
   // The sample written through the writer; its bytes.
   QByteArray WriteSample(const QString& path) {
     const DataFile sample = Sample();
-    CFileQX7 writer;
+    DataFileWriter writer;
     EXPECT_EQ(writer.WriteOpen(path), 1);
     writer.StartSetHeader();
     for (const uint16_t channel : sample.registeredChannels) writer.RegistChannelNo(channel);
@@ -155,7 +155,7 @@ TEST_F(DataFileFormat, EveryValueTheWriterIsGivenComesBack) {
 // change of the format and needs a new version.
 TEST_F(DataFileFormat, BytesFollowTheDocumentedExample) {
   const QString path = PathOf("example.thc");
-  CFileQX7 writer;
+  DataFileWriter writer;
   ASSERT_EQ(writer.WriteOpen(path), 1);
   writer.StartSetHeader();
   writer.RegistChannelNo(1);
@@ -218,7 +218,7 @@ TEST(DataFileStartTime, KeepsTheMomentAndItsUtcOffset) {
   };
   for (const auto& c : cases) {
     const QString path = dir.filePath(QString::fromLatin1(c.name));
-    CFileQX7 writer;
+    DataFileWriter writer;
     ASSERT_EQ(writer.WriteOpen(path), 1);
     writer.StartSetHeader();
     ASSERT_EQ(writer.SaveHeader(), 1);
@@ -367,18 +367,18 @@ TEST_F(DataFileFormat, AMissingFileCannotBeOpened) {
 TEST_F(DataFileFormat, MisuseOfTheWriterLeavesNoFile) {
   const struct {
     const char* name;
-    void (*misuse)(CFileQX7&);
+    void (*misuse)(DataFileWriter&);
   } cases[] = {
-      {"a value set outside a record", [](CFileQX7& w) { w.SetChAttr55(1); }},
-      {"a negative code count", [](CFileQX7& w) { w.StartSetRecord(); w.SetRawData(0, -1, nullptr); w.SaveChannel(); }},
-      {"codes missing", [](CFileQX7& w) { w.StartSetRecord(); w.SetRawData(0, 3, nullptr); w.SaveChannel(); }},
+      {"a value set outside a record", [](DataFileWriter& w) { w.SetChAttr55(1); }},
+      {"a negative code count", [](DataFileWriter& w) { w.StartSetRecord(); w.SetRawData(0, -1, nullptr); w.SaveChannel(); }},
+      {"codes missing", [](DataFileWriter& w) { w.StartSetRecord(); w.SetRawData(0, 3, nullptr); w.SaveChannel(); }},
       {"a text longer than 65535 bytes",
-       [](CFileQX7& w) { w.StartSetRecord(); w.SetChannelName(1, QByteArray(70000, 'x')); w.SaveChannel(); }},
-      {"a second header", [](CFileQX7& w) { w.StartSetHeader(); }},
+       [](DataFileWriter& w) { w.StartSetRecord(); w.SetChannelName(1, QByteArray(70000, 'x')); w.SaveChannel(); }},
+      {"a second header", [](DataFileWriter& w) { w.StartSetHeader(); }},
   };
   for (const auto& c : cases) {
     const QString path = PathOf(QString::fromLatin1(c.name));
-    CFileQX7 writer;
+    DataFileWriter writer;
     ASSERT_EQ(writer.WriteOpen(path), 1);
     writer.StartSetHeader();
     ASSERT_EQ(writer.SaveHeader(), 1);

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CFileQX7.h"
+#include "data_file_writer.h"
 #include "data_file_reader.h"
 #include "time_zone.h"
 #include "write_download.h"
@@ -208,7 +208,7 @@ TEST_F(WriteDownload, AFailedWriteKeepsTheFileThatWasThere) {
 TEST_F(WriteDownload, ACloseAfterAFailedSaveCommitsNothing) {
   const QString path = PathOf("logger.thc");
   ASSERT_TRUE(WriteAll(path, "earlier download"));
-  CFileQX7 writer;
+  DataFileWriter writer;
   ASSERT_EQ(writer.WriteOpen(path), 1);
   writer.StartSetHeader();
   writer.RegistChannelNo(1);
@@ -230,7 +230,7 @@ TEST_F(WriteDownload, ACloseAfterAFailedSaveCommitsNothing) {
 TEST_F(WriteDownload, AWriterDestroyedWithoutCloseLeavesNothing) {
   const QString path = PathOf("logger.thc");
   {
-    CFileQX7 writer;
+    DataFileWriter writer;
     ASSERT_EQ(writer.WriteOpen(path), 1);
     writer.StartSetHeader();
     ASSERT_EQ(writer.SaveHeader(), 1);

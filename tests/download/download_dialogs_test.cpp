@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "cdetail_download.h"
-#include "cfilename_rule.h"
+#include "download_details_dialog.h"
+#include "file_name_rule_dialog.h"
 #include "download_prefs.h"
 #include "file_naming.h"
 #include "ids.h"
@@ -60,7 +60,7 @@ class DownloadDialogsTest : public QObject {
     devices.Append(Entry(0x00A50001, "LAB", "/data/lab"));
     devices.Append(Entry(0x00A5BEEF, "OUT", "/data/out"));
     ScriptedUserInterface ui;
-    ui::CFilenameRule dialog(devices, ui);
+    ui::FileNameRuleDialog dialog(devices, ui);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.property("aq50DialogId").toInt(), 139);
@@ -145,7 +145,7 @@ class DownloadDialogsTest : public QObject {
     DeviceList devices;
     devices.Append(Entry(0x00A50001, "LAB", "/data/lab"));
     ScriptedUserInterface ui;
-    ui::CFilenameRule dialog(devices, ui);
+    ui::FileNameRuleDialog dialog(devices, ui);
     dialog.show();
     Control<QAbstractButton>(dialog, res::file_name_rule::kRuleDateId)->click();
     Control<QTreeWidget>(dialog, res::file_name_rule::kFolderList)->selectAll();
@@ -161,7 +161,7 @@ class DownloadDialogsTest : public QObject {
     DownloadPrefs::setExecGraph(0);
     DownloadPrefs::setNameWay(kNameWayAsk);
 
-    ui::CDetailDownload dialog;
+    ui::DownloadDetailsDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.property("aq50DialogId").toInt(), 141);

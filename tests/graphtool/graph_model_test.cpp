@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "CFileQX7.h"
+#include "data_file_writer.h"
 #include "command_line.h"
 #include "fixture.h"
 #include "graph_model.h"
@@ -156,7 +156,7 @@ TEST_F(GraphModelTest, ChannelsWithoutKindsAreTakenByNumber) {
   ScopedTimeZone zone(kJapanRule);
   const QString path = PathOf("plain.thc");
   {
-    aq50::datafile::CFileQX7 writer;
+    aq50::datafile::DataFileWriter writer;
     ASSERT_EQ(writer.WriteOpen(path), 1);
     writer.StartSetHeader();
     for (const uint16_t ch : std::initializer_list<uint16_t>{3, 1, 7}) writer.RegistChannelNo(ch);
@@ -304,7 +304,7 @@ TEST_F(GraphModelTest, UnreadableFilesSayWhichAndWhy) {
 
   // A sound file with nothing the viewer can draw.
   {
-    aq50::datafile::CFileQX7 writer;
+    aq50::datafile::DataFileWriter writer;
     ASSERT_EQ(writer.WriteOpen(PathOf("other.thc")), 1);
     writer.StartSetHeader();
     writer.RegistChannelNo(9);

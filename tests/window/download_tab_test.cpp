@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "command_table.h"
-#include "cfilename_rule.h"
-#include "csettings_page2.h"
+#include "file_name_rule_dialog.h"
+#include "download_tab.h"
 #include "data_file_reader.h"
 #include "download_commands.h"
 #include "ids.h"
@@ -46,11 +46,11 @@ struct FakeViewer {
 
 struct Tab {
   Harness h;
-  CSettingsPage2* page = nullptr;
+  DownloadTab* page = nullptr;
   FakeViewer viewer;
 
   void Start() {
-    page = new CSettingsPage2;
+    page = new DownloadTab;
     h.Start(page);
     WireDownload(*h.frame, *page);
     page->SetGraphLaunchHooks(viewer.Hooks());
@@ -250,7 +250,7 @@ class DownloadTabTest : public QObject {
     t.Start();
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
-      auto* dialog = qobject_cast<CFilenameRule*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<FileNameRuleDialog*>(QApplication::activeModalWidget());
       opened = dialog != nullptr;
       if (dialog != nullptr) dialog->accept();
     });

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main_frame.h"
+#include "main_window.h"
 #include "qt_test_env.h"
 #include "sim_logger.h"
 #include "text_codec.h"
@@ -43,14 +43,14 @@ class Harness {
     return *sims.back();
   }
 
-  CMainFrame& Start(SettingsPage* downloadPage = nullptr) {
-    frame = std::make_unique<CMainFrame>(&ui, downloadPage);
+  MainWindow& Start(TabPage* downloadPage = nullptr) {
+    frame = std::make_unique<MainWindow>(&ui, downloadPage);
     frame->StartUp();
     frame->show();
     return *frame;
   }
 
-  CAq5xView& view() { return *frame->view(); }
+  MainView& view() { return *frame->view(); }
   int Listed() { return view().listCtrl()->ItemCount(); }
   QString Row(size_t row) { return view().propertyList()->topLevelItem(int(row))->text(1); }
   QStringList Names() {
@@ -62,7 +62,7 @@ class Harness {
   test::PortDir ports;
   std::vector<std::unique_ptr<test::SimLogger>> sims;
   ScriptedUserInterface ui;
-  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<MainWindow> frame;
 };
 
 }  // namespace aq50::ui::test_support

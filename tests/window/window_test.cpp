@@ -24,7 +24,7 @@
 #include "command_table.h"
 #include "device_detection.h"
 #include "ids.h"
-#include "main_frame.h"
+#include "main_window.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "settings_store.h"
@@ -289,7 +289,7 @@ class WindowTest : public QObject {
   void splitterDragStoresTheListHeight() {
     Harness h;
     h.Start();
-    CAq5xView& v = h.view();
+    MainView& v = h.view();
     const int y = v.listCtrl()->geometry().bottom() + 3;  // on the band
     const QPoint start(v.listCtrl()->geometry().center().x(), y);
     QTest::mouseMove(&v, start);
@@ -438,7 +438,7 @@ class WindowTest : public QObject {
   }
 
   void aboutBox() {
-    CAboutDlg about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QString("バージョン情報"));
     auto* line = about.findChild<QLabel*>("versionLine");
     QVERIFY(line != nullptr);
@@ -470,7 +470,7 @@ class WindowTest : public QObject {
     first.setProcessEnvironment(env);
     first.start(AQ50_MAIN_PROGRAM, {});
     QVERIFY(first.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(CMainFrame::WindowClass()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -480,7 +480,7 @@ class WindowTest : public QObject {
     QCOMPARE(second.exitCode(), 0);
     // The first is untouched and still answers the launcher.
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(platform::SendToWindow(CMainFrame::WindowClass(), platform::kActivateMessage, {}));
+    QVERIFY(platform::SendToWindow(MainWindow::WindowClass(), platform::kActivateMessage, {}));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
   }

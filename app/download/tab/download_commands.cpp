@@ -1,20 +1,20 @@
 #include "download_commands.h"
 
-#include "cdetail_download.h"
-#include "cfilename_rule.h"
-#include "csettings_page2.h"
+#include "download_details_dialog.h"
+#include "file_name_rule_dialog.h"
+#include "download_tab.h"
 #include "file_name_rule_model.h"
 #include "ids.h"
-#include "main_frame.h"
+#include "main_window.h"
 
 namespace aq50::ui {
 
-void WireDownload(CMainFrame& frame, CSettingsPage2& page) {
+void WireDownload(MainWindow& frame, DownloadTab& page) {
   using namespace aq50::res;
   page.Attach(frame.view(), &frame.ui(), &frame.router(), &frame);
   commands::CommandRouter& router = frame.router();
-  CSettingsPage2* p = &page;
-  CMainFrame* f = &frame;
+  DownloadTab* p = &page;
+  MainWindow* f = &frame;
   router.Register(kCmdOpenGraph, [p] { p->OpenViewer(); });
   router.Register(kCmdGraphShownFile, [p] { p->OpenShownFile(); });
   router.Register(kCmdDownloadSelected, [p, f] {
@@ -22,16 +22,16 @@ void WireDownload(CMainFrame& frame, CSettingsPage2& page) {
     p->StartDownload();
   });
   router.Register(kCmdFileNameRule, [f] {
-    CAq5xView* view = f->view();
+    MainView* view = f->view();
     if (view->downloadSession().IsRunning()) return;
     const Selection selection = view->QuerySelection(true);
-    CFilenameRule dialog(view->deviceList(), f->ui(), f);
+    FileNameRuleDialog dialog(view->deviceList(), f->ui(), f);
     if (dialog.exec() != QDialog::Accepted) return;
     TakeOverSaveFolders(dialog.devices(), view->deviceList());
     if (selection.count == 1) view->ShowDeviceProperties(selection.firstIndex);
   });
   page.SetDetailDialog([f](qint32& execGraph, qint32& nameWay) {
-    CDetailDownload dialog(f);
+    DownloadDetailsDialog dialog(f);
     if (dialog.exec() != QDialog::Accepted) return false;
     execGraph = dialog.execGraph();
     nameWay = dialog.nameWay();

@@ -6,9 +6,9 @@
 
 namespace aq50::ui {
 
-class CMainFrame;
-class CSettingsPage2;
+class MainWindow;
+class DownloadTab;
 
-void WireDownload(CMainFrame& frame, CSettingsPage2& page);
+void WireDownload(MainWindow& frame, DownloadTab& page);
 
 }  // namespace aq50::ui

@@ -11,9 +11,9 @@
 
 namespace aq50::ui {
 
-QString CAboutDlg::VersionLine() { return "Tavlo for Windows Version 1.03"; }
+QString AboutDialog::VersionLine() { return "Tavlo for Windows Version 1.03"; }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("バージョン情報");
   setProperty("aq50DialogId", res::kDlgAbout);
   auto* icon = new QLabel(this);

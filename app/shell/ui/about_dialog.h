@@ -5,13 +5,13 @@
 
 namespace aq50::ui {
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
   // The version line as the box shows it.
   static QString VersionLine();
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace aq50::ui

@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "app_prefs.h"
-#include "main_frame.h"
+#include "main_window.h"
 #include "process_start.h"
 #include "program_state.h"
 #include "string_table.h"
@@ -14,29 +14,19 @@
 #include "window_link.h"
 
 namespace aq50::ui {
-namespace {
+QString Application::InstanceLockName() { return res::Text(kTextInstanceLock); }
 
-}  // namespace
-
-bool CAq5xDoc::OnNewDocument() {
-  modified_ = false;
-  title_ = res::Text(kTextTitle);
-  return true;
-}
-
-QString CAq5xApp::InstanceLockName() { return res::Text(kTextInstanceLock); }
-
-CAq5xApp::CAq5xApp() {
+Application::Application() {
   auto translator = std::make_unique<QTranslator>();
   if (translator->load(QDir(ProgramFolder()).filePath(kResourceFile))) resources_ = std::move(translator);
 }
 
-CAq5xApp::~CAq5xApp() {
+Application::~Application() {
   frame_.reset();
   if (resources_) QCoreApplication::removeTranslator(resources_.get());
 }
 
-bool CAq5xApp::InitInstance() {
+bool Application::InitInstance() {
   if (resources_) QCoreApplication::installTranslator(resources_.get());
 
   // One main program per user: a second start ends here without a word.
@@ -45,14 +35,13 @@ bool CAq5xApp::InitInstance() {
   // Help pages open in the desktop's browser.
   SetHelpOpener([](const QUrl& page) { return QDesktopServices::openUrl(page); });
 
-  if (!document_.OnNewDocument()) return false;
-  SettingsPage* downloadPage = extensions_.makeDownloadPage ? extensions_.makeDownloadPage() : nullptr;
-  SettingsPage* recordingPage = extensions_.makeRecordingPage ? extensions_.makeRecordingPage() : nullptr;
-  frame_ = std::make_unique<CMainFrame>(nullptr, downloadPage, recordingPage);
+  TabPage* downloadPage = extensions_.makeDownloadPage ? extensions_.makeDownloadPage() : nullptr;
+  TabPage* recordingPage = extensions_.makeRecordingPage ? extensions_.makeRecordingPage() : nullptr;
+  frame_ = std::make_unique<MainWindow>(nullptr, downloadPage, recordingPage);
   if (extensions_.wire) extensions_.wire(*frame_);
   // The launcher and other programs find the window by its class.
-  windowServer_ = std::make_unique<platform::WindowServer>(CMainFrame::WindowClass());
-  connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &CMainFrame::Activate);
+  windowServer_ = std::make_unique<platform::WindowServer>(MainWindow::WindowClass());
+  connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &MainWindow::Activate);
   windowServer_->Listen();
 
   frame_->StartUp();
@@ -66,7 +55,7 @@ bool CAq5xApp::InitInstance() {
   return true;
 }
 
-int CAq5xApp::ExitInstance() {
+int Application::ExitInstance() {
   frame_.reset();
   windowServer_.reset();
   instance_.Unlock();

@@ -18,24 +18,10 @@ class WindowServer;
 
 namespace aq50::ui {
 
-class CMainFrame;
-class SettingsPage;
+class MainWindow;
+class TabPage;
 
-// The document of the single-document window: no data, a plain modified flag
-// and the title "Tavlo for Windows".
-class CAq5xDoc {
- public:
-  bool OnNewDocument();
-  const QString& title() const { return title_; }
-  bool IsModified() const { return modified_; }
-  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
-
- private:
-  QString title_;
-  bool modified_ = false;
-};
-
-class CAq5xApp : public QObject {
+class Application : public QObject {
   Q_OBJECT
 
  public:
@@ -49,16 +35,16 @@ class CAq5xApp : public QObject {
   // What the workflows add to the window: their tab pages and the wiring of
   // their commands, run once the frame exists and before its start-up.
   struct Extensions {
-    std::function<SettingsPage*()> makeDownloadPage;
-    std::function<SettingsPage*()> makeRecordingPage;
-    std::function<void(CMainFrame& frame)> wire;
+    std::function<TabPage*()> makeDownloadPage;
+    std::function<TabPage*()> makeRecordingPage;
+    std::function<void(MainWindow& frame)> wire;
   };
 
   // Loads the optional resource file from the program folder; a missing one
   // is no error.
-  CAq5xApp();
+  Application();
   void SetExtensions(Extensions extensions) { extensions_ = std::move(extensions); }
-  ~CAq5xApp() override;
+  ~Application() override;
 
   // True to run the event loop; false to end at once (another instance runs,
   // or the window could not be made). A second start ends silently and
@@ -67,15 +53,14 @@ class CAq5xApp : public QObject {
   // Releases the single-instance guard.
   int ExitInstance();
 
-  CMainFrame* mainFrame() const { return frame_.get(); }
+  MainWindow* mainFrame() const { return frame_.get(); }
   bool hasResourceFile() const { return resources_ != nullptr; }
 
  private:
   std::unique_ptr<QTranslator> resources_;
   platform::SingleInstanceLock instance_;
   std::unique_ptr<platform::WindowServer> windowServer_;
-  CAq5xDoc document_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
   Extensions extensions_;
 };
 

@@ -11,11 +11,11 @@
 namespace aq50::ui {
 
 // One page of the settings sheet.
-class SettingsPage : public QWidget {
+class TabPage : public QWidget {
   Q_OBJECT
 
  public:
-  SettingsPage(int dialogId, const QString& title, QWidget* parent = nullptr);
+  TabPage(int dialogId, const QString& title, QWidget* parent = nullptr);
 
   int dialogId() const { return dialogId_; }
   const QString& title() const { return title_; }
@@ -30,55 +30,55 @@ class SettingsPage : public QWidget {
 };
 
 // The download tab until its workflow provides the real one.
-class EmptyDownloadPage : public SettingsPage {
+class PlaceholderDownloadTab : public TabPage {
   Q_OBJECT
 
  public:
-  explicit EmptyDownloadPage(QWidget* parent = nullptr);
+  explicit PlaceholderDownloadTab(QWidget* parent = nullptr);
 };
 
 // The recording start tab until its workflow provides the real one.
-class EmptyRecordingPage : public SettingsPage {
+class PlaceholderRecordingTab : public TabPage {
   Q_OBJECT
 
  public:
-  explicit EmptyRecordingPage(QWidget* parent = nullptr);
+  explicit PlaceholderRecordingTab(QWidget* parent = nullptr);
 };
 
 // The property sheet: its pages as tabs, the active one stored at exit.
-class CSettingsSheet : public QTabWidget {
+class TabSheet : public QTabWidget {
   Q_OBJECT
 
  public:
-  CSettingsSheet(SettingsPage* downloadPage, SettingsPage* recordingPage, QWidget* parent = nullptr);
-  ~CSettingsSheet() override;
+  TabSheet(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent = nullptr);
+  ~TabSheet() override;
 
-  SettingsPage* downloadPage() const { return download_; }
-  SettingsPage* recordingPage() const { return recording_; }
-  SettingsPage* activePage() const;
+  TabPage* downloadPage() const { return download_; }
+  TabPage* recordingPage() const { return recording_; }
+  TabPage* activePage() const;
 
  private:
-  SettingsPage* download_;
-  SettingsPage* recording_;
+  TabPage* download_;
+  TabPage* recording_;
 };
 
 // The frame around the sheet, a child of the device view.
-class CStPropertyFrame : public QWidget {
+class TabFrame : public QWidget {
   Q_OBJECT
 
  public:
   // The sheet's page size (the client area of the frame).
   static QSize PageSize();
 
-  CStPropertyFrame(SettingsPage* downloadPage, SettingsPage* recordingPage, QWidget* parent = nullptr);
+  TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent = nullptr);
 
-  CSettingsSheet* sheet() const { return sheet_; }
+  TabSheet* sheet() const { return sheet_; }
   // 0 = download tab, 1 = recording start tab.
   void ActivateTab(int index);
   int ActiveTabIndex() const;
 
  private:
-  CSettingsSheet* sheet_;
+  TabSheet* sheet_;
 };
 
 }  // namespace aq50::ui

@@ -21,11 +21,11 @@ namespace aq50::ui {
 // dragged item's index as decimal text.
 inline constexpr char kDeviceDragMime[] = "application/x-aq50-device-index";
 
-class CMyListCtrl : public QStackedWidget {
+class DeviceListWidget : public QStackedWidget {
   Q_OBJECT
 
  public:
-  explicit CMyListCtrl(QWidget* parent = nullptr);
+  explicit DeviceListWidget(QWidget* parent = nullptr);
 
   // Rebuilds the items: one per name, in order, nothing selected.
   void Fill(const QStringList& names);

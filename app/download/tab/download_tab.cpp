@@ -1,4 +1,4 @@
-#include "csettings_page2.h"
+#include "download_tab.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "command_table.h"
-#include "device_list_ctrl.h"
-#include "device_view.h"
+#include "device_list_widget.h"
+#include "main_view.h"
 #include "download_prefs.h"
 #include "ids.h"
 #include "string_table.h"
@@ -41,15 +41,15 @@ QString UnitsText(int number, int total) { return QString("%1台め / %2台中")
 
 }  // namespace
 
-CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {}
+FileNameBox::FileNameBox(QWidget* parent) : QLineEdit(parent) {}
 
-void CMyEdit::contextMenuEvent(QContextMenuEvent* event) {
+void FileNameBox::contextMenuEvent(QContextMenuEvent* event) {
   // From the keyboard the menu opens just inside the box's top-left corner.
   const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
   emit menuRequested(at);
 }
 
-CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, "記録データ吸い上げ ", parent) {
+DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, "記録データ吸い上げ ", parent) {
   setAcceptDrops(true);
 
   auto* method = new QGroupBox("吸い上げ方法", this);
@@ -66,7 +66,7 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
   periodRow->addWidget(new QLabel("時間前から", method));
   periodRow->addStretch(1);
   methodLayout->addLayout(periodRow);
-  connect(allData_, &QRadioButton::toggled, this, &CSettingsPage2::ApplyState);
+  connect(allData_, &QRadioButton::toggled, this, &DownloadTab::ApplyState);
 
   download_ = Named(new QPushButton("吸い上げ", this), ids::kDownload);
   details_ = Named(new QPushButton("詳細設定...", this), ids::kDetails);
@@ -74,8 +74,8 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
   cancel_ = Named(new QPushButton("吸い上げ中止", this), ids::kCancelDownload);
   cancel_->setVisible(false);
   cancel_->setEnabled(false);
-  connect(download_, &QPushButton::clicked, this, &CSettingsPage2::StartDownload);
-  connect(cancel_, &QPushButton::clicked, this, &CSettingsPage2::CancelDownload);
+  connect(download_, &QPushButton::clicked, this, &DownloadTab::StartDownload);
+  connect(cancel_, &QPushButton::clicked, this, &DownloadTab::CancelDownload);
   connect(help_, &QPushButton::clicked, this, [this] {
     if (ui_ != nullptr) OpenHelp(*ui_, kHelpDownloadTab);
   });
@@ -97,9 +97,9 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
   status_ = Named(new QGroupBox("吸い上げ状況", this), ids::kStatusGroup);
   deviceName_ = Named(new QLabel(kDeviceLabel, status_), ids::kDeviceName);
   model_ = Named(new QLabel(kModelLabel, status_), ids::kModel);
-  fileName_ = Named(new CMyEdit(status_), ids::kFileName);
+  fileName_ = Named(new FileNameBox(status_), ids::kFileName);
   fileName_->setReadOnly(true);
-  connect(fileName_, &CMyEdit::menuRequested, this, &CSettingsPage2::ShowMenu);
+  connect(fileName_, &FileNameBox::menuRequested, this, &DownloadTab::ShowMenu);
   progress_ = Named(new QProgressBar(status_), ids::kProgress);
   progress_->setRange(0, 1000);
   progress_->setValue(0);
@@ -135,7 +135,7 @@ CSettingsPage2::CSettingsPage2(QWidget* parent) : SettingsPage(kDlgDownloadTab, 
   LoadSettings();
 }
 
-void CSettingsPage2::LoadSettings() {
+void DownloadTab::LoadSettings() {
   execGraph_ = DownloadPrefs::execGraph();
   nameWay_ = DownloadPrefs::nameWay();
   (DownloadPrefs::termWay() == kDownloadLastHours ? period_ : allData_)->setChecked(true);
@@ -143,7 +143,7 @@ void CSettingsPage2::LoadSettings() {
   ApplyState();
 }
 
-void CSettingsPage2::Attach(CAq5xView* view, UserInterface* ui, commands::CommandRouter* router,
+void DownloadTab::Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router,
                             QWidget* mainWindow) {
   view_ = view;
   session_ = &view->downloadSession();
@@ -152,17 +152,17 @@ void CSettingsPage2::Attach(CAq5xView* view, UserInterface* ui, commands::Comman
   mainWindow_ = mainWindow;
   if (!graphHooks_.start) graphHooks_ = DesktopGraphLaunchHooks();
 
-  connect(session_, &DownloadSession::runningChanged, this, &CSettingsPage2::ApplyState);
-  connect(session_, &DownloadSession::statusReset, this, &CSettingsPage2::StatusReset);
-  connect(session_, &DownloadSession::runStarted, this, &CSettingsPage2::RunStarted);
-  connect(session_, &DownloadSession::loggerStarted, this, &CSettingsPage2::LoggerStarted);
-  connect(session_, &DownloadSession::progress, this, &CSettingsPage2::Progress);
-  connect(session_, &DownloadSession::loggerFinished, this, &CSettingsPage2::LoggerFinished);
-  connect(session_, &DownloadSession::runEnded, this, &CSettingsPage2::RunEnded);
+  connect(session_, &DownloadSession::runningChanged, this, &DownloadTab::ApplyState);
+  connect(session_, &DownloadSession::statusReset, this, &DownloadTab::StatusReset);
+  connect(session_, &DownloadSession::runStarted, this, &DownloadTab::RunStarted);
+  connect(session_, &DownloadSession::loggerStarted, this, &DownloadTab::LoggerStarted);
+  connect(session_, &DownloadSession::progress, this, &DownloadTab::Progress);
+  connect(session_, &DownloadSession::loggerFinished, this, &DownloadTab::LoggerFinished);
+  connect(session_, &DownloadSession::runEnded, this, &DownloadTab::RunEnded);
   ApplyState();
 }
 
-void CSettingsPage2::ApplyState() {
+void DownloadTab::ApplyState() {
   const bool enable = !IsDownloadRunning();
   for (QWidget* w : {static_cast<QWidget*>(download_), static_cast<QWidget*>(details_),
                      static_cast<QWidget*>(allData_), static_cast<QWidget*>(period_)}) {
@@ -171,11 +171,11 @@ void CSettingsPage2::ApplyState() {
   hours_->setEnabled(enable && period_->isChecked());
 }
 
-void CSettingsPage2::EnableControls(bool enable) {
+void DownloadTab::EnableControls(bool enable) {
   if (session_ != nullptr) session_->SetHeld(!enable);
 }
 
-void CSettingsPage2::StartDownload() {
+void DownloadTab::StartDownload() {
   if (view_ == nullptr || session_ == nullptr || ui_ == nullptr) return;
   if (view_->IsScanning() || session_->IsRunning()) return;
   view_->QuerySelection(true);
@@ -188,7 +188,7 @@ void CSettingsPage2::StartDownload() {
   settings.giveUpMs = giveUpMs_;
 
   DownloadHooks hooks = PollingHooksFor(view_->detection());
-  CAq5xView* view = view_;
+  MainView* view = view_;
   UserInterface* ui = ui_;
   GraphLaunchHooks graph = graphHooks_;
   hooks.openFiles = [view, ui, graph](const QStringList& files) {
@@ -197,17 +197,17 @@ void CSettingsPage2::StartDownload() {
   lastRun_ = session_->Run(settings, hooks);
 }
 
-void CSettingsPage2::CancelDownload() {
+void DownloadTab::CancelDownload() {
   if (IsDownloadRunning()) session_->Cancel();
 }
 
-void CSettingsPage2::OpenShownFile() {
+void DownloadTab::OpenShownFile() {
   if (ui_ == nullptr || session_ == nullptr || session_->currentFile().isEmpty()) return;
   OpenFilesInGraphViewer({session_->currentFile()}, view_ != nullptr ? int(view_->deviceList().size()) : 0, *ui_,
                          graphHooks_);
 }
 
-void CSettingsPage2::OpenViewer() {
+void DownloadTab::OpenViewer() {
   if (ui_ != nullptr) OpenGraphViewer(*ui_, graphHooks_);
 }
 
@@ -215,7 +215,7 @@ void CSettingsPage2::OpenViewer() {
 // What the run shows. The controls follow runningChanged (ApplyState); the
 // window, the cursor and the device list's drags follow the run itself.
 
-void CSettingsPage2::StatusReset() {
+void DownloadTab::StatusReset() {
   deviceName_->setText(kDeviceLabel);
   model_->setText(kModelLabel);
   progressText_->setText(DataText(0, 0));
@@ -223,7 +223,7 @@ void CSettingsPage2::StatusReset() {
   fileName_->setText(" ");
 }
 
-void CSettingsPage2::RunStarted(int total) {
+void DownloadTab::RunStarted(int total) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(true);
   if (mainWindow_ != nullptr) mainWindow_->setEnabled(false);
@@ -233,7 +233,7 @@ void CSettingsPage2::RunStarted(int total) {
   overall_->setValue(0);
 }
 
-void CSettingsPage2::LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
+void DownloadTab::LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
   deviceName_->setText(kDeviceLabel + text::FromShiftJis(entry.DeviceNameBytes()));
   model_->setText(QString(kModelLabel) + kModelName);
   fileName_->setText(path);
@@ -242,17 +242,17 @@ void CSettingsPage2::LoggerStarted(int number, int total, const DeviceEntry& ent
   progress_->setValue(0);
 }
 
-void CSettingsPage2::Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
+void DownloadTab::Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
   if (blocksTotal > 0) progress_->setValue(int(qint64(blocksDone) * 1000 / blocksTotal));
   progressText_->setText(DataText(recordsShown, displayTotal));
 }
 
-void CSettingsPage2::LoggerFinished(const DeviceEntry& entry, int32_t result) {
+void DownloadTab::LoggerFinished(const DeviceEntry& entry, int32_t result) {
   (void)entry, (void)result;
   overall_->setValue(overall_->value() + 1);
 }
 
-void CSettingsPage2::RunEnded() {
+void DownloadTab::RunEnded() {
   QApplication::restoreOverrideCursor();
   if (view_ != nullptr) view_->listCtrl()->SetDragBlocked(false);
   if (mainWindow_ != nullptr) mainWindow_->setEnabled(true);
@@ -261,7 +261,7 @@ void CSettingsPage2::RunEnded() {
 // ---------------------------------------------------------------------------
 // Menu and drops.
 
-void CSettingsPage2::ShowMenu(QPoint globalPos) {
+void DownloadTab::ShowMenu(QPoint globalPos) {
   if (router_ == nullptr) return;
   QMenu menu(this);
   for (int id : kMenu206) {
@@ -273,11 +273,11 @@ void CSettingsPage2::ShowMenu(QPoint globalPos) {
   menu.exec(globalPos);
 }
 
-void CSettingsPage2::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
+void DownloadTab::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
 
-bool CSettingsPage2::OverStatusArea(QPoint pagePos) const { return status_->geometry().contains(pagePos); }
+bool DownloadTab::OverStatusArea(QPoint pagePos) const { return status_->geometry().contains(pagePos); }
 
-void CSettingsPage2::dragEnterEvent(QDragEnterEvent* event) {
+void DownloadTab::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning()) {
     event->acceptProposedAction();
   } else {
@@ -285,7 +285,7 @@ void CSettingsPage2::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-void CSettingsPage2::dragMoveEvent(QDragMoveEvent* event) {
+void DownloadTab::dragMoveEvent(QDragMoveEvent* event) {
   // The drop cursor only over the status area, and only while idle.
   if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning() &&
       OverStatusArea(event->position().toPoint())) {
@@ -295,7 +295,7 @@ void CSettingsPage2::dragMoveEvent(QDragMoveEvent* event) {
   }
 }
 
-void CSettingsPage2::dropEvent(QDropEvent* event) {
+void DownloadTab::dropEvent(QDropEvent* event) {
   if (event->mimeData()->hasFormat(kDeviceDragMime) && DropAt(event->position().toPoint())) {
     event->acceptProposedAction();
   } else {
@@ -303,15 +303,15 @@ void CSettingsPage2::dropEvent(QDropEvent* event) {
   }
 }
 
-bool CSettingsPage2::DropAt(QPoint pagePos) {
+bool DownloadTab::DropAt(QPoint pagePos) {
   if (IsDownloadRunning() || !OverStatusArea(pagePos)) return false;
   // Started once the drag has ended, like the end-of-drag message.
-  QTimer::singleShot(0, this, &CSettingsPage2::StartDownload);
+  QTimer::singleShot(0, this, &DownloadTab::StartDownload);
   return true;
 }
 
-void CSettingsPage2::showEvent(QShowEvent* event) {
-  SettingsPage::showEvent(event);
+void DownloadTab::showEvent(QShowEvent* event) {
+  TabPage::showEvent(event);
   if (shownBefore_) ApplyState();
   shownBefore_ = true;
 }

@@ -16,7 +16,7 @@
 #include "device_access.h"
 #include "device_detection.h"
 #include "device_list.h"
-#include "device_list_ctrl.h"
+#include "device_list_widget.h"
 #include "download_session.h"
 #include "named_flag.h"
 #include "tab_frame.h"
@@ -28,7 +28,7 @@ class ArrivalWatcher;
 
 namespace aq50::ui {
 
-class CAq5xView : public QWidget, public DeviceListObserver, public SelectionModel {
+class MainView : public QWidget, public DeviceListObserver, public SelectionModel {
   Q_OBJECT
 
  public:
@@ -36,9 +36,9 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   static constexpr int kPollIntervalMs = 2000;
 
   // The pages of the tab frame; an empty page stands in for a missing one.
-  CAq5xView(UserInterface& ui, SettingsPage* downloadPage = nullptr, SettingsPage* recordingPage = nullptr,
+  MainView(UserInterface& ui, TabPage* downloadPage = nullptr, TabPage* recordingPage = nullptr,
             QWidget* parent = nullptr);
-  ~CAq5xView() override;
+  ~MainView() override;
 
   // The view's start-up: layout, columns and rows, the stored view style, the
   // indicators, the first full search, the active tab, the poll timer and the
@@ -52,9 +52,9 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   // The window's one download session: the download tab runs its downloads
   // through it, and the command and close rules ask it whether one runs.
   DownloadSession& downloadSession() { return download_; }
-  CMyListCtrl* listCtrl() const { return listCtrl_; }
+  DeviceListWidget* listCtrl() const { return listCtrl_; }
   QTreeWidget* propertyList() const { return propertyList_; }
-  CStPropertyFrame* tabFrame() const { return tabFrame_; }
+  TabFrame* tabFrame() const { return tabFrame_; }
   int currentIndex() const { return currentIndex_; }
 
   // Full search with messages ("AQ-50の検索"): the active tab's controls are
@@ -119,9 +119,9 @@ class CAq5xView : public QWidget, public DeviceListObserver, public SelectionMod
   DeviceList list_;
   DeviceDetection detection_;
   DownloadSession download_;
-  CMyListCtrl* listCtrl_;
+  DeviceListWidget* listCtrl_;
   QTreeWidget* propertyList_;
-  CStPropertyFrame* tabFrame_ = nullptr;
+  TabFrame* tabFrame_ = nullptr;
   QTimer pollTimer_;
   platform::ArrivalWatcher* arrivals_ = nullptr;
   platform::NamedFlag launchFlag_;

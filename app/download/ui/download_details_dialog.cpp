@@ -1,4 +1,4 @@
-#include "cdetail_download.h"
+#include "download_details_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,7 +21,7 @@ QString ControlName(int controlId) { return QStringLiteral("c%1").arg(controlId)
 
 }  // namespace
 
-CDetailDownload::CDetailDownload(QWidget* parent) : QDialog(parent) {
+DownloadDetailsDialog::DownloadDetailsDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("記録データ吸い上げ詳細設定");
   setProperty("aq50DialogId", res::kDlgDownloadDetail);
 
@@ -72,7 +72,7 @@ CDetailDownload::CDetailDownload(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CDetailDownload::accept() {
+void DownloadDetailsDialog::accept() {
   model_.SetAutoGraph(autoGraph_->isChecked());
   const int checked = nameWays_->checkedId();
   if (checked != -1) model_.SetNameWay(checked);

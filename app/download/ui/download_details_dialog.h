@@ -13,11 +13,11 @@ class QCheckBox;
 
 namespace aq50::ui {
 
-class CDetailDownload : public QDialog {
+class DownloadDetailsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CDetailDownload(QWidget* parent = nullptr);
+  explicit DownloadDetailsDialog(QWidget* parent = nullptr);
 
   // The values as stored by OK ("ExecGraph", "DownloadNameWay").
   bool autoGraph() const { return model_.autoGraph(); }

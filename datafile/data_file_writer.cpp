@@ -1,4 +1,4 @@
-#include "CFileQX7.h"
+#include "data_file_writer.h"
 
 #include <QSaveFile>
 #include <limits>
@@ -23,13 +23,13 @@ LocalTimeFields FieldsOf(const std::tm& t) {
 
 }  // namespace
 
-CFileQX7::CFileQX7() = default;
+DataFileWriter::DataFileWriter() = default;
 
-CFileQX7::~CFileQX7() {
+DataFileWriter::~DataFileWriter() {
   if (file_) file_->cancelWriting();
 }
 
-int CFileQX7::WriteOpen(const QString& path) {
+int DataFileWriter::WriteOpen(const QString& path) {
   if (state_ != State::kClosed) return 0;
   file_ = std::make_unique<QSaveFile>(path);
   crc_ = 0;
@@ -56,19 +56,19 @@ int CFileQX7::WriteOpen(const QString& path) {
   return 1;
 }
 
-void CFileQX7::StartSetHeader() {
+void DataFileWriter::StartSetHeader() {
   if (!Expect(State::kOpen)) return;
   channels_.clear();
   state_ = State::kHeader;
 }
 
-void CFileQX7::RegistChannelNo(uint16_t channel) {
+void DataFileWriter::RegistChannelNo(uint16_t channel) {
   if (!Expect(State::kHeader)) return;
   if (channels_.size() >= std::numeric_limits<uint16_t>::max()) return Fail();
   channels_.push_back(channel);
 }
 
-int CFileQX7::SaveHeader() {
+int DataFileWriter::SaveHeader() {
   if (!Expect(State::kHeader)) return 0;
   QByteArray body;
   ByteWriter w(body);
@@ -79,81 +79,81 @@ int CFileQX7::SaveHeader() {
   return 1;
 }
 
-void CFileQX7::StartSetRecord() {
+void DataFileWriter::StartSetRecord() {
   if (!Expect(State::kReady)) return;
   record_ = DataChannel{};
   state_ = State::kRecord;
 }
 
-void CFileQX7::SetChannelName(uint16_t channel, const QByteArray& name) {
+void DataFileWriter::SetChannelName(uint16_t channel, const QByteArray& name) {
   if (!Expect(State::kRecord) || !CheckText(name)) return;
   record_.nameChannel = channel;
   record_.name = name;
 }
 
-void CFileQX7::SetMachineName(uint16_t channel, const QByteArray& name) {
+void DataFileWriter::SetMachineName(uint16_t channel, const QByteArray& name) {
   if (!Expect(State::kRecord) || !CheckText(name)) return;
   record_.machineChannel = channel;
   record_.machineName = name;
 }
 
-void CFileQX7::SetRecSTime(const std::tm& localStart, uint16_t value) {
+void DataFileWriter::SetRecSTime(const std::tm& localStart, uint16_t value) {
   if (!Expect(State::kRecord)) return;
   const ResolvedTime resolved = ResolveLocalTime(localStart);
   record_.start = StartTime{resolved.utcSeconds, resolved.utcOffsetSeconds, FieldsOf(localStart), value};
 }
 
-void CFileQX7::SetRecordInterval(uint32_t seconds, uint8_t value) {
+void DataFileWriter::SetRecordInterval(uint32_t seconds, uint8_t value) {
   if (!Expect(State::kRecord)) return;
   record_.interval = seconds;
   record_.intervalByte = value;
 }
 
-void CFileQX7::SetChAttr55(uint8_t attribute) {
+void DataFileWriter::SetChAttr55(uint8_t attribute) {
   if (!Expect(State::kRecord)) return;
   record_.attribute = attribute;
 }
 
-void CFileQX7::SetVersion(uint16_t part1, uint16_t part2, uint16_t part3, uint32_t value) {
+void DataFileWriter::SetVersion(uint16_t part1, uint16_t part2, uint16_t part3, uint32_t value) {
   if (!Expect(State::kRecord)) return;
   record_.version = {part1, part2, part3};
   record_.versionValue = value;
 }
 
-void CFileQX7::SetStatusVal(uint8_t status1, uint8_t status2, uint8_t status3, uint8_t status4) {
+void DataFileWriter::SetStatusVal(uint8_t status1, uint8_t status2, uint8_t status3, uint8_t status4) {
   if (!Expect(State::kRecord)) return;
   record_.status = {status1, status2, status3, status4};
 }
 
-void CFileQX7::SetRawData(int32_t first, int32_t count, const uint16_t* codes) {
+void DataFileWriter::SetRawData(int32_t first, int32_t count, const uint16_t* codes) {
   if (!Expect(State::kRecord)) return;
   if (count < 0 || count > kMaxCodes || (count > 0 && codes == nullptr)) return Fail();
   record_.dataFirst = first;
   record_.codes.assign(codes, codes + count);
 }
 
-void CFileQX7::SetUnitInfo(const QByteArray& unit, int16_t number1, uint8_t byte1, int16_t number2, uint8_t byte2) {
+void DataFileWriter::SetUnitInfo(const QByteArray& unit, int16_t number1, uint8_t byte1, int16_t number2, uint8_t byte2) {
   if (!Expect(State::kRecord) || !CheckText(unit)) return;
   record_.unit = UnitInfo{unit, number1, byte1, number2, byte2};
 }
 
-void CFileQX7::SetPulseState(int32_t state) {
+void DataFileWriter::SetPulseState(int32_t state) {
   if (!Expect(State::kRecord)) return;
   record_.pulseState = state;
 }
 
-void CFileQX7::SetLastDataNumber(uint16_t number) {
+void DataFileWriter::SetLastDataNumber(uint16_t number) {
   if (!Expect(State::kRecord)) return;
   record_.lastDataNumber = number;
 }
 
-void CFileQX7::SetLimitData(uint16_t upper, uint16_t lower) {
+void DataFileWriter::SetLimitData(uint16_t upper, uint16_t lower) {
   if (!Expect(State::kRecord)) return;
   record_.upperLimit = upper;
   record_.lowerLimit = lower;
 }
 
-int CFileQX7::SaveChannel() {
+int DataFileWriter::SaveChannel() {
   if (!Expect(State::kRecord)) return 0;
   if (!WriteRecord(kTagChannel, EncodeChannel(record_)) || !Flush()) return 0;
   record_ = DataChannel{};
@@ -161,7 +161,7 @@ int CFileQX7::SaveChannel() {
   return 1;
 }
 
-int CFileQX7::Close() {
+int DataFileWriter::Close() {
   if (state_ == State::kClosed) return 0;
   bool done = false;
   if (state_ == State::kReady || state_ == State::kRecord) {
@@ -182,20 +182,20 @@ int CFileQX7::Close() {
   return done ? 1 : 0;
 }
 
-bool CFileQX7::Expect(State state) {
+bool DataFileWriter::Expect(State state) {
   if (state_ == state) return true;
   // A call out of order cannot make a sound file; it spoils this one.
   if (state_ != State::kClosed) Fail();
   return false;
 }
 
-bool CFileQX7::CheckText(const QByteArray& text) {
+bool DataFileWriter::CheckText(const QByteArray& text) {
   if (static_cast<size_t>(text.size()) <= kMaxTextBytes) return true;
   Fail();
   return false;
 }
 
-bool CFileQX7::WriteRecord(uint32_t tag, const QByteArray& body) {
+bool DataFileWriter::WriteRecord(uint32_t tag, const QByteArray& body) {
   if (static_cast<uint64_t>(body.size()) > std::numeric_limits<uint32_t>::max()) {
     Fail();
     return false;
@@ -216,13 +216,13 @@ bool CFileQX7::WriteRecord(uint32_t tag, const QByteArray& body) {
 }
 
 // A save reports a full disk now, not only at Close.
-bool CFileQX7::Flush() {
+bool DataFileWriter::Flush() {
   if (file_->flush()) return true;
   Fail();
   return false;
 }
 
-void CFileQX7::Fail() {
+void DataFileWriter::Fail() {
   if (file_) file_->cancelWriting();
   state_ = State::kFailed;
 }

@@ -16,13 +16,13 @@ class QTreeWidget;
 
 namespace aq50::ui {
 
-class CFilenameRule : public QDialog {
+class FileNameRuleDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Messages, the folder browser and help go through ui, which must outlive
   // the dialog.
-  CFilenameRule(const DeviceList& devices, UserInterface& ui, QWidget* parent = nullptr);
+  FileNameRuleDialog(const DeviceList& devices, UserInterface& ui, QWidget* parent = nullptr);
 
   // The edited copy of the device list.
   const DeviceList& devices() const { return model_.devices(); }

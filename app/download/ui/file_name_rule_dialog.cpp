@@ -1,4 +1,4 @@
-#include "cfilename_rule.h"
+#include "file_name_rule_dialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -51,7 +51,7 @@ void SetCell(QTreeWidgetItem* item, int column, const QString& text) {
 
 }  // namespace
 
-CFilenameRule::CFilenameRule(const DeviceList& devices, UserInterface& ui, QWidget* parent)
+FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface& ui, QWidget* parent)
     : QDialog(parent), model_(devices), ui_(ui) {
   setWindowTitle("ファイル名とフォルダの設定");
   setProperty("aq50DialogId", res::kDlgFileNameRule);
@@ -104,7 +104,7 @@ CFilenameRule::CFilenameRule(const DeviceList& devices, UserInterface& ui, QWidg
   FillRows();
   auto* chooseFolder = new QPushButton("フォルダ選択...", folderGroup);
   chooseFolder->setObjectName(ControlName(id::kChooseFolder));
-  connect(chooseFolder, &QPushButton::clicked, this, &CFilenameRule::ChooseFolder);
+  connect(chooseFolder, &QPushButton::clicked, this, &FileNameRuleDialog::ChooseFolder);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName(ControlName(res::kIdOk));
@@ -141,12 +141,12 @@ CFilenameRule::CFilenameRule(const DeviceList& devices, UserInterface& ui, QWidg
   layout->addLayout(buttons);
 }
 
-void CFilenameRule::ChooseRule(int rule) {
+void FileNameRuleDialog::ChooseRule(int rule) {
   model_.SetRule(rule);
   example_->setText(model_.ExampleText());
 }
 
-void CFilenameRule::FillRows() {
+void FileNameRuleDialog::FillRows() {
   folders_->clear();
   for (int row = 0; row < model_.RowCount(); ++row) {
     const FolderRow text = model_.Row(row);
@@ -157,7 +157,7 @@ void CFilenameRule::FillRows() {
   }
 }
 
-void CFilenameRule::ChooseFolder() {
+void FileNameRuleDialog::ChooseFolder() {
   std::vector<int> selected;
   for (int row = 0; row < folders_->topLevelItemCount(); ++row) {
     if (folders_->topLevelItem(row)->isSelected()) selected.push_back(row);
@@ -166,7 +166,7 @@ void CFilenameRule::ChooseFolder() {
   for (const int row : selected) SetCell(folders_->topLevelItem(row), kColumnFolder, model_.Row(row).folder);
 }
 
-void CFilenameRule::accept() {
+void FileNameRuleDialog::accept() {
   for (int column = 0; column < kFolderColumnCount; ++column) {
     model_.SetColumnWidth(column + 1, folders_->columnWidth(column));
   }

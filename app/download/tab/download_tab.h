@@ -25,14 +25,14 @@ class CommandRouter;
 
 namespace aq50::ui {
 
-class CAq5xView;
+class MainView;
 
 // The read-only file name box: its context menu offers the download commands.
-class CMyEdit : public QLineEdit {
+class FileNameBox : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit CMyEdit(QWidget* parent = nullptr);
+  explicit FileNameBox(QWidget* parent = nullptr);
 
  signals:
   void menuRequested(QPoint globalPos);
@@ -41,16 +41,16 @@ class CMyEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
-class CSettingsPage2 : public SettingsPage {
+class DownloadTab : public TabPage {
   Q_OBJECT
 
  public:
-  explicit CSettingsPage2(QWidget* parent = nullptr);
+  explicit DownloadTab(QWidget* parent = nullptr);
 
   // Joins the page to the window: the view's download session and device
   // list, the messages, the commands of its context menu, and the window
   // disabled during a run.
-  void Attach(CAq5xView* view, UserInterface* ui, commands::CommandRouter* router, QWidget* mainWindow);
+  void Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router, QWidget* mainWindow);
   // Replaces how the graph viewer is reached (tests).
   void SetGraphLaunchHooks(GraphLaunchHooks hooks) { graphHooks_ = std::move(hooks); }
   // The detail dialog; returns true on OK with the new auto-graph and name-way
@@ -119,7 +119,7 @@ class CSettingsPage2 : public SettingsPage {
   void LoggerFinished(const DeviceEntry& entry, int32_t result);
   void RunEnded();
 
-  CAq5xView* view_ = nullptr;
+  MainView* view_ = nullptr;
   DownloadSession* session_ = nullptr;
   UserInterface* ui_ = nullptr;
   commands::CommandRouter* router_ = nullptr;
@@ -142,7 +142,7 @@ class CSettingsPage2 : public SettingsPage {
   QGroupBox* status_;
   QLabel* deviceName_;
   QLabel* model_;
-  CMyEdit* fileName_;
+  FileNameBox* fileName_;
   QProgressBar* progress_;
   QLabel* progressText_;
   QProgressBar* overall_;

@@ -13,18 +13,18 @@
 #include <memory>
 
 #include "command_table.h"
-#include "device_view.h"
+#include "main_view.h"
 #include "qt_user_interface.h"
 
 namespace aq50::ui {
 
 // The status bar: the message pane, the monitor and mail indicators and the
 // mail status text.
-class CMyStatusBar : public QStatusBar {
+class MainStatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
-  explicit CMyStatusBar(QWidget* parent = nullptr);
+  explicit MainStatusBar(QWidget* parent = nullptr);
   void SetMonitorIndicator(bool on);
   void SetMailIndicator(bool on, const QString& text);
   void SetStatusText(const QString& text);
@@ -40,7 +40,7 @@ class CMyStatusBar : public QStatusBar {
   bool mailOn_ = false;
 };
 
-class CMainFrame : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -49,15 +49,15 @@ class CMainFrame : public QMainWindow {
 
   // ui: where messages go; nullptr for the Qt dialogs. The pages of the tab
   // frame: nullptr for an empty page.
-  explicit CMainFrame(UserInterface* ui = nullptr, SettingsPage* downloadPage = nullptr,
-                      SettingsPage* recordingPage = nullptr, QWidget* parent = nullptr);
-  ~CMainFrame() override;
+  explicit MainWindow(UserInterface* ui = nullptr, TabPage* downloadPage = nullptr,
+                      TabPage* recordingPage = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Places the window at its stored position and runs the view's start-up.
   void StartUp();
 
-  CAq5xView* view() const { return view_; }
-  CMyStatusBar* statusBarPanes() const { return status_; }
+  MainView* view() const { return view_; }
+  MainStatusBar* statusBarPanes() const { return status_; }
   commands::CommandRouter& router() { return router_; }
   UserInterface& ui() { return *ui_; }
   // The action of a command in the main menu; nullptr when it has none there.
@@ -90,8 +90,8 @@ class CMainFrame : public QMainWindow {
 
   std::unique_ptr<QtUserInterface> ownUi_;
   UserInterface* ui_;
-  CAq5xView* view_;
-  CMyStatusBar* status_;
+  MainView* view_;
+  MainStatusBar* status_;
   commands::CommandRouter router_;
   QMap<int, QAction*> actions_;  // the main menu's items by command
   QList<QAction*> toolbarActions_;

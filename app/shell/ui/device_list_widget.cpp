@@ -1,4 +1,4 @@
-#include "device_list_ctrl.h"
+#include "device_list_widget.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -41,7 +41,7 @@ std::optional<view::NavKey> NavKeyOf(int key) {
 
 }  // namespace
 
-CMyListCtrl::CMyListCtrl(QWidget* parent) : QStackedWidget(parent) {
+DeviceListWidget::DeviceListWidget(QWidget* parent) : QStackedWidget(parent) {
   model_.setColumnCount(1);
   model_.setHorizontalHeaderLabels({res::Text(kTextRowDeviceName)});
 
@@ -80,7 +80,7 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QStackedWidget(parent) {
   SetViewStyle(view::kStyleLargeIcons);
 }
 
-void CMyListCtrl::Fill(const QStringList& names) {
+void DeviceListWidget::Fill(const QStringList& names) {
   model_.removeRows(0, model_.rowCount());
   const QPixmap large = LargeDeviceIcon();
   const QPixmap small = SmallDeviceIcon();
@@ -97,14 +97,14 @@ void CMyListCtrl::Fill(const QStringList& names) {
   }
 }
 
-int CMyListCtrl::ItemCount() const { return model_.rowCount(); }
+int DeviceListWidget::ItemCount() const { return model_.rowCount(); }
 
-bool CMyListCtrl::IsItemSelected(int item) const {
+bool DeviceListWidget::IsItemSelected(int item) const {
   if (item < 0 || item >= ItemCount()) return false;
   return icons_->selectionModel()->isRowSelected(item, QModelIndex());
 }
 
-bool CMyListCtrl::SelectItem(int item) {
+bool DeviceListWidget::SelectItem(int item) {
   if (item < 0 || item >= ItemCount()) return false;
   const QModelIndex index = model_.index(item, 0);
   icons_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -112,7 +112,7 @@ bool CMyListCtrl::SelectItem(int item) {
   return true;
 }
 
-QList<int> CMyListCtrl::SelectedItems() const {
+QList<int> DeviceListWidget::SelectedItems() const {
   QList<int> rows;
   for (int i = 0; i < ItemCount(); ++i) {
     if (IsItemSelected(i)) rows << i;
@@ -120,37 +120,37 @@ QList<int> CMyListCtrl::SelectedItems() const {
   return rows;
 }
 
-void CMyListCtrl::SetViewStyle(int style) {
+void DeviceListWidget::SetViewStyle(int style) {
   style_ = style == view::kStyleReport ? view::kStyleReport : view::kStyleLargeIcons;
   setCurrentWidget(style_ == view::kStyleReport ? static_cast<QWidget*>(report_) : icons_);
 }
 
-void CMyListCtrl::SetColumnWidth(int width) { report_->setColumnWidth(0, width); }
+void DeviceListWidget::SetColumnWidth(int width) { report_->setColumnWidth(0, width); }
 
-void CMyListCtrl::SetTwoColumnGrid(int width) {
+void DeviceListWidget::SetTwoColumnGrid(int width) {
   const int scrollBar = icons_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   icons_->setGridSize(QSize(qMax(60, (width - scrollBar - 8) / 2), 84));
 }
 
-QAbstractItemView* CMyListCtrl::activeView() const {
+QAbstractItemView* DeviceListWidget::activeView() const {
   return style_ == view::kStyleReport ? static_cast<QAbstractItemView*>(report_) : icons_;
 }
 
-std::optional<int> CMyListCtrl::HitTest(QPoint point) const {
+std::optional<int> DeviceListWidget::HitTest(QPoint point) const {
   const QModelIndex index = activeView()->indexAt(point);
   if (!index.isValid()) return std::nullopt;
   return index.row();
 }
 
-std::vector<QRect> CMyListCtrl::ItemBounds() const {
+std::vector<QRect> DeviceListWidget::ItemBounds() const {
   std::vector<QRect> bounds;
   for (int i = 0; i < ItemCount(); ++i) bounds.push_back(activeView()->visualRect(model_.index(i, 0)));
   return bounds;
 }
 
-QRect CMyListCtrl::ClientRect() const { return activeView()->viewport()->rect(); }
+QRect DeviceListWidget::ClientRect() const { return activeView()->viewport()->rect(); }
 
-void CMyListCtrl::StartDrag(int from) {
+void DeviceListWidget::StartDrag(int from) {
   auto* mime = new QMimeData;
   mime->setData(kDeviceDragMime, QByteArray::number(from));
   auto* drag = new QDrag(this);
@@ -160,7 +160,7 @@ void CMyListCtrl::StartDrag(int from) {
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
 
-bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event) {
+bool DeviceListWidget::eventFilter(QObject* watched, QEvent* event) {
   QAbstractItemView* view = activeView();
   if (watched == view && event->type() == QEvent::KeyPress) {
     if (auto key = NavKeyOf(static_cast<QKeyEvent*>(event)->key())) {

@@ -1,4 +1,4 @@
-#include "device_view.h"
+#include "main_view.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ void SetListColours(QWidget* widget) {
 
 }  // namespace
 
-CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage* recordingPage, QWidget* parent)
+MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QWidget(parent),
       ui_(ui),
       access_(ui),
@@ -58,7 +58,7 @@ CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage
   launchFlag_.Create(false);
   access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
 
-  listCtrl_ = new CMyListCtrl(this);
+  listCtrl_ = new DeviceListWidget(this);
   listCtrl_->setObjectName("deviceList");
   propertyList_ = new QTreeWidget(this);
   propertyList_->setObjectName("propertyList");
@@ -66,29 +66,29 @@ CAq5xView::CAq5xView(UserInterface& ui, SettingsPage* downloadPage, SettingsPage
   propertyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
   propertyList_->setUniformRowHeights(true);
 
-  if (downloadPage == nullptr) downloadPage = new EmptyDownloadPage;
-  if (recordingPage == nullptr) recordingPage = new EmptyRecordingPage;
-  tabFrame_ = new CStPropertyFrame(downloadPage, recordingPage, this);
+  if (downloadPage == nullptr) downloadPage = new PlaceholderDownloadTab;
+  if (recordingPage == nullptr) recordingPage = new PlaceholderRecordingTab;
+  tabFrame_ = new TabFrame(downloadPage, recordingPage, this);
 
   pollTimer_.setInterval(kPollIntervalMs);
   pollTimer_.setSingleShot(false);
-  connect(&pollTimer_, &QTimer::timeout, this, &CAq5xView::OnPollTimer);
+  connect(&pollTimer_, &QTimer::timeout, this, &MainView::OnPollTimer);
   detection_.SetHooks({.stopPollTimer = [this] { pollTimer_.stop(); },
                        .armPollTimer = [this] { ArmPollTimer(); },
                        .resetLaunchEvent = [this] { launchFlag_.Reset(); }});
 
-  connect(listCtrl_, &CMyListCtrl::clicked, this, &CAq5xView::HandleListClick);
-  connect(listCtrl_, &CMyListCtrl::navigationKey, this, &CAq5xView::HandleNavigationKey);
-  connect(listCtrl_, &CMyListCtrl::dragEndedInList, this, &CAq5xView::HandleEndOfDrag);
-  connect(listCtrl_, &CMyListCtrl::contextMenuOnItem, this, &CAq5xView::contextMenuRequested);
+  connect(listCtrl_, &DeviceListWidget::clicked, this, &MainView::HandleListClick);
+  connect(listCtrl_, &DeviceListWidget::navigationKey, this, &MainView::HandleNavigationKey);
+  connect(listCtrl_, &DeviceListWidget::dragEndedInList, this, &MainView::HandleEndOfDrag);
+  connect(listCtrl_, &DeviceListWidget::contextMenuOnItem, this, &MainView::contextMenuRequested);
 }
 
-CAq5xView::~CAq5xView() {
+MainView::~MainView() {
   pollTimer_.stop();
   device::RemoveLinkIdleHook();
 }
 
-void CAq5xView::StartUp() {
+void MainView::StartUp() {
   if (started_) return;
   started_ = true;
   ApplyLayout();
@@ -124,7 +124,7 @@ void CAq5xView::StartUp() {
   CheckBridgeAccess();
 }
 
-void CAq5xView::ArmPollTimer() {
+void MainView::ArmPollTimer() {
   pollTimer_.start();
   if (!pollTimer_.isActive()) {
     const QString text = res::Text(kTextTimerFailed);
@@ -133,7 +133,7 @@ void CAq5xView::ArmPollTimer() {
   }
 }
 
-void CAq5xView::OnPollTimer() {
+void MainView::OnPollTimer() {
   const int before = detection_.lastBridgeCount();
   const size_t sizeBefore = list_.size();
   if (!detection_.PollTick()) return;
@@ -143,7 +143,7 @@ void CAq5xView::OnPollTimer() {
   }
 }
 
-void CAq5xView::CheckBridgeAccess() {
+void MainView::CheckBridgeAccess() {
   QStringList fresh;
   for (const QString& device : device::BridgeDevicesWithoutAccess()) {
     if (!toldWithoutAccess_.contains(device)) fresh << device;
@@ -157,8 +157,8 @@ void CAq5xView::CheckBridgeAccess() {
   });
 }
 
-void CAq5xView::SearchWithMessages() {
-  SettingsPage* page = tabFrame_->sheet()->activePage();
+void MainView::SearchWithMessages() {
+  TabPage* page = tabFrame_->sheet()->activePage();
   page->EnableControls(false);
   detection_.SearchDevices(true);
   page->EnableControls(true);
@@ -168,7 +168,7 @@ void CAq5xView::SearchWithMessages() {
 // ---------------------------------------------------------------------------
 // Layout and splitter.
 
-void CAq5xView::ApplyLayout() {
+void MainView::ApplyLayout() {
   const QSize tab = tabFrame_->size();
   const int width = tab.width() + 272;
   setFixedSize(width, tab.height() + 2);
@@ -180,7 +180,7 @@ void CAq5xView::ApplyLayout() {
   update();
 }
 
-void CAq5xView::mousePressEvent(QMouseEvent* event) {
+void MainView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && splitterState_ == 1) {
     splitterState_ = 2;
     grabMouse(Qt::SplitVCursor);
@@ -191,7 +191,7 @@ void CAq5xView::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-void CAq5xView::mouseMoveEvent(QMouseEvent* event) {
+void MainView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (splitterState_ == 2) {
     dragLineY_ = pos.y();
@@ -208,7 +208,7 @@ void CAq5xView::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-void CAq5xView::mouseReleaseEvent(QMouseEvent* event) {
+void MainView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || splitterState_ != 2) {
     QWidget::mouseReleaseEvent(event);
     return;
@@ -225,7 +225,7 @@ void CAq5xView::mouseReleaseEvent(QMouseEvent* event) {
   update();
 }
 
-void CAq5xView::paintEvent(QPaintEvent* event) {
+void MainView::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (splitterState_ != 2 || dragLineY_ < 0) return;
   QPainter p(this);
@@ -236,7 +236,7 @@ void CAq5xView::paintEvent(QPaintEvent* event) {
 // ---------------------------------------------------------------------------
 // The list and the pane.
 
-void CAq5xView::BuildPropertyRows() {
+void MainView::BuildPropertyRows() {
   const PropertyRows rows = EmptyPropertyRows();
   propertyList_->clear();
   propertyList_->setColumnCount(2);
@@ -251,14 +251,14 @@ void CAq5xView::BuildPropertyRows() {
   }
 }
 
-void CAq5xView::FillDeviceList() {
+void MainView::FillDeviceList() {
   QStringList names;
   for (const DeviceEntry& entry : list_) names << text::FromShiftJis(entry.DeviceNameBytes());
   listCtrl_->Fill(names);
   currentIndex_ = 0;
 }
 
-void CAq5xView::ShowDeviceProperties(int index) {
+void MainView::ShowDeviceProperties(int index) {
   if (index < 0 || size_t(index) >= list_.size()) return;
   const PropertyRows rows = DevicePropertyRows(list_[size_t(index)], TemperatureUnit());
   for (size_t i = 0; i < rows.size() && int(i) < propertyList_->topLevelItemCount(); ++i) {
@@ -268,7 +268,7 @@ void CAq5xView::ShowDeviceProperties(int index) {
   }
 }
 
-void CAq5xView::ClearDeviceProperties() {
+void MainView::ClearDeviceProperties() {
   currentIndex_ = 0;
   for (int i = 0; i < propertyList_->topLevelItemCount(); ++i) {
     propertyList_->topLevelItem(i)->setText(1, QString());
@@ -276,12 +276,12 @@ void CAq5xView::ClearDeviceProperties() {
   }
 }
 
-void CAq5xView::PostRedrawProperty(int index) {
+void MainView::PostRedrawProperty(int index) {
   QMetaObject::invokeMethod(
       this, [this, index] { detection_.HandleRedrawProperty(index); }, Qt::QueuedConnection);
 }
 
-void CAq5xView::HandleListClick() {
+void MainView::HandleListClick() {
   const Selection selection = detection_.QuerySelection(false);
   if (selection.count == 1) {
     currentIndex_ = selection.firstIndex;
@@ -291,7 +291,7 @@ void CAq5xView::HandleListClick() {
   }
 }
 
-void CAq5xView::HandleNavigationKey(view::NavKey key) {
+void MainView::HandleNavigationKey(view::NavKey key) {
   const int next = view::NextIndexForKey(key, currentIndex_, listCtrl_->ItemCount());
   if (next < 0) return;
   // Like a click on that item's icon.
@@ -299,13 +299,13 @@ void CAq5xView::HandleNavigationKey(view::NavKey key) {
   HandleListClick();
 }
 
-void CAq5xView::SetViewStyle(int style) {
+void MainView::SetViewStyle(int style) {
   viewStyle_ = WindowPrefs::RepairListViewStyle(style);
   listCtrl_->SetViewStyle(viewStyle_);
   WindowPrefs::setListViewStyle(viewStyle_);
 }
 
-void CAq5xView::MoveEntry(int from, int to) {
+void MainView::MoveEntry(int from, int to) {
   if (from == to) return;
   if (!list_.Move(size_t(from), size_t(to))) return;
   FillDeviceList();
@@ -313,7 +313,7 @@ void CAq5xView::MoveEntry(int from, int to) {
   emit listChanged();
 }
 
-void CAq5xView::HandleEndOfDrag(int from, QPoint point) {
+void MainView::HandleEndOfDrag(int from, QPoint point) {
   HandleListClick();
   view::ReorderDrop drop;
   drop.from = from;

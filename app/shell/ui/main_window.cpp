@@ -1,4 +1,4 @@
-#include "main_frame.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,7 +67,7 @@ QUrl SupportPageUrl() {
 // ---------------------------------------------------------------------------
 // Status bar.
 
-CMyStatusBar::CMyStatusBar(QWidget* parent) : QStatusBar(parent) {
+MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   setMinimumWidth(kStatusMessageWidth);
   monitor_ = new QLabel(this);
@@ -85,25 +85,25 @@ CMyStatusBar::CMyStatusBar(QWidget* parent) : QStatusBar(parent) {
   addPermanentWidget(status_, 1);
 }
 
-void CMyStatusBar::SetMonitorIndicator(bool on) {
+void MainStatusBar::SetMonitorIndicator(bool on) {
   monitorOn_ = on;
   monitor_->setPixmap(on ? MonitorIndicator() : QPixmap());
 }
 
-void CMyStatusBar::SetMailIndicator(bool on, const QString& text) {
+void MainStatusBar::SetMailIndicator(bool on, const QString& text) {
   mailOn_ = on;
   mail_->setPixmap(on ? MailIndicator() : QPixmap());
   status_->setText(text);
 }
 
-void CMyStatusBar::SetStatusText(const QString& text) { status_->setText(text); }
+void MainStatusBar::SetStatusText(const QString& text) { status_->setText(text); }
 
 // ---------------------------------------------------------------------------
 // Frame.
 
-QString CMainFrame::WindowClass() { return Text(kTextMainWindowClass); }
+QString MainWindow::WindowClass() { return Text(kTextMainWindowClass); }
 
-CMainFrame::CMainFrame(UserInterface* ui, SettingsPage* downloadPage, SettingsPage* recordingPage,
+MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* recordingPage,
                        QWidget* parent)
     : QMainWindow(parent), router_([this] { return CurrentState(); }) {
   if (ui == nullptr) {
@@ -118,14 +118,14 @@ CMainFrame::CMainFrame(UserInterface* ui, SettingsPage* downloadPage, SettingsPa
   // A fixed frame without a maximise button.
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-  view_ = new CAq5xView(*ui_, downloadPage, recordingPage, this);
+  view_ = new MainView(*ui_, downloadPage, recordingPage, this);
   setCentralWidget(view_);
-  status_ = new CMyStatusBar(this);
+  status_ = new MainStatusBar(this);
   setStatusBar(status_);
-  connect(view_, &CAq5xView::monitorIndicatorChanged, status_, &CMyStatusBar::SetMonitorIndicator);
-  connect(view_, &CAq5xView::mailIndicatorChanged, status_, &CMyStatusBar::SetMailIndicator);
-  connect(view_, &CAq5xView::statusTextChanged, status_, &CMyStatusBar::SetStatusText);
-  connect(view_, &CAq5xView::contextMenuRequested, this, [this](QPoint globalPos) {
+  connect(view_, &MainView::monitorIndicatorChanged, status_, &MainStatusBar::SetMonitorIndicator);
+  connect(view_, &MainView::mailIndicatorChanged, status_, &MainStatusBar::SetMailIndicator);
+  connect(view_, &MainView::statusTextChanged, status_, &MainStatusBar::SetStatusText);
+  connect(view_, &MainView::contextMenuRequested, this, [this](QPoint globalPos) {
     std::unique_ptr<QMenu> menu(BuildDeviceListMenu());
     menu->exec(globalPos);
   });
@@ -145,16 +145,16 @@ CMainFrame::CMainFrame(UserInterface* ui, SettingsPage* downloadPage, SettingsPa
 
   // Menus and toolbar follow the window's state (the busy flag, the selection).
   updateTimer_.setInterval(200);
-  connect(&updateTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+  connect(&updateTimer_, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
   updateTimer_.start();
   UpdateCommandStates();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
   if (helpMode_) qApp->removeEventFilter(this);
 }
 
-void CMainFrame::StartUp() {
+void MainWindow::StartUp() {
   QSize desktop(1024, 768);
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
   move(WindowPrefs::framePosition(desktop));
@@ -164,7 +164,7 @@ void CMainFrame::StartUp() {
   UpdateCommandStates();
 }
 
-QAction* CMainFrame::MakeAction(int commandId, const QString& text) {
+QAction* MainWindow::MakeAction(int commandId, const QString& text) {
   const commands::CommandInfo* info = commands::FindCommand(commandId);
   auto* action = new QAction(text, this);
   action->setProperty(kCommandProperty, commandId);
@@ -179,11 +179,11 @@ QAction* CMainFrame::MakeAction(int commandId, const QString& text) {
   return action;
 }
 
-void CMainFrame::BuildMenus() {
+void MainWindow::BuildMenus() {
   for (const commands::MenuLayout& layout : commands::MainMenu()) {
     QMenu* menu = menuBar()->addMenu(layout.title);
     menu->installEventFilter(this);
-    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommandStates);
     for (int id : layout.items) {
       if (id == 0) {
         menu->addSeparator();
@@ -197,7 +197,7 @@ void CMainFrame::BuildMenus() {
   }
 }
 
-void CMainFrame::BuildToolbar() {
+void MainWindow::BuildToolbar() {
   QToolBar* bar = addToolBar(QString());
   bar->setObjectName("toolbar");
   bar->setMovable(false);
@@ -217,7 +217,7 @@ void CMainFrame::BuildToolbar() {
   }
 }
 
-QMenu* CMainFrame::BuildDeviceListMenu() {
+QMenu* MainWindow::BuildDeviceListMenu() {
   auto* menu = new QMenu(this);
   menu->installEventFilter(this);
   const commands::CommandState state = CurrentState();
@@ -234,7 +234,7 @@ QMenu* CMainFrame::BuildDeviceListMenu() {
   return menu;
 }
 
-commands::CommandState CMainFrame::CurrentState() {
+commands::CommandState MainWindow::CurrentState() {
   commands::CommandState state;
   const DownloadSession& download = view_->downloadSession();
   state.busy = download.IsRunning();
@@ -245,7 +245,7 @@ commands::CommandState CMainFrame::CurrentState() {
   return state;
 }
 
-void CMainFrame::UpdateCommandStates() {
+void MainWindow::UpdateCommandStates() {
   const commands::CommandState state = CurrentState();
   for (auto it = actions_.begin(); it != actions_.end(); ++it) {
     it.value()->setEnabled(router_.IsEnabled(it.key(), state));
@@ -257,7 +257,7 @@ void CMainFrame::UpdateCommandStates() {
   if (QAction* small = action(kCmdSmallIcons)) small->setChecked(view_->viewStyle() == view::kStyleReport);
 }
 
-void CMainFrame::WireCommands() {
+void MainWindow::WireCommands() {
   // One line per command; a command without a line here stays greyed.
   router_.Register(kCmdExit, [this] { close(); });
   router_.Register(kCmdLargeIcons, [this] { view_->SetViewStyle(view::kStyleLargeIcons); });
@@ -274,36 +274,36 @@ void CMainFrame::WireCommands() {
   router_.Register(kCmdHelp, [this] { HelpForDialog(view::kMainWindowHelpId); });
 }
 
-void CMainFrame::ShowAbout() {
-  CAboutDlg dialog(this);
+void MainWindow::ShowAbout() {
+  AboutDialog dialog(this);
   dialog.exec();
 }
 
-void CMainFrame::OpenDriverHelp() {
+void MainWindow::OpenDriverHelp() {
   // Nothing is reported when the page cannot be shown.
   const QUrl page = HelpPageUrl("Driver.chm", 0);
   if (QFileInfo::exists(page.toLocalFile())) QDesktopServices::openUrl(page);
 }
 
-void CMainFrame::HelpForCommand(int commandId) { OpenHelp(*ui_, view::HelpTopicForCommand(commandId)); }
+void MainWindow::HelpForCommand(int commandId) { OpenHelp(*ui_, view::HelpTopicForCommand(commandId)); }
 
-void CMainFrame::HelpForDialog(int dialogId) { OpenHelp(*ui_, view::HelpTopicForDialog(dialogId)); }
+void MainWindow::HelpForDialog(int dialogId) { OpenHelp(*ui_, view::HelpTopicForDialog(dialogId)); }
 
-void CMainFrame::EnterHelpMode() {
+void MainWindow::EnterHelpMode() {
   if (helpMode_) return;
   helpMode_ = true;
   QApplication::setOverrideCursor(Qt::WhatsThisCursor);
   qApp->installEventFilter(this);
 }
 
-void CMainFrame::Activate() {
+void MainWindow::Activate() {
   if (isMinimized()) showNormal();
   show();
   raise();
   activateWindow();
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (helpMode_) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       helpMode_ = false;
@@ -339,7 +339,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   switch (view::DecideClose(view_->downloadSession().IsRunning(), view_->IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
       event->ignore();

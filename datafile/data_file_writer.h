@@ -26,12 +26,12 @@ class QSaveFile;
 
 namespace aq50::datafile {
 
-class CFileQX7 {
+class DataFileWriter {
  public:
-  CFileQX7();
-  ~CFileQX7();
-  CFileQX7(const CFileQX7&) = delete;
-  CFileQX7& operator=(const CFileQX7&) = delete;
+  DataFileWriter();
+  ~DataFileWriter();
+  DataFileWriter(const DataFileWriter&) = delete;
+  DataFileWriter& operator=(const DataFileWriter&) = delete;
 
   int WriteOpen(const QString& path);
 
