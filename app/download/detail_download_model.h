@@ -1,4 +1,4 @@
-// What the download detail dialog (dialog 141) edits, without the widgets:
+// What the download detail dialog edits, without the widgets:
 // auto graph ("ExecGraph") and the name way ("DownloadNameWay"), read when
 // the dialog opens and written back on OK. The download tab takes both values
 // over after OK.
@@ -19,8 +19,9 @@ class DetailDownloadModel {
   bool autoGraph() const { return execGraph_ != 0; }
   void SetAutoGraph(bool on) { execGraph_ = on ? 1 : 0; }
   qint32 execGraph() const { return execGraph_; }
-  // "DownloadNameWay": kNameWayAsk (radio 1051) or kNameWayDefault (radio
-  // 1052); another stored value is kept until a radio is chosen.
+  // "DownloadNameWay": kNameWayAsk (ask for each file name) or
+  // kNameWayDefault (save under the default name); another stored value is
+  // kept until one of the two is chosen.
   qint32 nameWay() const { return nameWay_; }
   void SetNameWay(qint32 nameWay) { nameWay_ = nameWay; }
 

@@ -72,11 +72,11 @@ DownloadHooks PollingHooksFor(DeviceDetection& detection);
 
 enum class DownloadEnd {
   Finished,           // every selected logger was handled
-  BadHours,           // hours out of range: text 2156, nothing else
-  NothingSelected,    // text 2180
-  NameCancelled,      // the save dialog was cancelled: text 2192
+  BadHours,           // hours out of range: kTextHoursOutOfRange, nothing else
+  NothingSelected,    // kTextSelectLoggers
+  NameCancelled,      // the save dialog was cancelled: kTextDownloadCancelled
   Busy,               // the lock could not be had: the busy message
-  TransferCancelled,  // a transfer was cancelled: text 2192
+  TransferCancelled,  // a transfer was cancelled: kTextDownloadCancelled
 };
 
 struct DownloadRunResult {

@@ -52,7 +52,7 @@ class DownloadSession : public QObject {
   // The ID of the logger whose transfer is running, 0 when none.
   uint32_t CurrentLogger() const { return currentLogger_.load(); }
   // Asks the running transfer to stop (CancelDownload for the current
-  // logger); the run then ends with text 2192. False when no transfer runs.
+  // logger); the run then ends with kTextDownloadCancelled. False when no transfer runs.
   bool Cancel();
 
   // The file of the logger being handled, or of the last one handled; empty

@@ -1,4 +1,4 @@
-// What the file name and folder dialog (dialog 139) edits, without the
+// What the file name and folder dialog edits, without the
 // widgets: the name rule with its example, one row per listed logger with its
 // save folder, the folder choice for the selected rows, the widths of the
 // folder list's three columns, and what OK stores.
@@ -42,7 +42,7 @@ class FileNameRuleModel {
   // matches no radio and gives no example until a rule is chosen).
   int rule() const { return rule_; }
   void SetRule(int rule) { rule_ = rule; }
-  // The example name for the current rule: texts 2611 and 2612 as the logger
+  // The example name for the current rule: kTextExampleDeviceName and kTextExampleId as the logger
   // name and the ID text, at the given time (seconds since 1970) or now.
   QString ExampleText(qint64 time) const;
   QString ExampleText() const;

@@ -67,7 +67,7 @@ QString SaveFolderFor(const QString& idText);
 // folder = folderOverride when it is not empty, else SaveFolderFor(ID text);
 // name = MakeFileName(stored "FilenameRule", logger name, ID text, time).
 // nameWay kNameWayAsk: the save dialog opens with folder/name and the filter
-// text 2194; the chosen path is taken (".thc" added when it has no suffix)
+// kTextSaveFilter; the chosen path is taken (".thc" added when it has no suffix)
 // and the folder is created when missing (one level). kNameWayDefault (and
 // any other value): folder/name, or DefaultDataFolder()/name when the folder
 // does not exist and cannot be created (one level). A made-up name always
@@ -83,13 +83,13 @@ std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time,
 // trailing '/' removed (the root "/" stays). nullopt when it is longer than
 // kMaxChosenFolderLength characters, or when it cannot be a save folder
 // (DownloadPrefs::SaveFolderFits), so that a device entry could not hold it
-// (the dialog then shows text 2173 and changes nothing).
+// (the dialog then shows kTextFolderTooLong and changes nothing).
 std::optional<QString> AcceptChosenFolder(const QString& chosen);
 
 // The whole folder selection for the selected rows of the list, given their
-// current folders: none selected -> text 2174; the browser starts at the one
+// current folders: none selected -> kTextSelectFolderRows; the browser starts at the one
 // row's folder, or empty with several rows; cancelled -> nullopt; refused by
-// AcceptChosenFolder -> text 2173 and nullopt. Otherwise the folder to set for
+// AcceptChosenFolder -> kTextFolderTooLong and nullopt. Otherwise the folder to set for
 // every selected row.
 std::optional<QString> ChooseSaveFolderForRows(UserInterface& ui, const QStringList& selectedRowFolders);
 

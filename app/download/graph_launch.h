@@ -34,14 +34,14 @@ struct GraphLaunchHooks {
 GraphLaunchHooks DesktopGraphLaunchHooks();
 
 // "グラフを開く": brings a running viewer to the front, or starts one without
-// a file; text 2090 when it cannot be started. True when a viewer runs.
+// a file; kTextGraphNotStarted when it cannot be started. True when a viewer runs.
 bool OpenGraphViewer(UserInterface& ui, const GraphLaunchHooks& hooks = DesktopGraphLaunchHooks());
 
 // After a download: one start per file, in order, each with the file's path
 // as its one argument (any length; no shell sees it). A running viewer is
 // brought to the front first. When no viewer ran before a start and more than
 // one logger is listed, the next file waits until the viewer's window is up
-// or kGraphViewerWaitMs have passed. A failed start shows text 2181 once and
+// or kGraphViewerWaitMs have passed. A failed start shows kTextGraphNotOpened once and
 // stops. Returns the number of files handed over.
 int OpenFilesInGraphViewer(const QStringList& files, int listedLoggers, UserInterface& ui,
                            const GraphLaunchHooks& hooks = DesktopGraphLaunchHooks());

@@ -23,7 +23,7 @@
 
 namespace aq50::settings {
 
-// The store's company and application keys (the texts 2618 and 2050 of the
+// The store's company and application keys (the texts kTextCompany and kTextTitle of the
 // string table, and the program's organisation and application names).
 inline constexpr char kCompany[] = "KORVELL CORPORATION";
 inline constexpr char kApplication[] = "Tavlo for Windows";

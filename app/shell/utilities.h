@@ -42,7 +42,7 @@ QString ProgramFolder();
 // there stays whole.
 QString FolderOfProgramPath(const QString& programPath);
 // The folder for data files, the adjustment log and the exchange files:
-// <Documents>/Korvell Corp/Tavlo for Windows (texts 2643 and 2644), each level
+// <Documents>/Korvell Corp/Tavlo for Windows (kTextCompanyFolder and kTextApplicationFolder), each level
 // made to exist. When the documents folder cannot be found or made, the
 // program folder instead.
 QString DefaultDataFolder();
@@ -84,7 +84,7 @@ qint64 CombineDateAndTime(const QDate& date, const QTime& time, int dstFlag);
 // ---------------------------------------------------------------------------
 // Shift_JIS text.
 
-// True when the text holds none of the characters of text 2617 (backslash,
+// True when the text holds none of the characters of kTextForbiddenChars (backslash,
 // slash, colon, comma, semicolon, asterisk, question mark, double quote, <, >,
 // bar, full stop, ampersand, number sign, blank). The backslash is allowed
 // when allowBackslash is set; a colon at byte 1 (a drive letter) when
@@ -144,7 +144,7 @@ bool IsValidChannelCode(quint16 code, int kind);
 std::optional<QString> ChooseFolder(UserInterface& ui, const QString& initialPath);
 
 // Help pages are HTML beside the program: for the help file "TavlonWin.chm"
-// (text 2607) the page is <program folder>/help/TavlonWin/index.html, and a
+// (kTextHelpFile) the page is <program folder>/help/TavlonWin/index.html, and a
 // topic other than 0 is the anchor "topic-<number>" on it, e.g.
 // help/TavlonWin/index.html#topic-1341450. "Driver.chm" maps the same way.
 QUrl HelpPageUrl(const QString& helpFile, int topic);
@@ -152,7 +152,7 @@ QUrl HelpPageUrl(const QString& helpFile, int topic);
 // widget layer supplies it, the core stays free of the desktop.
 using HelpOpener = std::function<bool(const QUrl& page)>;
 // Shows the topic of the program's help file; when the page is missing or the
-// opener fails, shows text 2270 ("ヘルプファイル <TavlonWin.chm> が起動できません。").
+// opener fails, shows kTextHelpFailed ("ヘルプファイル <TavlonWin.chm> が起動できません。").
 bool OpenHelp(UserInterface& ui, int topic, const HelpOpener& opener);
 // Shows one page with the opener; the same message when the page is missing or
 // the opener fails.

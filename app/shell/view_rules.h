@@ -103,7 +103,7 @@ QPoint FramePositionOnClose(QRect window, QSize screen);
 
 enum class CloseDecision {
   Accept,
-  RefuseWithMessage,  // a download runs: text 2091, information icon
+  RefuseWithMessage,  // a download runs: kTextCannotExit, information icon
   RefuseSilently,     // a device poll runs: the next close request works
 };
 CloseDecision DecideClose(bool downloadRunning, bool scanning);

@@ -1,4 +1,4 @@
-// The download detail dialog "記録データ吸い上げ詳細設定" (dialog 141): auto
+// The download detail dialog "記録データ吸い上げ詳細設定": auto
 // graph and whether a download asks for the file name. Both are read from the
 // store when the dialog opens and written back on OK; the download tab then
 // takes them over through the accessors.

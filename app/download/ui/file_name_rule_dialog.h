@@ -1,4 +1,4 @@
-// The file name and folder dialog "ファイル名とフォルダの設定" (dialog 139):
+// The file name and folder dialog "ファイル名とフォルダの設定":
 // the default file name rule with its example, and the save folder of each
 // listed logger. It edits a copy of the device list; after OK the caller
 // takes the copy's folders over (TakeOverSaveFolders).

@@ -1,4 +1,4 @@
-// The device list control (list 1000): the listed loggers as large icons or
+// The device list control: the listed loggers as large icons or
 // as a report with one column "機器名称", one item per logger in list order.
 // Both presentations share one model and one selection, so switching styles
 // keeps the selection. The control reports clicks, the navigation keys, the
