@@ -25,8 +25,9 @@ std::optional<QString> TerminalUi::ChooseFolder(const QString& initialPath) {
   return std::nullopt;
 }
 
-std::optional<QString> TerminalUi::ChooseSaveFile(const QString& suggestedPath, const QString& filter) {
-  (void)filter;
+std::optional<QString> TerminalUi::ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                                 const QString& defaultSuffix) {
+  (void)filter, (void)defaultSuffix;
   if (echo_) PrintError(QStringLiteral("a file name was asked for (%1); cancelled").arg(suggestedPath));
   return std::nullopt;
 }

@@ -18,9 +18,12 @@ class TerminalUi final : public UserInterface {
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
-  std::optional<QString> ChooseSaveFile(const QString& suggestedPath, const QString& filter) override;
 
   const QStringList& messages() const { return messages_; }
+
+ protected:
+  std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                        const QString& defaultSuffix) override;
 
  private:
   bool echo_;

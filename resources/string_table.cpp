@@ -56,6 +56,7 @@ constexpr Entry kTable[] = {
     {kTextSaveFailed, "ファイルの保存に失敗しました。"},
     {kTextNoFileNoGraph, "ファイルが作成できなかったのでグラフは開けません。\n以下の原因が考えられます。\n\n１：ファイル保存フォルダにアクセス権がない。\n（アドミニ権限が無いアカウントで実行している場合\n権限のあるアカウントで保存先フォルダにアクセス権を与えてください。\nネット管理者の方がいる場合は、その方に権限を与えてもらってください。）\n\n２：保存先ディスクの空き容量がない。\n(保存先ドライブを変更してみてください。)"},
     {kTextSaveFilter, "Tavlo Data (*.thc)|*.thc||"},
+    {kTextReplaceFile, "%s は既に存在します。\n上書きしますか?"},
     // File name and folder dialog: folder list columns, the example name, messages.
     {kTextFolderColumnName, "機器名"},
     {kTextFolderColumnFolder, "フォルダ"},

@@ -45,6 +45,7 @@ inline constexpr int kTextNoRecordedData = 2193;       // "[%s] はデータが�
 inline constexpr int kTextSaveFailed = 2057;           // "ファイルの保存に失敗しました。"
 inline constexpr int kTextNoFileNoGraph = 2079;        // no file was made, so no graph; the likely causes
 inline constexpr int kTextSaveFilter = 2194;           // "Tavlo Data (*.thc)|*.thc||"
+inline constexpr int kTextReplaceFile = 2195;          // "%s は既に存在します。…": replace an existing file?
 
 // ---------------------------------------------------------------------------
 // File name and folder dialog.

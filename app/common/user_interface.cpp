@@ -1,5 +1,10 @@
 #include "user_interface.h"
 
+#include <QFileInfo>
+
+#include "string_table.h"
+#include "text_ids.h"
+
 namespace aq50 {
 
 namespace {
@@ -14,6 +19,29 @@ std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& queue) {
 }
 }  // namespace
 
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix) {
+  if (defaultSuffix.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QLatin1Char('.') + defaultSuffix;
+}
+
+std::optional<QString> UserInterface::ChooseSaveFile(const QString& suggestedPath, const QString& filter,
+                                                     const QString& defaultSuffix) {
+  QString start = suggestedPath;
+  for (;;) {
+    const std::optional<QString> typed = ShowSaveDialog(start, filter, defaultSuffix);
+    if (!typed) return std::nullopt;
+    const QString path = WithDefaultSuffix(*typed, defaultSuffix);
+    const QFileInfo file(path);
+    // A folder of that name is no file to replace; writing there fails and
+    // says so.
+    if (!file.exists() || file.isDir()) return path;
+    QString question = res::Text(kTextReplaceFile);
+    question.replace(QLatin1String("%s"), file.fileName());
+    if (ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) return path;
+    start = path;
+  }
+}
+
 MessageAnswer ScriptedUserInterface::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
   messages.push_back({text, icon, buttons});
   if (!answers.empty()) {
@@ -25,12 +53,13 @@ MessageAnswer ScriptedUserInterface::ShowMessage(const QString& text, MessageIco
 }
 
 std::optional<QString> ScriptedUserInterface::ChooseFolder(const QString& initialPath) {
-  dialogs.push_back({initialPath, {}});
+  dialogs.push_back({initialPath, {}, {}});
   return TakeAnswer(folderAnswers);
 }
 
-std::optional<QString> ScriptedUserInterface::ChooseSaveFile(const QString& suggestedPath, const QString& filter) {
-  dialogs.push_back({suggestedPath, filter});
+std::optional<QString> ScriptedUserInterface::ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                                            const QString& defaultSuffix) {
+  dialogs.push_back({suggestedPath, filter, defaultSuffix});
   return TakeAnswer(saveAnswers);
 }
 

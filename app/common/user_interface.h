@@ -22,10 +22,27 @@ class UserInterface {
   virtual MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) = 0;
   // Folder browser opened at initialPath; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(const QString& initialPath) = 0;
-  // Save dialog with a suggested full path and a filter such as
-  // "Tavlo Data (*.thc)|*.thc||"; nullopt when cancelled.
-  virtual std::optional<QString> ChooseSaveFile(const QString& suggestedPath, const QString& filter) = 0;
+
+  // The save dialog as a whole: the file the user chose, or nullopt when
+  // cancelled. The dialog opens at suggestedPath with a filter such as
+  // "Tavlo Data (*.thc)|*.thc||". A name typed without a suffix gets
+  // defaultSuffix ("thc"), and the question about replacing an existing file
+  // is asked about that full name, the one that will be written: Yes takes
+  // it, No goes back to the dialog with the name still in it.
+  std::optional<QString> ChooseSaveFile(const QString& suggestedPath, const QString& filter,
+                                        const QString& defaultSuffix);
+
+ protected:
+  // The dialog alone: the path as the user typed or picked it (made absolute
+  // against the folder shown), nullopt when cancelled. The dialog itself asks
+  // nothing about existing files; ChooseSaveFile does.
+  virtual std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                                const QString& defaultSuffix) = 0;
 };
+
+// The path a save dialog answer stands for: the default suffix added when the
+// file name has none ("lab" -> "lab.thc", "lab.dat" stays).
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
 
 // A user interface for tests: records what was shown and answers from queues.
 // With an empty queue a message gets its first button (Ok or Yes) and a
@@ -39,18 +56,23 @@ class ScriptedUserInterface final : public UserInterface {
   };
   struct Asked {
     QString initialPath;
-    QString filter;  // empty for folders
+    QString filter;         // empty for folders
+    QString defaultSuffix;  // empty for folders
   };
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
-  std::optional<QString> ChooseSaveFile(const QString& suggestedPath, const QString& filter) override;
 
   std::vector<Shown> messages;
   std::vector<Asked> dialogs;
   std::deque<MessageAnswer> answers;
   std::deque<std::optional<QString>> folderAnswers;
+  // What the user types in the save dialog, one answer per time it opens.
   std::deque<std::optional<QString>> saveAnswers;
+
+ protected:
+  std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                        const QString& defaultSuffix) override;
 };
 
 }  // namespace aq50

@@ -100,6 +100,7 @@ DownloadRunResult DownloadSession::Runner::Execute(const DownloadHooks& hooks) {
     DownloadPrefs::setTermHours(settings_.hoursText);
   }
   session_.ResetStatus();
+  if (hooks.querySelection) hooks.querySelection();
 
   // The entries are taken as they are now: events delivered during the run
   // cannot change what is downloaded.

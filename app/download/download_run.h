@@ -61,6 +61,10 @@ struct DownloadSettings {
 
 // What the run switches around itself.
 struct DownloadHooks {
+  // The selection query: sets the entries' `selected` flags from the device
+  // list (with auto-select, so a lone logger counts). Run only once the hours
+  // have passed their check, so refused hours leave the list as it was.
+  std::function<void()> querySelection;
   // The device poll is switched off from the start of the run to its end.
   std::function<void()> suspendPolling;
   std::function<void()> resumePolling;

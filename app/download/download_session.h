@@ -32,7 +32,8 @@ class DownloadSession : public QObject {
   DownloadSession& operator=(const DownloadSession&) = delete;
 
   // Runs the download of every entry of the list whose `selected` flag is set
-  // (the caller's selection query sets the flags), in list order. The error
+  // (set by hooks.querySelection once the hours have passed their check, or
+  // by the caller beforehand), in list order. The error
   // report takes the logger names from the access layer's name lookup.
   // Call it with the device poll's lock free and no run going on; events
   // delivered during the run may read the state and call Cancel(), but must

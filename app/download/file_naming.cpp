@@ -132,12 +132,14 @@ std::optional<QString> DecideDownloadPath(const DeviceEntry& entry, qint64 time,
   }
 
   if (nameWay == kNameWayAsk) {
-    const std::optional<QString> chosen = ui.ChooseSaveFile(InFolder(folder, name), res::Text(kTextSaveFilter));
+    // The dialog adds ".thc" to a name typed without a suffix before it asks
+    // about replacing an existing file, so the question is about the file
+    // that will be written.
+    const std::optional<QString> chosen =
+        ui.ChooseSaveFile(InFolder(folder, name), res::Text(kTextSaveFilter), QLatin1String(kDataFileSuffix));
     if (!chosen) return std::nullopt;
-    QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(kDataFileSuffix);
     EnsureFolder(folder);
-    return path;
+    return *chosen;
   }
 
   if (!EnsureFolder(folder)) return InFolder(DefaultDataFolder(), name);

@@ -66,9 +66,11 @@ QString SaveFolderFor(const QString& idText);
 //
 // folder = folderOverride when it is not empty, else SaveFolderFor(ID text);
 // name = MakeFileName(stored "FilenameRule", logger name, ID text, time).
-// nameWay kNameWayAsk: the save dialog opens with folder/name and the filter
-// kTextSaveFilter; the chosen path is taken (".thc" added when it has no suffix)
-// and the folder is created when missing (one level). kNameWayDefault (and
+// nameWay kNameWayAsk: the save dialog opens with folder/name, the filter
+// kTextSaveFilter and the default suffix "thc" (a name typed without a suffix gets
+// ".thc", and an existing file of the full name is replaced only when the
+// user says so); the chosen path is taken and the folder is created when
+// missing (one level). kNameWayDefault (and
 // any other value): folder/name, or DefaultDataFolder()/name when the folder
 // does not exist and cannot be created (one level). A made-up name always
 // lands directly in its folder; should it not, the ID-and-date name is used.

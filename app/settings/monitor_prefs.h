@@ -10,9 +10,16 @@ namespace aq50 {
 class MonitorPrefs {
  public:
   using Colour = settings::Colour;
-  // The button-face colour that "chBackColor" falls back to. The store has no
-  // access to the desktop's palette, so it takes the usual light grey.
+  // "chBackColor" defaults to the desktop's button-face colour at the time of
+  // reading. The store knows no desktop: a program with one installs where
+  // that colour comes from (the palette's button colour); without a source,
+  // as in the command-line tool, the usual light grey stands in.
   static constexpr Colour kButtonFaceColour = 0xF0F0F0;
+  using ButtonFaceSource = Colour (*)();
+  // nullptr removes the source.
+  static void SetButtonFaceSource(ButtonFaceSource source);
+  // The desktop's button-face colour now, or kButtonFaceColour without a source.
+  static Colour ButtonFaceColour();
 
   template <typename Kind>
   using Key = settings::Key<Kind>;
@@ -26,6 +33,7 @@ class MonitorPrefs {
   static constexpr Key<Int16> kViewDataNum{kSectionPrefix, "viewDataNum", 20};   // points in the trend graph
   static constexpr Key<Int32> kGraphOn{kSectionPrefix, "graphON", 0};            // 1: trend graph shown
   static constexpr Key<ColourValue> kDataColour{kSectionPrefix, "chDataColor", 0x000000};
+  // Its default is ButtonFaceColour(), read with the value.
   static constexpr Key<ColourValue> kBackColour{kSectionPrefix, "chBackColor", kButtonFaceColour};
   static constexpr Key<ColourValue> kGraphBackColour{kSectionPrefix, "graBackColor", 0xD0D0D0};
   static constexpr Key<ColourValue> kGraphChan1Colour{kSectionPrefix, "graChan1Color", 0xC03010};
@@ -45,7 +53,11 @@ class MonitorPrefs {
   void setGraphOn(qint32 value) const { kGraphOn.SetIn(section_, value); }
   Colour dataColour() const { return kDataColour.GetIn(section_); }
   void setDataColour(Colour value) const { kDataColour.SetIn(section_, value); }
-  Colour backColour() const { return kBackColour.GetIn(section_); }
+  Colour backColour() const { return backColour(ButtonFaceColour()); }
+  // With the button-face colour the caller has at hand as the default.
+  Colour backColour(Colour buttonFace) const {
+    return ColourValue::Load(section_, QString::fromLatin1(kBackColour.entry), buttonFace);
+  }
   void setBackColour(Colour value) const { kBackColour.SetIn(section_, value); }
   Colour graphBackColour() const { return kGraphBackColour.GetIn(section_); }
   void setGraphBackColour(Colour value) const { kGraphBackColour.SetIn(section_, value); }

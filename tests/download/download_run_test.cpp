@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -276,6 +277,38 @@ TEST_F(DownloadRunTest, HoursOutsideTheRangeAreRefusedBeforeAnythingElse) {
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectLoggers)}));
 }
 
+// The selection query may pick a lone logger and redraw the pane, so it runs
+// only for hours that pass their check.
+TEST_F(DownloadRunTest, SelectionIsQueriedOnlyOnceTheHoursPass) {
+  Plug(kIdA, 1, 20);
+  detection_.StartUp();
+  ASSERT_EQ(list_.size(), 1u);
+  list_[0].selected = 0;
+  int queries = 0;
+  DownloadHooks hooks = PollingHooksFor(detection_);
+  hooks.querySelection = [&] {
+    ++queries;
+    list_[0].selected = 1;  // as auto-select does with a lone logger
+  };
+  const struct {
+    const char* hours;
+    DownloadEnd end;
+    int queries;
+  } rows[] = {{"0", DownloadEnd::BadHours, 0}, {"100000", DownloadEnd::BadHours, 0}, {"99999", DownloadEnd::Finished, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.hours);
+    queries = 0;
+    list_[0].selected = 0;
+    DownloadSettings settings;
+    settings.mode = kDownloadLastHours;
+    settings.hoursText = QString::fromLatin1(row.hours);
+    const DownloadRunResult result = session_.Run(settings, hooks);
+    EXPECT_EQ(result.end, row.end);
+    EXPECT_EQ(queries, row.queries);
+    EXPECT_EQ(result.files.size(), row.end == DownloadEnd::Finished ? 1 : 0);
+  }
+}
+
 TEST_F(DownloadRunTest, LastHoursTakeTheNewestRecordsAndTheirStartTime) {
   struct Row {
     const char* what;
@@ -364,6 +397,50 @@ TEST_F(DownloadRunTest, FileThatCannotBeWrittenIsReportedAtOnceAndNotListed) {
   EXPECT_EQ(ui_.messages[1].icon, MessageIcon::Error);
   EXPECT_EQ(ui_.messages[2].text, res::Text(kTextDownloadDone)) << "the transfer itself succeeded";
   EXPECT_TRUE(opened_.empty());
+}
+
+// A user who types "lab" while lab.thc exists is asked about lab.thc: No
+// leaves the file as it was, Yes replaces it with the download.
+TEST_F(DownloadRunTest, ExistingDataFileIsReplacedOnlyAfterTheUserAgrees) {
+  Plug(kIdA, 1, 40);
+  FindAndSelect();
+  const QString folder = Folder(kIdA);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString existing = folder + QStringLiteral("/lab.thc");
+  const QByteArray earlier("an earlier download of this room");
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(earlier), earlier.size());
+  }
+  const QString question = res::Text(kTextReplaceFile).replace(QStringLiteral("%s"), QStringLiteral("lab.thc"));
+  DownloadSettings settings;
+  settings.nameWay = kNameWayAsk;
+  settings.autoGraph = false;
+
+  // No, then the dialog is cancelled: the run ends and the file is untouched.
+  ui_.saveAnswers = {folder + QStringLiteral("/lab"), std::nullopt};
+  ui_.answers = {MessageAnswer::No};
+  DownloadRunResult result = RunWith(settings);
+  EXPECT_EQ(result.end, DownloadEnd::NameCancelled);
+  EXPECT_EQ(Texts(), (std::vector<QString>{question, res::Text(kTextDownloadCancelled)}));
+  ASSERT_EQ(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(ui_.dialogs[0].defaultSuffix, QStringLiteral("thc"));
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+  }
+
+  // Yes: the download replaces it.
+  ui_.messages.clear();
+  ui_.saveAnswers = {folder + QStringLiteral("/lab")};
+  ui_.answers = {MessageAnswer::Yes};
+  result = RunWith(settings);
+  EXPECT_EQ(result.end, DownloadEnd::Finished);
+  EXPECT_EQ(result.files, QStringList{existing});
+  EXPECT_EQ(Texts(), (std::vector<QString>{question, res::Text(kTextDownloadDone)}));
+  ExpectPatternFile(existing, 0, 40);
 }
 
 // ---- Ending early -------------------------------------------------------------

@@ -211,6 +211,57 @@ TEST_F(PathDecision, AskingShowsTheSaveDialogAndTakesItsAnswer) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// The question about replacing a file is about the name that will be written:
+// "lab" typed while lab.thc exists asks about lab.thc, and only Yes takes it.
+TEST_F(PathDecision, TypedNameWithoutSuffixIsAskedAboutAsTheDataFileItBecomes) {
+  const QString folder = tempPath_ + QStringLiteral("/asked");
+  StoreFolder(folder);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString existing = folder + QStringLiteral("/lab.thc");
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier download");
+  }
+  const QString question = res::Text(kTextReplaceFile).replace(QStringLiteral("%s"), QStringLiteral("lab.thc"));
+
+  // No: back to the dialog, which starts at the full name; a new name is taken.
+  ui_.saveAnswers = {folder + QStringLiteral("/lab"), folder + QStringLiteral("/lab2")};
+  ui_.answers = {MessageAnswer::No};
+  EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_, kNameWayAsk), folder + QStringLiteral("/lab2.thc"));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, question);
+  EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::YesNo);
+  ASSERT_EQ(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(ui_.dialogs[0].defaultSuffix, QStringLiteral("thc"));
+  EXPECT_EQ(ui_.dialogs[1].initialPath, existing) << "the dialog comes back with the name asked about";
+
+  // No and then cancel: nothing is chosen.
+  ui_.messages.clear();
+  ui_.saveAnswers = {existing, std::nullopt};
+  ui_.answers = {MessageAnswer::No};
+  EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_, kNameWayAsk), std::nullopt);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+
+  // Yes: the existing file is the answer.
+  ui_.messages.clear();
+  ui_.saveAnswers = {folder + QStringLiteral("/lab")};
+  ui_.answers = {MessageAnswer::Yes};
+  EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_, kNameWayAsk), existing);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+
+  // A name with a suffix of its own is asked about as typed; "lab" is free.
+  ui_.messages.clear();
+  ui_.saveAnswers = {folder + QStringLiteral("/lab.dat")};
+  EXPECT_EQ(DecideDownloadPath(entry_, kMay6, ui_, kNameWayAsk), folder + QStringLiteral("/lab.dat"));
+  EXPECT_TRUE(ui_.messages.empty());
+
+  QFile file(existing);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("earlier download")) << "deciding a path writes nothing";
+}
+
 TEST_F(PathDecision, StoredNameWayDecidesWhenNoneIsGiven) {
   StoreFolder(tempPath_ + QStringLiteral("/stored"));
   DownloadPrefs::setExecGraph(1);

@@ -202,6 +202,26 @@ TEST_F(SettingsTest, GroupsWriteUnderTheirNamesAndReadBack) {
   EXPECT_EQ(MonitorPrefs::SectionName(0x0012ABCD), QStringLiteral("CurrentMonitor0012ABCD"));
 }
 
+// "chBackColor" defaults to the desktop's button face at the time of reading;
+// a stored colour wins, and reading stores nothing.
+TEST_F(SettingsTest, MonitorBackgroundDefaultsToTheDesktopsButtonFace) {
+  static MonitorPrefs::Colour face = 0;
+  MonitorPrefs::SetButtonFaceSource([] { return face; });
+  const MonitorPrefs monitor(0x0012ABCD);
+  face = 0x302820;  // a dark desktop
+  EXPECT_EQ(monitor.backColour(), 0x302820u);
+  face = 0xECE9D8;  // the desktop changed its colours since
+  EXPECT_EQ(monitor.backColour(), 0xECE9D8u);
+  EXPECT_EQ(monitor.backColour(0x101010), 0x101010u) << "a caller's own button face";
+  EXPECT_TRUE(RawKeys().isEmpty()) << "reading must not create entries";
+  monitor.setBackColour(0x112233);
+  EXPECT_EQ(monitor.backColour(), 0x112233u);
+  EXPECT_EQ(RawValue(QStringLiteral("CurrentMonitor0012ABCD/chBackColor")).toLongLong(), 0x112233);
+  // Without a desktop the usual light grey stands in.
+  MonitorPrefs::SetButtonFaceSource(nullptr);
+  EXPECT_EQ(MonitorPrefs(0x0012ABCE).backColour(), MonitorPrefs::kButtonFaceColour);
+}
+
 TEST_F(SettingsTest, SixteenBitMembersKeepTheirWidth) {
   // Written from a 16-bit value: sign-extended.
   AppPrefs::setShowDataIntvl(-2);

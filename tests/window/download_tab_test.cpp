@@ -4,6 +4,7 @@
 // cancel; and what is refused while a download runs.
 #include <QApplication>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -12,8 +13,10 @@
 #include "file_name_rule_dialog.h"
 #include "download_tab.h"
 #include "data_file_reader.h"
+#include "device_list_widget.h"
 #include "download_commands.h"
 #include "ids.h"
+#include "property_pane.h"
 #include "settings_store.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -151,6 +154,92 @@ class DownloadTabTest : public QObject {
       QCOMPARE(settings::GetInt("Settings", "DownloadTermWay", -1), 1);
       QCOMPARE(settings::GetInt("Settings", "DownloadTermHour", -1), 99999);
     }
+  }
+
+  // Refused hours do nothing else: the selection query (which would pick the
+  // lone logger and show it) does not run.
+  void hoursAreCheckedBeforeTheSelection() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "20"});
+    t.Start();
+    QCOMPARE(t.h.Listed(), 1);
+    t.h.view().listCtrl()->activeView()->clearSelection();
+    t.h.view().HandleListClick();  // the pane follows: nothing shown
+    QCOMPARE(t.h.Row(kRowDeviceName), QString());
+    t.page->period()->setChecked(true);
+    for (const char* hours : {"0", "100000"}) {
+      t.h.ui.messages.clear();
+      t.page->hours()->setText(hours);
+      t.page->downloadButton()->click();
+      QTest::qWait(100);  // a redraw the query would post has had its turn
+      QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextHoursOutOfRange)}));
+      QVERIFY2(!t.h.view().listCtrl()->IsItemSelected(0), hours);
+      QCOMPARE(t.h.view().deviceList()[0].selected, 0);
+      QCOMPARE(t.h.Row(kRowDeviceName), QString());
+    }
+    // Good hours: the lone logger is picked and downloaded.
+    t.h.ui.messages.clear();
+    t.page->hours()->setText("99999");
+    t.page->downloadButton()->click();
+    QCOMPARE(t.page->lastRun().files.size(), 1);
+    QVERIFY(t.h.view().listCtrl()->IsItemSelected(0));
+  }
+
+  // During a drag the whole page shows the drop cursor (it takes the drag),
+  // not only the status area; while a download runs it takes none.
+  void dragIsTakenAnywhereOverThePage() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "10"});
+    t.Start();
+    QMimeData icons;
+    icons.setData(kDeviceDragMime, "0");
+    QMimeData text;
+    text.setText("0");
+    auto takes = [](QWidget* target, QPoint at, QMimeData& data) {
+      QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &enter);
+      QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &move);
+      return enter.isAccepted() && move.isAccepted();
+    };
+    // Over the method group's radio, a button, the status area's file name
+    // box and the page itself.
+    QWidget* const over[] = {t.page->allData(), t.page->downloadButton(), t.page->fileName(), t.page};
+    for (QWidget* w : over) {
+      QVERIFY2(takes(w, w->rect().center(), icons), qPrintable(w->objectName()));
+      QVERIFY2(!takes(w, w->rect().center(), text), qPrintable(w->objectName()));
+    }
+    QVERIFY(takes(t.page, QPoint(2, 2), icons));
+    // The drop itself still counts only over the status area.
+    QVERIFY(!t.page->DropAt(QPoint(2, 2)));
+    t.page->EnableControls(false);
+    for (QWidget* w : over) QVERIFY2(!takes(w, w->rect().center(), icons), qPrintable(w->objectName()));
+    t.page->EnableControls(true);
+    QTest::qWait(50);
+    QVERIFY(t.page->lastRun().files.isEmpty());
+  }
+
+  // Inside the device list the move cursor shows only when a drop there can
+  // reorder: the list's own icons, and more than one logger listed.
+  void moveCursorInTheListOnlyWithSeveralLoggers() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1");
+    t.Start();
+    DeviceListWidget* list = t.h.view().listCtrl();
+    QMimeData icons;
+    icons.setData(kDeviceDragMime, "0");
+    QMimeData text;
+    text.setText("0");
+    QCOMPARE(t.h.Listed(), 1);
+    QVERIFY(!list->ShowsMoveCursor(&icons, list));
+
+    t.h.Plug(0x00A50002, 2, "Lab-2");
+    QVERIFY(t.h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(t.h.Listed(), 2);
+    QVERIFY(list->ShowsMoveCursor(&icons, list));
+    QVERIFY(!list->ShowsMoveCursor(&text, list));
+    QVERIFY2(!list->ShowsMoveCursor(&icons, t.page), "icons from elsewhere");
+    QVERIFY(!list->ShowsMoveCursor(&icons, nullptr));
   }
 
   void dropOnTheStatusAreaStartsARun() {

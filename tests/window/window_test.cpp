@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "about_dialog.h"
+#include "application.h"
 #include "command_table.h"
 #include "device_detection.h"
 #include "ids.h"
 #include "main_window.h"
+#include "monitor_prefs.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "settings_store.h"
@@ -299,6 +301,53 @@ class WindowTest : public QObject {
     QCOMPARE(v.listHeight(), 210);
     QCOMPARE(settings::GetInt("position", "KokiListHeight", -1), 210);
     QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
+  }
+
+  // While the splitter is dragged the dotted line shows above the lists, where
+  // the user sees it, and goes when the drag ends.
+  void splitterDragLineShowsAboveTheLists() {
+    Harness h;
+    h.Start();
+    MainView& v = h.view();
+    const QRect list = v.listCtrl()->geometry();
+    const QPoint start(list.center().x(), list.bottom() + 3);
+    QTest::mouseMove(&v, start);
+    QTest::mousePress(&v, Qt::LeftButton, {}, start);
+    for (const int y : {list.top() + 40, v.propertyList()->geometry().top() + 30}) {
+      QTest::mouseMove(&v, QPoint(start.x(), y));
+      const QImage shown = v.grab().toImage();
+      int dark = 0, light = 0;
+      for (int x = list.left(); x <= list.right(); ++x) {
+        const int grey = qGray(shown.pixel(x, y));
+        if (grey < 64) ++dark;
+        if (grey > 192) ++light;
+      }
+      QVERIFY2(dark >= list.width() / 3, qPrintable(QString("y %1: %2 dark pixels").arg(y).arg(dark)));
+      QVERIFY(light >= list.width() / 3);
+    }
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
+    QVERIFY(!v.splitterDragLine()->isVisible());
+    QCOMPARE(v.listHeight(), 210);
+  }
+
+  // The monitor background's default is the desktop's button face, read
+  // when the value is read.
+  void monitorBackgroundFollowsTheDesktop() {
+    const QPalette before = QApplication::palette();
+    Application::UseDesktopButtonFace();
+    QPalette dark = before;
+    dark.setColor(QPalette::Button, QColor(0x20, 0x28, 0x30));
+    QApplication::setPalette(dark);
+    QCOMPARE(MonitorPrefs(0x00A50001).backColour(), MonitorPrefs::Colour(0x302820));  // red in the low byte
+    QPalette light = before;
+    light.setColor(QPalette::Button, QColor(0xEC, 0xE9, 0xD8));
+    QApplication::setPalette(light);
+    QCOMPARE(MonitorPrefs(0x00A50001).backColour(), MonitorPrefs::Colour(0xD8E9EC));
+    MonitorPrefs(0x00A50001).setBackColour(0x112233);
+    QCOMPARE(MonitorPrefs(0x00A50001).backColour(), MonitorPrefs::Colour(0x112233));
+    QCOMPARE(settings::GetInt("CurrentMonitor00A50001", "chBackColor", -1), 0x112233);
+    QApplication::setPalette(before);
+    MonitorPrefs::SetButtonFaceSource(nullptr);
   }
 
   void closeRules() {

@@ -178,7 +178,6 @@ void DownloadTab::EnableControls(bool enable) {
 void DownloadTab::StartDownload() {
   if (view_ == nullptr || session_ == nullptr || ui_ == nullptr) return;
   if (view_->IsScanning() || session_->IsRunning()) return;
-  view_->QuerySelection(true);
 
   DownloadSettings settings;
   settings.mode = period_->isChecked() ? kDownloadLastHours : kDownloadAll;
@@ -189,6 +188,9 @@ void DownloadTab::StartDownload() {
 
   DownloadHooks hooks = PollingHooksFor(view_->detection());
   MainView* view = view_;
+  // The selection query (which may pick a lone logger and redraw the pane)
+  // waits until the hours are found good.
+  hooks.querySelection = [view] { view->QuerySelection(true); };
   UserInterface* ui = ui_;
   GraphLaunchHooks graph = graphHooks_;
   hooks.openFiles = [view, ui, graph](const QStringList& files) {
@@ -277,8 +279,12 @@ void DownloadTab::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->g
 
 bool DownloadTab::OverStatusArea(QPoint pagePos) const { return status_->geometry().contains(pagePos); }
 
+bool DownloadTab::TakesDrag(const QMimeData* mime) const {
+  return mime->hasFormat(kDeviceDragMime) && !IsDownloadRunning();
+}
+
 void DownloadTab::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning()) {
+  if (TakesDrag(event->mimeData())) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -286,9 +292,9 @@ void DownloadTab::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DownloadTab::dragMoveEvent(QDragMoveEvent* event) {
-  // The drop cursor only over the status area, and only while idle.
-  if (event->mimeData()->hasFormat(kDeviceDragMime) && !IsDownloadRunning() &&
-      OverStatusArea(event->position().toPoint())) {
+  // The drop cursor anywhere over the page while idle; the drop itself counts
+  // only over the status area (DropAt).
+  if (TakesDrag(event->mimeData())) {
     event->acceptProposedAction();
   } else {
     event->ignore();

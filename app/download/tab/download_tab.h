@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +107,8 @@ class DownloadTab : public TabPage {
   void ShowMenu(QPoint globalPos);
   void LoadSettings();
   bool OverStatusArea(QPoint pagePos) const;
+  // Logger icons from the device list, while no download runs.
+  bool TakesDrag(const QMimeData* mime) const;
   bool IsDownloadRunning() const { return session_ != nullptr && session_->IsRunning(); }
   // Every enable of the page's controls, from the download-running flag and
   // the download method.

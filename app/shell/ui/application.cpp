@@ -6,6 +6,7 @@
 
 #include "app_prefs.h"
 #include "main_window.h"
+#include "monitor_prefs.h"
 #include "process_start.h"
 #include "program_state.h"
 #include "string_table.h"
@@ -15,6 +16,15 @@
 
 namespace aq50::ui {
 QString Application::InstanceLockName() { return res::Text(kTextInstanceLock); }
+
+void Application::UseDesktopButtonFace() {
+  MonitorPrefs::SetButtonFaceSource([]() -> MonitorPrefs::Colour {
+    const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    // Red in the low byte, then green, then blue, as the store holds colours.
+    return MonitorPrefs::Colour(face.red()) | (MonitorPrefs::Colour(face.green()) << 8) |
+           (MonitorPrefs::Colour(face.blue()) << 16);
+  });
+}
 
 Application::Application() {
   auto translator = std::make_unique<QTranslator>();
@@ -31,6 +41,8 @@ bool Application::InitInstance() {
 
   // One main program per user: a second start ends here without a word.
   if (!instance_.TryLock(InstanceLockName())) return false;
+
+  UseDesktopButtonFace();
 
   // Help pages open in the desktop's browser.
   SetHelpOpener([](const QUrl& page) { return QDesktopServices::openUrl(page); });

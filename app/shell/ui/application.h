@@ -40,6 +40,11 @@ class Application : public QObject {
     std::function<void(MainWindow& frame)> wire;
   };
 
+  // Gives the settings store the desktop's button-face colour (the
+  // application palette's button colour, read afresh each time) as the
+  // monitor background's default. Done by InitInstance.
+  static void UseDesktopButtonFace();
+
   // Loads the optional resource file from the program folder; a missing one
   // is no error.
   Application();

@@ -148,6 +148,10 @@ std::vector<QRect> DeviceListWidget::ItemBounds() const {
   return bounds;
 }
 
+bool DeviceListWidget::ShowsMoveCursor(const QMimeData* mime, const QObject* source) const {
+  return mime->hasFormat(kDeviceDragMime) && source == this && ItemCount() > 1;
+}
+
 QRect DeviceListWidget::ClientRect() const { return activeView()->viewport()->rect(); }
 
 void DeviceListWidget::StartDrag(int from) {
@@ -203,11 +207,13 @@ bool DeviceListWidget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* de = static_cast<QDragMoveEvent*>(event);
-      if (de->mimeData()->hasFormat(kDeviceDragMime) && de->source() == this) {
+      if (!de->mimeData()->hasFormat(kDeviceDragMime) || de->source() != this) return false;
+      if (ShowsMoveCursor(de->mimeData(), de->source())) {
         de->acceptProposedAction();
-        return true;
+      } else {
+        de->ignore();
       }
-      return false;
+      return true;
     }
     case QEvent::Drop: {
       auto* de = static_cast<QDropEvent*>(event);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QListView>
+#include <QMimeData>
 #include <QPoint>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -51,6 +52,12 @@ class DeviceListWidget : public QStackedWidget {
   QRect ClientRect() const;
   // The visible view, for tests and drags.
   QAbstractItemView* activeView() const;
+
+  // Whether a drag over the list shows the move cursor (and may be dropped
+  // there): only this list's own logger icons, and only when there is more
+  // than one logger to reorder. Otherwise the drag shows that nothing can be
+  // dropped, and a release inside the list does nothing.
+  bool ShowsMoveCursor(const QMimeData* mime, const QObject* source) const;
 
   // While set, drags out of the list do not start (a download runs).
   void SetDragBlocked(bool blocked) { dragBlocked_ = blocked; }

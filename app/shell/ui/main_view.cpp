@@ -42,6 +42,25 @@ void SetListColours(QWidget* widget) {
 
 }  // namespace
 
+// The splitter's drag line: a dotted one-pixel line above the two lists, so
+// the user sees where the list will end while the splitter is dragged. It
+// takes no mouse input; the view keeps handling the drag.
+class SplitterDragLine final : public QWidget {
+ public:
+  explicit SplitterDragLine(QWidget* parent) : QWidget(parent) {
+    setObjectName("splitterDragLine");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    // Black and white by turns, so the line shows on any background.
+    QPainter p(this);
+    for (int x = 0; x < width(); ++x) p.fillRect(x, 0, 1, height(), (x % 2 == 0) ? Qt::black : Qt::white);
+  }
+};
+
 MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QWidget(parent),
       ui_(ui),
@@ -69,6 +88,7 @@ MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingP
   if (downloadPage == nullptr) downloadPage = new PlaceholderDownloadTab;
   if (recordingPage == nullptr) recordingPage = new PlaceholderRecordingTab;
   tabFrame_ = new TabFrame(downloadPage, recordingPage, this);
+  splitterLine_ = new SplitterDragLine(this);
 
   pollTimer_.setInterval(kPollIntervalMs);
   pollTimer_.setSingleShot(false);
@@ -184,8 +204,7 @@ void MainView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && splitterState_ == 1) {
     splitterState_ = 2;
     grabMouse(Qt::SplitVCursor);
-    dragLineY_ = event->position().toPoint().y();
-    update();
+    ShowDragLine(event->position().toPoint().y());
     return;
   }
   QWidget::mousePressEvent(event);
@@ -194,8 +213,7 @@ void MainView::mousePressEvent(QMouseEvent* event) {
 void MainView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (splitterState_ == 2) {
-    dragLineY_ = pos.y();
-    update();
+    ShowDragLine(pos.y());
     return;
   }
   const bool over = view::OnSplitter(layout_, pos);
@@ -216,21 +234,18 @@ void MainView::mouseReleaseEvent(QMouseEvent* event) {
   splitterState_ = 0;
   releaseMouse();
   unsetCursor();
-  dragLineY_ = -1;
+  splitterLine_->hide();
   if (auto height = view::SplitterReleaseHeight(event->position().toPoint().y(), this->height(),
                                                 tabFrame_->height())) {
     WindowPrefs::setDeviceListHeight(*height);
     ApplyLayout();
   }
-  update();
 }
 
-void MainView::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  if (splitterState_ != 2 || dragLineY_ < 0) return;
-  QPainter p(this);
-  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-  p.drawLine(layout_.deviceList.left(), dragLineY_, layout_.deviceList.right(), dragLineY_);
+void MainView::ShowDragLine(int y) {
+  splitterLine_->setGeometry(layout_.deviceList.left(), y, layout_.deviceList.width(), 1);
+  splitterLine_->raise();
+  splitterLine_->show();
 }
 
 // ---------------------------------------------------------------------------

@@ -76,6 +76,8 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void HandleListClick();
   void HandleNavigationKey(view::NavKey key);
   int listHeight() const { return layout_.listHeight; }
+  // The dotted line shown while the splitter is dragged (tests).
+  QWidget* splitterDragLine() const { return splitterLine_; }
 
   // A device poll runs.
   bool IsScanning() { return access_.lock().IsScanInProgress(); }
@@ -105,7 +107,6 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void BuildPropertyRows();
@@ -113,6 +114,8 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void ArmPollTimer();
   void OnPollTimer();
   void CheckBridgeAccess();
+  // Shows the splitter's drag line at this y, above the lists.
+  void ShowDragLine(int y);
 
   UserInterface& ui_;
   device::DeviceAccess access_;
@@ -129,9 +132,9 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   view::ViewLayout layout_;
   int viewStyle_ = view::kStyleLargeIcons;
   int currentIndex_ = 0;
-  // Splitter: 0 idle, 1 pointer over it, 2 dragging; the y of the drag line.
+  // Splitter: 0 idle, 1 pointer over it, 2 dragging.
   int splitterState_ = 0;
-  int dragLineY_ = -1;
+  QWidget* splitterLine_ = nullptr;
   bool started_ = false;
 };
 

@@ -72,10 +72,20 @@ std::optional<QString> QtUserInterface::ChooseFolder(const QString& initialPath)
   return path;
 }
 
-std::optional<QString> QtUserInterface::ChooseSaveFile(const QString& suggestedPath, const QString& filter) {
-  const QString path = QFileDialog::getSaveFileName(Owner(), QString(), suggestedPath, QtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+std::optional<QString> QtUserInterface::ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                                      const QString& defaultSuffix) {
+  QFileDialog dialog(Owner(), QString(), suggestedPath, QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(defaultSuffix);
+  // The question about an existing file is asked by ChooseSaveFile, about the
+  // name with its suffix; a native dialog would ask about the name as typed.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.selectFile(suggestedPath);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  return files.front();
 }
 
 QString QtFileFilter(const QString& pairs) {

@@ -17,7 +17,10 @@ class QtUserInterface final : public UserInterface {
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
-  std::optional<QString> ChooseSaveFile(const QString& suggestedPath, const QString& filter) override;
+
+ protected:
+  std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
+                                        const QString& defaultSuffix) override;
 
  private:
   QWidget* Owner() const;
