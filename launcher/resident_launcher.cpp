@@ -9,7 +9,7 @@
 
 namespace aq50::launcher {
 
-bool LaunchingEnabled() { return AppPrefs::whenConnectExec() == 1; }
+bool LaunchingEnabled() { return AppPrefs::launcherEnabled(); }
 
 const std::vector<TrayCommand>& TrayMenu() {
   using namespace res::launcher;
@@ -26,7 +26,7 @@ const std::vector<TrayCommand>& TrayMenu() {
 
 QString TrayToolTip() { return res::Text(kTextTrayTooltip); }
 
-void LauncherSettingsForm::Accept() const { AppPrefs::setWhenConnectExec(doNotRun_ ? 0 : 1); }
+void LauncherSettingsForm::Accept() const { AppPrefs::setLauncherEnabled(!doNotRun_); }
 
 ResidentLauncher::ResidentLauncher(MainProgramTarget target, QObject* parent)
     : QObject(parent), main_(std::move(target)) {}

@@ -5,10 +5,10 @@
 namespace aq50 {
 
 AppSettingsForm::AppSettingsForm(LauncherStarter launcher)
-    : launcher_(std::move(launcher)), startOnConnect_(AppPrefs::whenConnectExec() == 1) {}
+    : launcher_(std::move(launcher)), startOnConnect_(AppPrefs::launcherEnabled()) {}
 
 AppSettingsForm::LauncherAction AppSettingsForm::Accept() {
-  AppPrefs::setWhenConnectExec(startOnConnect_ ? 1 : 0);
+  AppPrefs::setLauncherEnabled(startOnConnect_);
   if (!startOnConnect_) return LauncherAction::None;
   if (launcher_.isRunning && launcher_.isRunning()) return LauncherAction::AlreadyRunning;
   return launcher_.start && launcher_.start() ? LauncherAction::Started : LauncherAction::StartFailed;
