@@ -12,10 +12,13 @@ QString SiblingProgramPath(const QString& name) {
 
 bool StartSiblingProgram(const QString& name, const QStringList& args, qint64* pid) {
   if (name.isEmpty() || name.contains(QLatin1Char('/'))) return false;
-  const QString path = SiblingProgramPath(name);
+  return StartProgram(SiblingProgramPath(name), args, pid);
+}
+
+bool StartProgram(const QString& path, const QStringList& args, qint64* pid) {
   const QFileInfo info(path);
   if (!info.isFile() || !info.isExecutable()) return false;
-  return QProcess::startDetached(path, args, QCoreApplication::applicationDirPath(), pid);
+  return QProcess::startDetached(info.absoluteFilePath(), args, info.absolutePath(), pid);
 }
 
 }  // namespace aq50::platform

@@ -16,4 +16,8 @@ QString SiblingProgramPath(const QString& name);
 // could not be started; *pid receives its process id otherwise.
 bool StartSiblingProgram(const QString& name, const QStringList& args, qint64* pid = nullptr);
 
+// Starts the program at `path` the same way, with its own folder as its
+// working folder.
+bool StartProgram(const QString& path, const QStringList& args, qint64* pid = nullptr);
+
 }  // namespace aq50::platform

@@ -44,4 +44,9 @@ void SingleInstanceLock::Unlock() {
   fd_ = -1;
 }
 
+bool IsLockHeld(const QString& name) {
+  SingleInstanceLock probe;
+  return !probe.TryLock(name);
+}
+
 }  // namespace aq50::platform

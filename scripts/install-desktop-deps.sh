@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages for running the window programs on a virtual
 # X display and capturing them: Xvfb (virtual display), xdotool (finds the
-# window), ImageMagick (its "import" writes the window as PNG).
+# window), ImageMagick (its "import" writes the window as PNG), trayer (a
+# notification area for the launcher's icon).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-PACKAGES=(xvfb xdotool imagemagick)
+PACKAGES=(xvfb xdotool imagemagick trayer)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -42,6 +42,9 @@ class AppPrefs {
   static void setShowDataIntvl(qint16 value) { kShowDataIntvl.Set(value); }
   static qint32 whenConnectExec() { return kWhenConnectExec.Get(); }
   static void setWhenConnectExec(qint32 value) { kWhenConnectExec.Set(value); }
+  // The launcher runs exactly when WhenConnectExec is 1 (missing reads as 1).
+  static bool launcherEnabled() { return whenConnectExec() == 1; }
+  static void setLauncherEnabled(bool on) { setWhenConnectExec(on ? 1 : 0); }
   static qint32 appOndoMode() { return kAppOndoMode.Get(); }
   static void setAppOndoMode(qint32 value) { kAppOndoMode.Set(value); }
   // Repaired: 0 … kLastDateForm.

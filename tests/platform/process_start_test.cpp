@@ -67,5 +67,24 @@ TEST(StartSiblingProgram, RefusesWhatIsNotARunnableSibling) {
   QFile::remove(plain);
 }
 
+TEST(StartProgram, ProgramOutsideThisFolderRunsInItsOwnFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString copy = dir.filePath(QStringLiteral("stand-in"));
+  ASSERT_TRUE(QFile::copy(test::ProbePath(), copy));
+  const QString marker = dir.filePath(QStringLiteral("marker.json"));
+  qputenv("AQ50_PROBE_MARKER", QFile::encodeName(marker));
+
+  ASSERT_TRUE(StartProgram(copy, {QStringLiteral("record")}));
+  ASSERT_TRUE(test::WaitFor([&] { return QFile::exists(marker); }));
+  QFile file(marker);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+  EXPECT_EQ(QFileInfo(record.value(QStringLiteral("cwd")).toString()).canonicalFilePath(),
+            QFileInfo(dir.path()).canonicalFilePath());
+  EXPECT_FALSE(StartProgram(dir.filePath(QStringLiteral("missing")), {}));
+  qunsetenv("AQ50_PROBE_MARKER");
+}
+
 }  // namespace
 }  // namespace aq50::platform

@@ -46,5 +46,27 @@ TEST(SingleInstanceLock, HolderThatDiesWithoutCleaningUpReleasesTheLock) {
   EXPECT_TRUE(lock.TryLock(kName));
 }
 
+TEST(IsLockHeld, SeesHoldersHereAndInOtherProcessesWithoutTakingTheLock) {
+  const QString name = QStringLiteral("Korvell_Aq50_TSR_InitInstance");
+  EXPECT_FALSE(IsLockHeld(name));
+  EXPECT_FALSE(IsLockHeld(name)) << "looking leaves the lock free";
+  {
+    SingleInstanceLock here;
+    ASSERT_TRUE(here.TryLock(name));
+    EXPECT_TRUE(IsLockHeld(name));
+  }
+  QProcess holder;
+  holder.start(ProbePath(), {QStringLiteral("hold"), name});
+  ASSERT_TRUE(test::WaitFor([&] {
+    holder.waitForReadyRead(10);
+    return holder.canReadLine() || holder.state() == QProcess::NotRunning;
+  }));
+  ASSERT_EQ(holder.readLine(), QByteArray("locked\n"));
+  EXPECT_TRUE(IsLockHeld(name));
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(test::kGenerousWaitMs));
+  EXPECT_FALSE(IsLockHeld(name));
+}
+
 }  // namespace
 }  // namespace aq50::platform

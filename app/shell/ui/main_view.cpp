@@ -9,6 +9,7 @@
 #include "arrival_watcher.h"
 #include "mail_prefs.h"
 #include "port_registry.h"
+#include "program_names.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "string_table.h"
@@ -20,7 +21,6 @@
 namespace aq50::ui {
 namespace {
 
-constexpr char kLaunchEventName[] = "WinCtrlAQ50";
 const QColor kListColour(248, 255, 248);
 
 // What the user reads when a logger's bridge is there but may not be opened.
@@ -67,7 +67,7 @@ MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingP
       access_(ui),
       detection_(list_, access_, *this, *this),
       download_(list_, access_),
-      launchFlag_(kLaunchEventName) {
+      launchFlag_(QString::fromLatin1(platform::kLaunchHandshakeFlag)) {
   setProperty("aq50DialogId", view::kMainWindowHelpId);
   setMouseTracking(true);
   // The link library keeps the window's events flowing while it waits.

@@ -13,6 +13,8 @@
 #include <QToolButton>
 
 #include "about_dialog.h"
+#include "app_prefs.h"
+#include "app_settings_dialog.h"
 #include "icons.h"
 #include "ids.h"
 #include "string_table.h"
@@ -270,6 +272,9 @@ void MainWindow::WireCommands() {
   router_.Register(kCmdDriverHelp, [this] { OpenDriverHelp(); });
   router_.Register(kCmdSupportPage, [] { QDesktopServices::openUrl(SupportPageUrl()); });
   router_.Register(kCmdAbout, [this] { ShowAbout(); });
+  router_.Register(kCmdAppSettings, [this] {
+    if (RunAppSettingsDialog(this, *ui_)) status_->SetMonitorIndicator(AppPrefs::showDataConnecting() != 0);
+  });
   router_.Register(kCmdContextHelp, [this] { EnterHelpMode(); });
   router_.Register(kCmdHelp, [this] { HelpForDialog(view::kMainWindowHelpId); });
 }

@@ -1,0 +1,17 @@
+#include "app_settings_form.h"
+
+#include "app_prefs.h"
+
+namespace aq50 {
+
+AppSettingsForm::AppSettingsForm(LauncherStarter launcher)
+    : launcher_(std::move(launcher)), startOnConnect_(AppPrefs::launcherEnabled()) {}
+
+AppSettingsForm::LauncherAction AppSettingsForm::Accept() {
+  AppPrefs::setLauncherEnabled(startOnConnect_);
+  if (!startOnConnect_) return LauncherAction::None;
+  if (launcher_.isRunning && launcher_.isRunning()) return LauncherAction::AlreadyRunning;
+  return launcher_.start && launcher_.start() ? LauncherAction::Started : LauncherAction::StartFailed;
+}
+
+}  // namespace aq50

@@ -1,0 +1,25 @@
+// Aq50Tsr: the resident launcher. It sits in the notification area and
+// starts the main program, or brings it forward, when a logger is plugged in.
+#include <QApplication>
+
+#include "resident_launcher.h"
+#include "string_table.h"
+#include "termination.h"
+#include "text_ids.h"
+#include "tray_launcher.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Aq50Tsr"));
+  app.setApplicationDisplayName(aq50::res::Text(aq50::kTextTrayTooltip));
+  // It has no main window: closing its last dialog must not end it.
+  app.setQuitOnLastWindowClosed(false);
+  aq50::launcher::QuitOnTerminationSignals();
+
+  aq50::launcher::ResidentLauncher core(aq50::launcher::InstalledMainProgram());
+  // A second copy, or launching switched off: end at once, silently.
+  if (core.Start() != aq50::launcher::ResidentLauncher::StartResult::Running) return 0;
+
+  aq50::launcher::TrayLauncher tray(core);
+  return app.exec();
+}
