@@ -148,6 +148,7 @@ constexpr Entry kTable[] = {
     {kTextMonitorGraphCountRange, "グラフデータ個数は %d～%dの範囲で入力してください。"},
     {kTextNoValueMonitor, "-----"},
     {kTextNoValueExchangeFile, "-----"},
+    {kTextMonitorClearQuestion, "最大値、最小値をクリアしてよろしいですか？"},
     // Adjustment dialog: tab titles, the Fahrenheit note of a temperature formula and
     // the history list's value formats.
     {kTextTabCo2Sensor, "CO2センサ"},

@@ -132,6 +132,7 @@ inline constexpr int kTextMonitorIntervalRange = 2210;  // the interval must be 
 inline constexpr int kTextMonitorGraphCountRange = 2211;  // the graph data count must be %d to %d
 inline constexpr int kTextNoValueMonitor = 2610;       // "-----" in the monitor
 inline constexpr int kTextNoValueExchangeFile = 2633;  // "-----" in the exchange file
+inline constexpr int kTextMonitorClearQuestion = 2212;  // clear the highest and lowest values?
 
 // ---------------------------------------------------------------------------
 // Adjustment dialog.

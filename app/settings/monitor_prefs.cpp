@@ -1,6 +1,16 @@
 #include "monitor_prefs.h"
 
+#include <algorithm>
+
 namespace aq50 {
+
+qint16 MonitorPrefs::RepairInterval(qint16 stored, int) {
+  return std::clamp(stored, kIntervalLowest, kIntervalHighest);
+}
+
+qint16 MonitorPrefs::RepairViewDataNum(qint16 stored, int) {
+  return std::clamp(stored, kViewDataNumLowest, kViewDataNumHighest);
+}
 
 QString MonitorPrefs::SectionName(quint32 serial) {
   return QLatin1String(kSectionPrefix) + QStringLiteral("%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper();

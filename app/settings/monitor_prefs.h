@@ -20,6 +20,16 @@ class MonitorPrefs {
   using Int32 = settings::Int32;
   using ColourValue = settings::ColourValue;
 
+  // What the settings dialog accepts. The plain getters give the stored 16
+  // bits as they are; the monitor reads through the InRange getters, which
+  // take a stored value outside as the nearest limit.
+  static constexpr qint16 kIntervalLowest = 5;
+  static constexpr qint16 kIntervalHighest = 3600;
+  static constexpr qint16 kViewDataNumLowest = 1;
+  static constexpr qint16 kViewDataNumHighest = 100;
+  static qint16 RepairInterval(qint16 stored, int = 0);
+  static qint16 RepairViewDataNum(qint16 stored, int = 0);
+
   // The section of these keys is the prefix of the logger's section.
   static constexpr char kSectionPrefix[] = "CurrentMonitor";
   static constexpr Key<Int16> kInterval{kSectionPrefix, "Intvl", 60};            // seconds between readings
@@ -39,7 +49,9 @@ class MonitorPrefs {
 
   qint16 interval() const { return kInterval.GetIn(section_); }
   void setInterval(qint16 value) const { kInterval.SetIn(section_, value); }
+  qint16 intervalInRange() const { return RepairInterval(interval()); }
   qint16 viewDataNum() const { return kViewDataNum.GetIn(section_); }
+  qint16 viewDataNumInRange() const { return RepairViewDataNum(viewDataNum()); }
   void setViewDataNum(qint16 value) const { kViewDataNum.SetIn(section_, value); }
   qint32 graphOn() const { return kGraphOn.GetIn(section_); }
   void setGraphOn(qint32 value) const { kGraphOn.SetIn(section_, value); }
