@@ -22,6 +22,7 @@ MonitorSettings MonitorSettings::Load(quint32 serial) {
   s.graphChan1Colour = prefs.graphChan1Colour();
   s.graphChan2Colour = prefs.graphChan2Colour();
   s.graphChan3Colour = prefs.graphChan3Colour();
+  s.desktopAlerts = prefs.desktopAlerts() != 0 ? 1 : 0;
   return s;
 }
 
@@ -37,6 +38,7 @@ void MonitorSettings::Save(quint32 serial) const {
   prefs.setGraphChan1Colour(graphChan1Colour);
   prefs.setGraphChan2Colour(graphChan2Colour);
   prefs.setGraphChan3Colour(graphChan3Colour);
+  prefs.setDesktopAlerts(desktopAlerts);
 }
 
 MonitorSession::MonitorSession(const DeviceEntry& entry, device::DeviceAccess& access, const DeviceList& list,
@@ -48,7 +50,8 @@ MonitorSession::MonitorSession(const DeviceEntry& entry, device::DeviceAccess& a
       env_(std::move(environment)),
       writer_(env_.dataFolder),
       settings_(MonitorSettings::Load(entry.serial)),
-      lastCodes_(NoReading()) {
+      lastCodes_(NoReading()),
+      alerts_(entry) {
   if (!env_.monotonicMs) {
     env_.monotonicMs = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -123,6 +126,12 @@ void MonitorSession::Read() {
   highestText_ = extremes_.HighestText(isAq50, unit);
   lowestText_ = extremes_.LowestText(isAq50, unit);
   writer_.Write(entry_, codes, unit, now);
+  // Crossings are followed while alerts are off too, so switching them on
+  // does not report a crossing that happened long ago.
+  const std::vector<LimitAlert> alerts = isAq50 ? alerts_.Update(codes, unit) : std::vector<LimitAlert>{};
+  if (settings_.desktopAlerts != 0 && env_.notify) {
+    for (const LimitAlert& alert : alerts) env_.notify(Title(), alert.text);
+  }
   lastReadMs_ = startedMs;
   reading_ = false;
   emit changed();

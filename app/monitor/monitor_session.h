@@ -24,6 +24,7 @@
 #include "device_entry.h"
 #include "device_list.h"
 #include "exchange_file.h"
+#include "limit_alerts.h"
 #include "live_values.h"
 #include "monitor_prefs.h"
 #include "user_interface.h"
@@ -41,11 +42,12 @@ struct MonitorSettings {
   MonitorPrefs::Colour graphChan1Colour = MonitorPrefs::kGraphChan1Colour.fallback;
   MonitorPrefs::Colour graphChan2Colour = MonitorPrefs::kGraphChan2Colour.fallback;
   MonitorPrefs::Colour graphChan3Colour = MonitorPrefs::kGraphChan3Colour.fallback;
+  qint32 desktopAlerts = MonitorPrefs::kDesktopAlerts.fallback;
 
   // The logger's stored values; interval and count outside their ranges are
   // read as the nearest limit.
   static MonitorSettings Load(quint32 serial);
-  // Writes all nine values, "graphON" as 0.
+  // Writes all nine values, "graphON" as 0, and the alert switch.
   void Save(quint32 serial) const;
   bool operator==(const MonitorSettings&) const = default;
 };
@@ -62,6 +64,8 @@ class MonitorSession : public QObject {
     std::function<qint64()> wallSeconds;      // default: seconds since 1970
     std::function<qint32()> temperatureUnit;  // default: the stored "AppOndoMode"
     QString dataFolder;                       // default: the data folder
+    // Shows a desktop notification; none by default.
+    std::function<void(const QString& summary, const QString& body)> notify;
   };
 
   // The entry is copied; later changes of the list do not reach the monitor.
@@ -131,6 +135,7 @@ class MonitorSession : public QObject {
   ChannelTexts units_;
   QString readingTime_;
   Extremes extremes_;
+  LimitAlerts alerts_;
   QString highestText_;
   QString lowestText_;
 };

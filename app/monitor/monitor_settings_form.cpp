@@ -26,13 +26,13 @@ bool InRange(const QString& text, int lowest, int highest) {
 MonitorSettingsForm::MonitorSettingsForm(const MonitorSettings& settings)
     : intervalText(QString::number(settings.interval)),
       graphCountText(QString::number(settings.viewDataNum)),
-      colours(settings) {}
+      values(settings) {}
 
 void MonitorSettingsForm::ResetToDefaults() {
   const MonitorSettings defaults;
   intervalText = QString::number(defaults.interval);
   graphCountText = QString::number(defaults.viewDataNum);
-  colours = defaults;
+  values = defaults;
 }
 
 MonitorSettingsForm::Check MonitorSettingsForm::Validate() const {
@@ -49,7 +49,7 @@ MonitorSettingsForm::Check MonitorSettingsForm::Validate() const {
 }
 
 MonitorSettings MonitorSettingsForm::Result() const {
-  MonitorSettings result = colours;
+  MonitorSettings result = values;
   result.interval = static_cast<qint16>(WholeNumber(intervalText).value_or(MonitorPrefs::kIntervalLowest));
   result.viewDataNum = static_cast<qint16>(WholeNumber(graphCountText).value_or(MonitorPrefs::kViewDataNumLowest));
   return result;

@@ -27,7 +27,7 @@ class MonitorSettingsForm {
 
   QString intervalText;
   QString graphCountText;
-  MonitorSettings colours;  // the colours; its interval and count are ignored
+  MonitorSettings values;  // colours and the alert switch; its interval and count are ignored
 
   // "初期値へ": "60", "20" and the six default colours.
   void ResetToDefaults();

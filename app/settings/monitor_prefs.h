@@ -41,6 +41,8 @@ class MonitorPrefs {
   static constexpr Key<ColourValue> kGraphChan1Colour{kSectionPrefix, "graChan1Color", 0xC03010};
   static constexpr Key<ColourValue> kGraphChan2Colour{kSectionPrefix, "graChan2Color", 0x2010C0};
   static constexpr Key<ColourValue> kGraphChan3Colour{kSectionPrefix, "graChan3Color", 0x20C010};
+  // 1: a desktop notification when a live value crosses a warning limit.
+  static constexpr Key<Int32> kDesktopAlerts{kSectionPrefix, "DesktopAlert", 1};
 
   // The section of a logger: "CurrentMonitor" + "%08X".
   static QString SectionName(quint32 serial);
@@ -67,6 +69,8 @@ class MonitorPrefs {
   void setGraphChan2Colour(Colour value) const { kGraphChan2Colour.SetIn(section_, value); }
   Colour graphChan3Colour() const { return kGraphChan3Colour.GetIn(section_); }
   void setGraphChan3Colour(Colour value) const { kGraphChan3Colour.SetIn(section_, value); }
+  qint32 desktopAlerts() const { return kDesktopAlerts.GetIn(section_); }
+  void setDesktopAlerts(qint32 value) const { kDesktopAlerts.SetIn(section_, value); }
 
  private:
   QString section_;

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"humidity_middle", 2, 1453, kHum, 0, "45.3", "45.3"},
         ValueCase{"humidity_zero_is_no_reading", 2, 1000, kHum, 0, "-----", "-----"},
         ValueCase{"unknown_kind", 2, 1453, 7, 0, "-----", "-----"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& row) { return std::string(row.param.what); });
 
 TEST(UnitTexts, FollowTheUnit) {
   EXPECT_EQ(UnitTexts(0), (ChannelTexts{"ppm", "ﾟC", "%"}));
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, SettingsFormTest,
                                            FormCase{"interval_checked_first", "3601", "0", F::Interval},
                                            FormCase{"count_zero", "60", "0", F::GraphCount},
                                            FormCase{"count_too_large", "60", "101", F::GraphCount}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& row) { return std::string(row.param.what); });
 
 TEST(SettingsForm, DefaultsAreTheStoredDefaults) {
   MonitorSettings odd;

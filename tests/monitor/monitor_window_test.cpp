@@ -13,6 +13,7 @@
 
 #include "command_table.h"
 #include "exchange_file.h"
+#include "fake_notifications.h"
 #include "ids.h"
 #include "monitor_commands.h"
 #include "monitor_prefs.h"
@@ -162,6 +163,7 @@ class MonitorWindowTest : public QObject {
     QCOMPARE(stored.dataColour(), MonitorPrefs::kDataColour.fallback);
     QCOMPARE(stored.backColour(), MonitorPrefs::kButtonFaceColour);
     QCOMPARE(stored.graphChan2Colour(), MonitorPrefs::kGraphChan2Colour.fallback);
+    QCOMPARE(stored.desktopAlerts(), 1);
     QCOMPARE(w->session().settings().interval, qint16(5));
   }
 
@@ -190,6 +192,34 @@ class MonitorWindowTest : public QObject {
     QVERIFY(hiddenAtOnce);
     QVERIFY(keptDuringRead);
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kReadWaitMs);
+  }
+
+  void limitCrossingsReachTheDesktopsNotificationService() {
+    test::PrivateBus bus;
+    QVERIFY2(!bus.address.isEmpty(), "dbus-daemon did not start");
+    // The program's session bus is this one from here on.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("service"));
+    test::FakeNotifications fake;
+    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                   QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    Monitors m;
+    test::SimLogger& sim = m.h.Plug(kIdA, 1, "Lab-1");
+    sim.ControlOk("set table 20 E803");  // CO2 upper warning limit 1000 ppm
+    sim.ControlOk("set current 1200 1250 1500");
+    MonitorPrefs(kIdA).setInterval(5);
+    m.Start();
+    const QList<MonitorWindow*> opened = m.Open();
+    QCOMPARE(opened.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.shown.size(), 1, kReadWaitMs);
+    QCOMPARE(fake.shown[0].summary, QStringLiteral("現在値モニタ - [Lab-1]"));
+    QCOMPARE(fake.shown[0].body, QStringLiteral("CO2が上限値 1000ppm を超えました。現在値 1200ppm"));
+    sim.ControlOk("set current 800 1250 1500");
+    QTRY_COMPARE_WITH_TIMEOUT(fake.shown.size(), 2, kReadWaitMs);
+    QCOMPARE(fake.shown[1].body, QStringLiteral("CO2が上下限値の範囲内に戻りました。現在値 800ppm"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("service"));
   }
 
   void monitorsCloseWithTheMainWindow() {

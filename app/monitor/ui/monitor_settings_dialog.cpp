@@ -1,5 +1,6 @@
 #include "monitor_settings_dialog.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -62,14 +63,18 @@ MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& set
                            QStringLiteral("現在値文字色 選択..."));
   auto* chooseBack = Named(new QPushButton(QStringLiteral("選択..."), this), id::kChooseBack,
                            QStringLiteral("文字背景色 選択..."));
+  // Ours, beside the logger's own settings: the desktop alerts on its warning limits.
+  alerts_ = new QCheckBox(QStringLiteral("警報上下限値を超えたときにデスクトップに通知する"), this);
+  alerts_->setObjectName(QStringLiteral("desktopAlerts"));
+  alerts_->setAccessibleName(alerts_->text());
   auto* defaults = Named(new QPushButton(QStringLiteral("初期値へ"), this), id::kDefaults, QStringLiteral("初期値へ"));
   auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), res::kIdOk, QStringLiteral("OK"));
   ok->setDefault(true);
   auto* cancel = Named(new QPushButton(QStringLiteral("キャンセル"), this), res::kIdCancel, QStringLiteral("キャンセル"));
   auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
 
-  connect(chooseText, &QPushButton::clicked, this, [this] { Choose(form_.colours.dataColour); });
-  connect(chooseBack, &QPushButton::clicked, this, [this] { Choose(form_.colours.backColour); });
+  connect(chooseText, &QPushButton::clicked, this, [this] { Choose(form_.values.dataColour); });
+  connect(chooseBack, &QPushButton::clicked, this, [this] { Choose(form_.values.backColour); });
   connect(defaults, &QPushButton::clicked, this, [this] {
     form_.ResetToDefaults();
     ApplyState();
@@ -87,6 +92,7 @@ MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& set
   grid->addWidget(new QLabel(QStringLiteral("文字背景色"), this), 2, 0);
   grid->addWidget(backSwatch_, 2, 1);
   grid->addWidget(chooseBack, 2, 2);
+  grid->addWidget(alerts_, 3, 0, 1, 3);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(defaults);
@@ -105,20 +111,25 @@ MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& set
 void MonitorSettingsDialog::ApplyState() {
   interval_->setText(form_.intervalText);
   graphCount_->setText(form_.graphCountText);
-  Paint(textSwatch_, form_.colours.dataColour);
-  Paint(backSwatch_, form_.colours.backColour);
+  Paint(textSwatch_, form_.values.dataColour);
+  Paint(backSwatch_, form_.values.backColour);
+  alerts_->setChecked(form_.values.desktopAlerts != 0);
+}
+
+void MonitorSettingsDialog::TakeEntries() {
+  form_.intervalText = interval_->text();
+  form_.graphCountText = graphCount_->text();
+  form_.values.desktopAlerts = alerts_->isChecked() ? 1 : 0;
 }
 
 void MonitorSettingsDialog::Choose(MonitorPrefs::Colour& colour) {
-  form_.intervalText = interval_->text();
-  form_.graphCountText = graphCount_->text();
+  TakeEntries();
   if (const std::optional<QColor> chosen = chooser_(ToQColor(colour))) colour = FromQColor(*chosen);
   ApplyState();
 }
 
 void MonitorSettingsDialog::accept() {
-  form_.intervalText = interval_->text();
-  form_.graphCountText = graphCount_->text();
+  TakeEntries();
   const monitor::MonitorSettingsForm::Check check = form_.Validate();
   if (!check.ok()) {
     ui_.ShowMessage(check.message, MessageIcon::None, MessageButtons::Ok);

@@ -11,6 +11,7 @@
 #include "monitor_settings_form.h"
 #include "user_interface.h"
 
+class QCheckBox;
 class QLineEdit;
 class QLabel;
 
@@ -34,6 +35,7 @@ class MonitorSettingsDialog : public QDialog {
  private:
   void ApplyState();
   void Choose(MonitorPrefs::Colour& colour);
+  void TakeEntries();
 
   monitor::MonitorSettingsForm form_;
   UserInterface& ui_;
@@ -42,6 +44,7 @@ class MonitorSettingsDialog : public QDialog {
   QLineEdit* graphCount_;
   QLabel* textSwatch_;
   QLabel* backSwatch_;
+  QCheckBox* alerts_;
 };
 
 // A stored colour (red in the low byte) as a QColor, and back.

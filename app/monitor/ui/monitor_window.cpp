@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "desktop_notifier.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -36,12 +38,24 @@ QFont MonitorFont(int heightTextId) {
   return font;
 }
 
+// The desktop's notification service shows the limit alerts unless the
+// caller gives its own way.
+monitor::MonitorSession::Environment WithNotifier(monitor::MonitorSession::Environment env) {
+  if (!env.notify) {
+    env.notify = [notifier = std::make_shared<monitor::DesktopNotifier>()](const QString& summary,
+                                                                          const QString& body) {
+      notifier->Notify(summary, body);
+    };
+  }
+  return env;
+}
+
 }  // namespace
 
 MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& access, const DeviceList& list,
                              UserInterface& ui, QWidget* parent, monitor::MonitorSession::Environment environment)
     : QWidget(parent, Qt::Window),
-      session_(new monitor::MonitorSession(entry, access, list, std::move(environment), this)),
+      session_(new monitor::MonitorSession(entry, access, list, WithNotifier(std::move(environment)), this)),
       ui_(ui) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setProperty("aq50DialogId", res::kDlgCurrentMonitor);
