@@ -149,6 +149,11 @@ constexpr Entry kTable[] = {
     {kTextMonitorGraphCountRange, "グラフデータ個数は %d～%dの範囲で入力してください。"},
     {kTextNoValueMonitor, "-----"},
     {kTextNoValueExchangeFile, "-----"},
+    {kTextMonitorClearQuestion, "最大値、最小値をクリアしてよろしいですか？"},
+    // The monitor's desktop alerts: channel, limit, current value.
+    {kTextAlertAboveUpper, "%1が上限値 %2 を超えました。現在値 %3"},
+    {kTextAlertBelowLower, "%1が下限値 %2 を下回りました。現在値 %3"},
+    {kTextAlertBackWithin, "%1が上下限値の範囲内に戻りました。現在値 %2"},
     // Adjustment dialog: tab titles, the Fahrenheit note of a temperature formula and
     // the history list's value formats.
     {kTextTabCo2Sensor, "CO2センサ"},

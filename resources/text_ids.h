@@ -133,6 +133,10 @@ inline constexpr int kTextMonitorIntervalRange = 2210;  // the interval must be 
 inline constexpr int kTextMonitorGraphCountRange = 2211;  // the graph data count must be %d to %d
 inline constexpr int kTextNoValueMonitor = 2610;       // "-----" in the monitor
 inline constexpr int kTextNoValueExchangeFile = 2633;  // "-----" in the exchange file
+inline constexpr int kTextMonitorClearQuestion = 2212;  // clear the highest and lowest values?
+inline constexpr int kTextAlertAboveUpper = 2213;      // desktop alert: a channel went above its upper limit
+inline constexpr int kTextAlertBelowLower = 2214;      // desktop alert: a channel went below its lower limit
+inline constexpr int kTextAlertBackWithin = 2215;      // desktop alert: a channel is back within its limits
 
 // ---------------------------------------------------------------------------
 // Adjustment dialog.

@@ -4,6 +4,7 @@
 #include "application.h"
 #include "download_tab.h"
 #include "download_commands.h"
+#include "monitor_commands.h"
 #include "settings_store.h"
 
 int main(int argc, char* argv[]) {
@@ -18,7 +19,11 @@ int main(int argc, char* argv[]) {
         return downloadPage;
       },
       .makeRecordingPage = {},
-      .wire = [&downloadPage](aq50::ui::MainWindow& frame) { aq50::ui::WireDownload(frame, *downloadPage); },
+      .wire =
+          [&downloadPage](aq50::ui::MainWindow& frame) {
+            aq50::ui::WireDownload(frame, *downloadPage);
+            aq50::ui::WireMonitor(frame);
+          },
   });
   if (!app.InitInstance()) return 0;
   const int rc = QApplication::exec();

@@ -1,5 +1,6 @@
 #include "monitor_prefs.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace aq50 {
@@ -12,6 +13,14 @@ void MonitorPrefs::SetButtonFaceSource(ButtonFaceSource source) { buttonFaceSour
 MonitorPrefs::Colour MonitorPrefs::ButtonFaceColour() {
   const ButtonFaceSource source = buttonFaceSource.load();
   return source != nullptr ? source() : kButtonFaceColour;
+}
+
+qint16 MonitorPrefs::RepairInterval(qint16 stored, int) {
+  return std::clamp(stored, kIntervalLowest, kIntervalHighest);
+}
+
+qint16 MonitorPrefs::RepairViewDataNum(qint16 stored, int) {
+  return std::clamp(stored, kViewDataNumLowest, kViewDataNumHighest);
 }
 
 QString MonitorPrefs::SectionName(quint32 serial) {

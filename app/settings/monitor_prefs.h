@@ -27,6 +27,16 @@ class MonitorPrefs {
   using Int32 = settings::Int32;
   using ColourValue = settings::ColourValue;
 
+  // What the settings dialog accepts. The plain getters give the stored 16
+  // bits as they are; the monitor reads through the InRange getters, which
+  // take a stored value outside as the nearest limit.
+  static constexpr qint16 kIntervalLowest = 5;
+  static constexpr qint16 kIntervalHighest = 3600;
+  static constexpr qint16 kViewDataNumLowest = 1;
+  static constexpr qint16 kViewDataNumHighest = 100;
+  static qint16 RepairInterval(qint16 stored, int = 0);
+  static qint16 RepairViewDataNum(qint16 stored, int = 0);
+
   // The section of these keys is the prefix of the logger's section.
   static constexpr char kSectionPrefix[] = "CurrentMonitor";
   static constexpr Key<Int16> kInterval{kSectionPrefix, "Intvl", 60};            // seconds between readings
@@ -39,6 +49,8 @@ class MonitorPrefs {
   static constexpr Key<ColourValue> kGraphChan1Colour{kSectionPrefix, "graChan1Color", 0xC03010};
   static constexpr Key<ColourValue> kGraphChan2Colour{kSectionPrefix, "graChan2Color", 0x2010C0};
   static constexpr Key<ColourValue> kGraphChan3Colour{kSectionPrefix, "graChan3Color", 0x20C010};
+  // 1: a desktop notification when a live value crosses a warning limit.
+  static constexpr Key<Int32> kDesktopAlerts{kSectionPrefix, "DesktopAlert", 1};
 
   // The section of a logger: "CurrentMonitor" + "%08X".
   static QString SectionName(quint32 serial);
@@ -47,7 +59,9 @@ class MonitorPrefs {
 
   qint16 interval() const { return kInterval.GetIn(section_); }
   void setInterval(qint16 value) const { kInterval.SetIn(section_, value); }
+  qint16 intervalInRange() const { return RepairInterval(interval()); }
   qint16 viewDataNum() const { return kViewDataNum.GetIn(section_); }
+  qint16 viewDataNumInRange() const { return RepairViewDataNum(viewDataNum()); }
   void setViewDataNum(qint16 value) const { kViewDataNum.SetIn(section_, value); }
   qint32 graphOn() const { return kGraphOn.GetIn(section_); }
   void setGraphOn(qint32 value) const { kGraphOn.SetIn(section_, value); }
@@ -67,6 +81,8 @@ class MonitorPrefs {
   void setGraphChan2Colour(Colour value) const { kGraphChan2Colour.SetIn(section_, value); }
   Colour graphChan3Colour() const { return kGraphChan3Colour.GetIn(section_); }
   void setGraphChan3Colour(Colour value) const { kGraphChan3Colour.SetIn(section_, value); }
+  qint32 desktopAlerts() const { return kDesktopAlerts.GetIn(section_); }
+  void setDesktopAlerts(qint32 value) const { kDesktopAlerts.SetIn(section_, value); }
 
  private:
   QString section_;

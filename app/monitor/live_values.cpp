@@ -1,0 +1,95 @@
+#include "live_values.h"
+
+#include <algorithm>
+
+#include "aq50/reading_codes.h"
+#include "string_table.h"
+#include "text_ids.h"
+#include "utilities.h"
+
+namespace aq50::monitor {
+
+namespace {
+
+constexpr size_t kCo2 = 0;
+constexpr size_t kTemperature = 1;
+constexpr double kHumidityLowest = 1.0;
+constexpr double kHumidityHighest = 99.0;
+
+QString Format(int textId, double value) { return QString::asprintf(res::Text(textId).toUtf8().constData(), value); }
+
+// °F in tenths, cut toward zero. Worked in integers: (°C tenths × 9 + 1600) / 5
+// is exact, where the floating form would turn 78.8 into 78.79999 and cut it
+// to 78.7.
+int FahrenheitTenthsCut(quint16 code) { return (reading::TenthsOfCode(code) * 9 + 1600) / 5; }
+
+QString ValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit, bool cutFahrenheit, int noValueText) {
+  const QString none = res::Text(noValueText);
+  if (!IsValidChannelCode(code, kind)) return none;
+  if (channel == kCo2) {
+    const int ppm = DecodeCo2Word(code);
+    return ppm == reading::kCo2Missing ? none : QString::number(ppm);
+  }
+  if (channel == kTemperature) {
+    if (unit != 0 && cutFahrenheit) return QString::asprintf("%.1f", FahrenheitTenthsCut(code) / 10.0);
+    return QString::asprintf("%.1f", TemperatureForDisplay(code, unit));
+  }
+  return QString::asprintf("%.1f", HumidityForDisplay(code));
+}
+
+// The order of two readings of a channel: CO2 by ppm, the others by code
+// (their codes order like their values).
+int Order(size_t channel, quint16 code) { return channel == kCo2 ? DecodeCo2Word(code) : code; }
+
+}  // namespace
+
+ChannelCodes NoReading() { return {reading::kNoValue, reading::kNoValue, reading::kNoValue}; }
+
+double HumidityForDisplay(quint16 code) {
+  return std::clamp(reading::UnitsOfCode(code), kHumidityLowest, kHumidityHighest);
+}
+
+QString MonitorValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit) {
+  return ValueText(channel, code, kind, unit, true, kTextNoValueMonitor);
+}
+
+QString FileValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit) {
+  return ValueText(channel, code, kind, unit, false, kTextNoValueExchangeFile);
+}
+
+ChannelTexts UnitTexts(qint32 unit) {
+  return {res::Text(kTextUnitPpm), res::Text(unit != 0 ? kTextUnitFahrenheit : kTextUnitCelsius),
+          res::Text(kTextUnitPercent)};
+}
+
+void Extremes::Update(const ChannelCodes& codes) {
+  for (size_t k = 0; k < kChannels; ++k) {
+    const quint16 code = codes[k];
+    if (!IsValidChannelCode(code, table::kKinds[k])) continue;
+    if (!highest_[k] || Order(k, code) > Order(k, *highest_[k])) highest_[k] = code;
+    if (!lowest_[k] || Order(k, code) < Order(k, *lowest_[k])) lowest_[k] = code;
+  }
+}
+
+void Extremes::Clear() {
+  highest_ = {};
+  lowest_ = {};
+}
+
+QString Extremes::Text(const Slots& codes, bool isAq50, qint32 unit) {
+  ChannelTexts texts;
+  texts.fill(res::Text(kTextNoValueMonitor));
+  if (isAq50) {
+    if (codes[0]) {
+      const int ppm = DecodeCo2Word(*codes[0]);
+      if (ppm != reading::kCo2Missing) texts[0] = QString::number(ppm) + res::Text(kTextUnitPpm);
+    }
+    if (codes[1]) {
+      texts[1] = Format(unit != 0 ? kTextFahrenheitFormat : kTextCelsiusFormat, TemperatureForDisplay(*codes[1], unit));
+    }
+    if (codes[2]) texts[2] = Format(kTextHumidityFormat, HumidityForDisplay(*codes[2]));
+  }
+  return texts[0] + QStringLiteral(" / ") + texts[1] + QStringLiteral(" / ") + texts[2];
+}
+
+}  // namespace aq50::monitor

@@ -1,0 +1,159 @@
+#include "monitor_session.h"
+
+#include <QDateTime>
+#include <chrono>
+
+#include "app_prefs.h"
+#include "aq50/le_bytes.h"
+#include "string_table.h"
+#include "text_ids.h"
+#include "utilities.h"
+
+namespace aq50::monitor {
+
+MonitorSettings MonitorSettings::Load(quint32 serial) {
+  const MonitorPrefs prefs(serial);
+  MonitorSettings s;
+  s.interval = prefs.intervalInRange();
+  s.viewDataNum = prefs.viewDataNumInRange();
+  s.dataColour = prefs.dataColour();
+  s.backColour = prefs.backColour();
+  s.graphBackColour = prefs.graphBackColour();
+  s.graphChan1Colour = prefs.graphChan1Colour();
+  s.graphChan2Colour = prefs.graphChan2Colour();
+  s.graphChan3Colour = prefs.graphChan3Colour();
+  s.desktopAlerts = prefs.desktopAlerts() != 0 ? 1 : 0;
+  return s;
+}
+
+void MonitorSettings::Save(quint32 serial) const {
+  const MonitorPrefs prefs(serial);
+  prefs.setInterval(interval);
+  prefs.setViewDataNum(viewDataNum);
+  // The trend graph is never shown, and the monitor holds its switch off.
+  prefs.setGraphOn(0);
+  prefs.setDataColour(dataColour);
+  prefs.setBackColour(backColour);
+  prefs.setGraphBackColour(graphBackColour);
+  prefs.setGraphChan1Colour(graphChan1Colour);
+  prefs.setGraphChan2Colour(graphChan2Colour);
+  prefs.setGraphChan3Colour(graphChan3Colour);
+  prefs.setDesktopAlerts(desktopAlerts);
+}
+
+MonitorSession::MonitorSession(const DeviceEntry& entry, device::DeviceAccess& access, const DeviceList& list,
+                               Environment environment, QObject* parent)
+    : QObject(parent),
+      entry_(entry),
+      access_(access),
+      list_(list),
+      env_(std::move(environment)),
+      writer_(env_.dataFolder),
+      settings_(MonitorSettings::Load(entry.serial)),
+      lastCodes_(NoReading()),
+      alerts_(entry) {
+  if (!env_.monotonicMs) {
+    env_.monotonicMs = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  if (!env_.wallSeconds) env_.wallSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
+  if (!env_.temperatureUnit) env_.temperatureUnit = [] { return AppPrefs::appOndoMode(); };
+  values_.fill(QString());
+  units_ = UnitTexts(env_.temperatureUnit());
+  timer_.setInterval(kTickMs);
+  connect(&timer_, &QTimer::timeout, this, &MonitorSession::Tick);
+}
+
+MonitorSession::~MonitorSession() = default;
+
+bool MonitorSession::Start() {
+  timer_.start();
+  timerFailed_ = !timer_.isActive();
+  if (timerFailed_) emit changed();
+  return !timerFailed_;
+}
+
+void MonitorSession::Stop() { timer_.stop(); }
+
+QString MonitorSession::Title() const {
+  return res::Text(kTextMonitorTitle) + QStringLiteral(" - [") + entry_.DeviceNameText() + QStringLiteral("]");
+}
+
+bool MonitorSession::IsDue() const {
+  if (!lastReadMs_) return true;
+  // Ticks come about a second apart, never exactly; half a tick of slack keeps
+  // a 5-second interval at five ticks instead of six.
+  const qint64 intervalMs = static_cast<qint64>(settings_.interval) * 1000;
+  return env_.monotonicMs() - *lastReadMs_ >= intervalMs - kTickMs / 2;
+}
+
+void MonitorSession::Tick() {
+  if (reading_ || !IsDue()) return;
+  if (!access_.lock().TryAcquire(0)) return;
+  Read();
+}
+
+void MonitorSession::Read() {
+  reading_ = true;
+  const qint64 startedMs = env_.monotonicMs();
+  ChannelCodes codes = NoReading();
+  bool ok = false;
+  if (list_.Find(entry_.serial) != nullptr) {
+    ok = access_.GetCurrent(entry_.serial, &codes[0], &codes[1], &codes[2]) >= 0;
+  }
+  access_.lock().Release();
+  if (!ok) codes = NoReading();
+
+  // One reading of the unit serves the values, the labels and the file.
+  const qint32 unit = env_.temperatureUnit();
+  const qint64 now = env_.wallSeconds();
+  const bool isAq50 = ExchangeFileWriter::IsAq50(entry_);
+  lastCodes_ = codes;
+  values_.fill(res::Text(kTextNoValueMonitor));
+  units_ = UnitTexts(unit);
+  if (ok) {
+    if (isAq50) {
+      const bytes::LeReader tableReader(entry_.table);
+      for (size_t k = 0; k < kChannels; ++k) {
+        values_[k] = MonitorValueText(k, codes[k], tableReader.U8(table::kChannel[k].kind), unit);
+      }
+    }
+    readingTime_ = FormatDateTime(now, kStoredDateForm);
+  }
+  extremes_.Update(codes);
+  highestText_ = extremes_.HighestText(isAq50, unit);
+  lowestText_ = extremes_.LowestText(isAq50, unit);
+  writer_.Write(entry_, codes, unit, now);
+  // Crossings are followed while alerts are off too, so switching them on
+  // does not report a crossing that happened long ago.
+  const std::vector<LimitAlert> alerts = isAq50 ? alerts_.Update(codes, unit) : std::vector<LimitAlert>{};
+  if (settings_.desktopAlerts != 0 && env_.notify) {
+    for (const LimitAlert& alert : alerts) env_.notify(Title(), alert.text);
+  }
+  lastReadMs_ = startedMs;
+  reading_ = false;
+  emit changed();
+  emit readFinished();
+}
+
+bool MonitorSession::AskAndClearExtremes(UserInterface& ui) {
+  if (ui.ShowMessage(res::Text(kTextMonitorClearQuestion), MessageIcon::Question, MessageButtons::YesNo) !=
+      MessageAnswer::Yes) {
+    return false;
+  }
+  extremes_.Clear();
+  highestText_.clear();
+  lowestText_.clear();
+  emit changed();
+  return true;
+}
+
+void MonitorSession::ApplySettings(const MonitorSettings& settings) {
+  settings_ = settings;
+  settings_.Save(entry_.serial);
+  emit changed();
+}
+
+}  // namespace aq50::monitor

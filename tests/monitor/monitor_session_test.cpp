@@ -1,0 +1,238 @@
+// The monitor's reads end to end against virtual loggers: the schedule on the
+// monotonic clock, the shown texts following the logger's live readings,
+// failed reads, a busy lock, the exchange file after every read, and a logger
+// replaced on the same port.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_prefs.h"
+#include "device_detection.h"
+#include "monitor_session.h"
+#include "sim_logger.h"
+#include "utilities.h"
+
+namespace aq50::monitor {
+namespace {
+
+constexpr uint32_t kIdA = 0x00A50001;
+constexpr uint32_t kIdB = 0x00A50002;
+
+class NoView final : public SelectionModel, public DeviceListObserver {
+ public:
+  int ItemCount() const override { return 0; }
+  bool IsItemSelected(int) const override { return false; }
+  bool SelectItem(int) override { return true; }
+  void FillDeviceList() override {}
+  void ShowDeviceProperties(int) override {}
+  void ClearDeviceProperties() override {}
+  void PostRedrawProperty(int) override {}
+};
+
+std::string S(const QString& text) { return text.toStdString(); }
+std::vector<std::string> S(const ChannelTexts& texts) { return {S(texts[0]), S(texts[1]), S(texts[2])}; }
+
+class MonitorSessionTest : public ::testing::Test {
+ protected:
+  MonitorSessionTest() { AppPrefs::setDateForm(0); }
+
+  test::SimLogger& Plug(uint32_t id, int com, const std::string& name = "ROOM-101") {
+    test::SimOptions options;
+    options.id = id;
+    options.com = com;
+    options.name = name;
+    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
+    return *sims_.back();
+  }
+
+  // A monitor on the listed logger with this ID, on the test's clocks.
+  std::unique_ptr<MonitorSession> Open(uint32_t id) {
+    const DeviceEntry* entry = list_.Find(id);
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr) return nullptr;
+    MonitorSession::Environment env;
+    env.monotonicMs = [this] { return monotonicMs_; };
+    env.wallSeconds = [this] { return wallSeconds_; };
+    env.temperatureUnit = [this] { return unit_; };
+    env.dataFolder = QString::fromStdString(data_.path());
+    return std::make_unique<MonitorSession>(*entry, access_, list_, env);
+  }
+
+  QByteArray FileOf(const MonitorSession& m) const {
+    QFile file(m.exchangeFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Steps the monotonic clock a second and ticks.
+  void Second(MonitorSession& m) {
+    monotonicMs_ += 1000;
+    wallSeconds_ += 1;
+    m.Tick();
+  }
+
+  test::PortDir ports_;
+  test::TempDir data_;
+  ScriptedUserInterface ui_;
+  device::DeviceAccess access_{ui_};
+  DeviceList list_;
+  NoView view_;
+  DeviceDetection detection_{list_, access_, view_, view_};
+  std::vector<std::unique_ptr<test::SimLogger>> sims_;
+  qint64 monotonicMs_ = 5'000'000;
+  qint64 wallSeconds_ = 1'400'000'000;
+  qint32 unit_ = 0;
+};
+
+TEST_F(MonitorSessionTest, FirstTickReadsThenEveryIntervalAndTheTextsFollowTheLogger) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(S(m->Title()), "現在値モニタ - [ROOM-101]");
+  EXPECT_EQ(m->settings().interval, 60);
+
+  m->Tick();
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"850", "25.7", "45.3"}));
+  EXPECT_EQ(S(m->unitTexts()), (std::vector<std::string>{"ppm", "ﾟC", "%"}));
+  EXPECT_EQ(S(m->readingTime()), S(FormatDateTime(wallSeconds_, kStoredDateForm)));
+  EXPECT_EQ(S(m->highestText()), "850ppm /  25.7ﾟC / 45.3%");
+  EXPECT_TRUE(FileOf(*m).contains("\"850\",\"ppm\"")) << FileOf(*m).constData();
+
+  // Nothing is read until the interval has passed.
+  sim.ControlOk("set current 1200 1300 1600");
+  const std::string before = sim.Control("requests");
+  for (int s = 1; s < 60; ++s) Second(*m);
+  EXPECT_EQ(sim.Control("requests"), before);
+  EXPECT_EQ(S(m->valueTexts()[0]), "850");
+  Second(*m);
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"1200", "30.0", "60.0"}));
+  EXPECT_EQ(S(m->highestText()), "1200ppm /  30.0ﾟC / 60.0%");
+  EXPECT_EQ(S(m->lowestText()), "850ppm /  25.7ﾟC / 45.3%");
+
+  // Fahrenheit: one reading of the unit for value, label, extremes and file.
+  unit_ = 1;
+  sim.ControlOk("set current 850 1257 1995");
+  for (int s = 0; s < 60; ++s) Second(*m);
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"850", "78.2", "99.0"}));
+  EXPECT_EQ(S(m->unitTexts()[1]), "ﾟF");
+  EXPECT_EQ(S(m->lowestText()), "850ppm /  78.3ﾟF / 45.3%");
+  EXPECT_EQ(S(m->highestText()), "1200ppm /  86.0ﾟF / 99.0%");
+  EXPECT_TRUE(FileOf(*m).contains("\"78.3\",\"\xDF" "F\"")) << FileOf(*m).constData();
+}
+
+TEST_F(MonitorSessionTest, TheWallClockSetBackDoesNotStallTheSchedule) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  MonitorSettings s = m->settings();
+  s.interval = 5;
+  m->ApplySettings(s);
+  m->Tick();
+  const int first = std::stoi(sim.Control("requests").substr(3));
+  wallSeconds_ -= 3600;  // the clock is set back an hour
+  for (int i = 0; i < 10; ++i) Second(*m);
+  EXPECT_EQ(std::stoi(sim.Control("requests").substr(3)), first + 2) << "reads at 5 s and 10 s";
+}
+
+TEST_F(MonitorSessionTest, AFailedReadShowsNoValuesKeepsExtremesAndStillWritesTheFile) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  m->Tick();
+  const QString firstTime = m->readingTime();
+  sim.ControlOk("fault kind=no-answer,cmd=0x33");
+  for (int s = 0; s < 60; ++s) Second(*m);
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"-----", "-----", "-----"}));
+  EXPECT_EQ(m->readingTime(), firstTime) << "the time of the last successful reading stays";
+  EXPECT_EQ(S(m->highestText()), "850ppm /  25.7ﾟC / 45.3%");
+  const QByteArray line = FileOf(*m);
+  EXPECT_TRUE(line.contains("\"-----\",\"ppm\"")) << line.constData();
+  EXPECT_TRUE(line.contains(FormatDateTime(wallSeconds_, kStoredDateForm).toLatin1()))
+      << "the file carries the time of the failed read";
+  EXPECT_FALSE(access_.lock().IsHeld());
+}
+
+TEST_F(MonitorSessionTest, ABusyLockSkipsTheTickSilentlyAndTheNextTickReads) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(access_.lock().TryAcquire(0));
+  m->Tick();
+  EXPECT_EQ(S(m->valueTexts()[0]), "");
+  EXPECT_FALSE(QFile::exists(m->exchangeFilePath()));
+  access_.lock().Release();
+  Second(*m);
+  EXPECT_EQ(S(m->valueTexts()[0]), "850");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId) {
+  test::SimLogger& a = Plug(kIdA, 1, "OLD");
+  a.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  m->Tick();
+  ASSERT_EQ(S(m->valueTexts()[0]), "850");
+
+  a.Stop();
+  test::SimLogger& b = Plug(kIdB, 1, "NEW");
+  b.ControlOk("set current 2000 1500 1500");
+  detection_.SearchDevices(false);
+  ASSERT_EQ(list_.size(), 1u);
+  ASSERT_EQ(list_[0].serial, kIdB);
+  const std::string before = b.Control("requests");
+  for (int s = 0; s < 60; ++s) Second(*m);
+  EXPECT_EQ(b.Control("requests"), before) << "the new logger is not asked under the old ID";
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"-----", "-----", "-----"}));
+  EXPECT_FALSE(FileOf(*m).contains("2000"));
+  EXPECT_TRUE(FileOf(*m).contains("\"-----\",\"ppm\""));
+}
+
+TEST_F(MonitorSessionTest, AnotherModelShowsNoValuesButTheTimeAndWritesNoFile) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  ASSERT_EQ(list_.size(), 1u);
+  // The monitor keeps the copy it opened with; this copy names another model.
+  list_[0].table[table::kModel] = 0x65;
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  m->Tick();
+  EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"-----", "-----", "-----"}));
+  EXPECT_EQ(S(m->readingTime()), S(FormatDateTime(wallSeconds_, kStoredDateForm)));
+  EXPECT_EQ(S(m->highestText()), "----- / ----- / -----");
+  EXPECT_FALSE(QFile::exists(m->exchangeFilePath()));
+}
+
+TEST_F(MonitorSessionTest, ClearAsksAndForgetsTheExtremesOnYesOnly) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  m->Tick();
+  ui_.answers = {MessageAnswer::No, MessageAnswer::Yes};
+  EXPECT_FALSE(m->AskAndClearExtremes(ui_));
+  EXPECT_EQ(S(m->highestText()), "850ppm /  25.7ﾟC / 45.3%");
+  EXPECT_TRUE(m->AskAndClearExtremes(ui_));
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(S(ui_.messages[0].text), "最大値、最小値をクリアしてよろしいですか？");
+  EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(S(m->highestText()), "");
+  sim.ControlOk("set current 900 1100 1453");
+  for (int s = 0; s < 60; ++s) Second(*m);
+  EXPECT_EQ(S(m->lowestText()), "900ppm /  10.0ﾟC / 45.3%");
+}
+
+}  // namespace
+}  // namespace aq50::monitor
