@@ -16,13 +16,17 @@ constexpr char kStdout[] = "-";
 
 int RunExport(const ExportOptions& options) {
   const bool toStdout = options.output == kStdout;
-  if (toStdout && options.files.size() != 1) {
-    PrintError(QStringLiteral("-o - takes exactly one data file"));
+  if (!options.output.empty() && options.files.size() != 1) {
+    PrintError(QStringLiteral("-o names the CSV of one data file; for several, use --out-dir DIR"));
+    return kExitUsage;
+  }
+  if (!options.output.empty() && !options.outDir.empty()) {
+    PrintError(QStringLiteral("-o and --out-dir: give one of them, not both"));
     return kExitUsage;
   }
   QString folder;
-  if (!toStdout && !options.output.empty()) {
-    folder = QString::fromStdString(options.output);
+  if (!options.outDir.empty()) {
+    folder = QString::fromStdString(options.outDir);
     if (!QDir().mkpath(folder)) {
       PrintError(QStringLiteral("%1: the folder cannot be made").arg(folder));
       return kExitFailure;
@@ -51,6 +55,18 @@ int RunExport(const ExportOptions& options) {
     }
     QString csvPath = datafile::CsvPathBeside(path);
     if (!folder.isEmpty()) csvPath = QDir(folder).filePath(QFileInfo(csvPath).fileName());
+    if (!options.output.empty()) csvPath = QString::fromStdString(options.output);
+    // An existing CSV is someone's work: it is replaced only when asked to.
+    if (QFileInfo(csvPath).isDir()) {
+      PrintError(QStringLiteral("%1: is a folder; name the CSV file, or use --out-dir").arg(csvPath));
+      status = kExitFailure;
+      continue;
+    }
+    if (QFileInfo::exists(csvPath) && !options.force) {
+      PrintError(QStringLiteral("%1: exists; use --force to replace it").arg(csvPath));
+      status = kExitFailure;
+      continue;
+    }
     if (!datafile::WriteCsvFile(read.file, csvPath, &error)) {
       PrintError(QStringLiteral("%1: %2").arg(csvPath, error));
       status = kExitFailure;

@@ -29,7 +29,9 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options);
 
 struct ExportOptions {
   std::vector<std::string> files;
-  std::string output;  // empty: beside each file; "-": stdout; else a folder
+  std::string output;  // -o: the CSV file of the one data file, or "-" for stdout
+  std::string outDir;  // --out-dir: every CSV in this folder (made when missing)
+  bool force = false;  // replace a CSV that exists
 };
 // export FILE...: data files to CSV.
 int RunExport(const ExportOptions& options);

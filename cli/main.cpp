@@ -41,7 +41,7 @@ A recording stopped less than one interval ago still shows as recording.)";
 const char kDownloadFooter[] = R"(Downloads the recorded data of each logger into one data file (.thc), by
 the same rules as the main program: files are named by its file name rule
 and saved in each logger's save folder (both from its settings), or in
---out DIR. Prints the path of every file written, and with --csv of every
+--out-dir DIR. Prints the path of every file written, and with --csv of every
 CSV (NAME.csv beside NAME.thc; see `aq50ctl export`).
 
 Without an ID and without --all, the one logger connected is downloaded;
@@ -52,12 +52,30 @@ const char kExportFooter[] = R"(Writes each data file as CSV:
   time,co2_ppm,temperature_c,humidity_rh
   2026-12-15T14:03:00+09:00,812,22.4,41.0
 one row per record; the time in ISO 8601 local time with its UTC offset;
-an empty cell where the logger recorded no value. Prints each CSV path.)";
+an empty cell where the logger recorded no value. Prints each CSV path.
+The CSV goes beside each data file (NAME.csv), into --out-dir DIR, or for
+one data file to -o FILE ('-' for stdout). A CSV that exists is replaced
+only with --force.)";
 
 const char kMonitorFooter[] = R"(Prints the logger's live readings, one line each:
   2026-12-15T14:03:00+09:00  CO2   812 ppm   22.4 °C   41.0 %RH
 with "-" where the logger has no value. Runs until Ctrl-C, or --count
 readings. Three failed readings in a row end it with status 1.)";
+
+// The first word that is not an option of the tool itself: the command the
+// user typed, or empty when there is none.
+std::string TypedCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port-dir") {
+      ++i;  // its folder
+      continue;
+    }
+    if (arg.empty() || arg[0] == '-') continue;
+    return arg;
+  }
+  return {};
+}
 
 const char kExitFooter[] = R"(Exit status: 0 done, 1 a logger, file or folder failed (the error, with
 the logger's result code and its meaning, is on stderr), 2 wrong usage.)";
@@ -72,6 +90,10 @@ int main(int argc, char** argv) {
   cli.footer(kExitFooter);
   cli.require_subcommand(1);
   cli.fallthrough();
+  // Every message of the tool starts with its name, the parser's too.
+  cli.failure_message([](const CLI::App* app, const CLI::Error& e) {
+    return std::string(kProgramName) + ": " + CLI::FailureMessage::simple(app, e);
+  });
 
   std::string portDir;
   bool verbose = false;
@@ -97,7 +119,7 @@ int main(int argc, char** argv) {
   downloadCommand->add_option("--hours", download.hours, "Only the last N hours")
       ->check(CLI::Range(aq50::kMinDownloadHours, aq50::kMaxDownloadHours))
       ->type_name("N");
-  downloadCommand->add_option("--out", download.out, "Save every file in this folder (made when missing)")
+  downloadCommand->add_option("--out-dir,--out", download.out, "Save every file in this folder (made when missing)")
       ->type_name("DIR");
   downloadCommand->add_flag("--csv", download.csv, "Also write each file as CSV beside it");
   downloadCommand->footer(kDownloadFooter);
@@ -105,14 +127,15 @@ int main(int argc, char** argv) {
   ExportOptions exportOptions;
   bool csvFormat = true;
   CLI::App* exportCommand = cli.add_subcommand("export", "Export data files (.thc) to CSV");
-  exportCommand->add_option("FILE", exportOptions.files, "Data files")
-      ->required()
-      ->check(CLI::ExistingFile)
-      ->type_name("");
+  // A missing file is a failed file (status 1), found by the export itself.
+  exportCommand->add_option("FILE", exportOptions.files, "Data files")->required()->type_name("");
   exportCommand->add_option("-o,--output", exportOptions.output,
-                            "'-': the CSV on stdout (one file only); a folder: the CSVs there; "
-                            "default: beside each data file")
-      ->type_name("DEST");
+                            "The CSV file of the one data file given; '-': stdout")
+      ->type_name("FILE");
+  exportCommand->add_option("--out-dir", exportOptions.outDir,
+                            "Write every CSV into this folder (made when missing); default: beside each data file")
+      ->type_name("DIR");
+  exportCommand->add_flag("--force", exportOptions.force, "Replace a CSV that exists");
   exportCommand->add_flag("--csv", csvFormat, "CSV (the default, and the only format)");
   exportCommand->footer(kExportFooter);
 
@@ -129,6 +152,19 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber)
       ->type_name("N");
   monitorCommand->footer(kMonitorFooter);
+
+  const std::string typed = TypedCommand(argc, argv);
+  std::string known;
+  bool isCommand = false;
+  for (const CLI::App* command : cli.get_subcommands({})) {
+    known += (known.empty() ? "" : ", ") + command->get_name();
+    isCommand = isCommand || command->get_name() == typed;
+  }
+  if (!typed.empty() && !isCommand) {
+    PrintError(QStringLiteral("unknown command '%1' (the commands: %2; see %3 --help)")
+                   .arg(QString::fromStdString(typed), QString::fromStdString(known), QLatin1String(kProgramName)));
+    return kExitUsage;
+  }
 
   try {
     cli.parse(argc, argv);

@@ -26,8 +26,8 @@ mkdir -p "$out"
 echo "\$ aq50ctl list"
 build/bin/aq50ctl list
 echo
-echo "\$ aq50ctl download --csv --out $out"
-files=$(build/bin/aq50ctl download --csv --out "$out")
+echo "\$ aq50ctl download --csv --out-dir $out"
+files=$(build/bin/aq50ctl download --csv --out-dir "$out")
 echo "$files"
 csv=$(echo "$files" | grep '\.csv$')
 echo

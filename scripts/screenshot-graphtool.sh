@@ -85,7 +85,7 @@ sim_control "set table 18 00F0DC05" || fail "the CO2 limits could not be set"
 sim_control "set table 23 8804EC04" || fail "the temperature limits could not be set"
 sim_control "set table 28 EEEE4006" || fail "the humidity limits could not be set"
 
-AQ50_BRIDGE_ID=ffff:fffe "$ctl" download --out "$work/data" --port-dir "$work/ports" >"$work/download.log" 2>&1 ||
+AQ50_BRIDGE_ID=ffff:fffe "$ctl" download --out-dir "$work/data" --port-dir "$work/ports" >"$work/download.log" 2>&1 ||
   { cat "$work/download.log" >&2; fail "the download failed"; }
 file=$(find "$work/data" -name '*.thc' | head -n 1)
 [ -n "$file" ] || { cat "$work/download.log" >&2; fail "the download wrote no data file"; }

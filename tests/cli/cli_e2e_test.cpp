@@ -316,7 +316,8 @@ TEST_F(Cli, ExportOfTheDataFileEqualsTheDownloadsCsv) {
   EXPECT_EQ(toStdout.out.toUtf8(), csv);
 
   const QString elsewhere = scratch() + QStringLiteral("/exported");
-  const Outcome toFolder = Aq50ctl({QStringLiteral("export"), QStringLiteral("--csv"), paths[0], QStringLiteral("-o"), elsewhere});
+  const Outcome toFolder =
+      Aq50ctl({QStringLiteral("export"), QStringLiteral("--csv"), paths[0], QStringLiteral("--out-dir"), elsewhere});
   ASSERT_EQ(toFolder.exitCode, 0) << toFolder.err.toStdString();
   const QString exported = elsewhere + QLatin1Char('/') + QFileInfo(paths[1]).fileName();
   EXPECT_EQ(Lines(toFolder.out), QStringList{exported});
@@ -370,6 +371,47 @@ TEST_F(Cli, ExportRefusesWhatIsNotADataFile) {
   EXPECT_FALSE(QFile::exists(scratch() + QStringLiteral("/notes.csv")));
 }
 
+// -o names a file (never a folder), an existing CSV is replaced only with
+// --force, and a missing data file is a failed file, not wrong usage.
+TEST_F(Cli, ExportWritesTheNamedFileAndReplacesOnlyWhenForced) {
+  aq50::graph::test::Fixture fixture;
+  fixture.co2 = {0x0190, 0x0191};
+  fixture.temperature = {1200, 1201};
+  fixture.humidity = {1500, 1501};
+  const QString data = scratch() + QStringLiteral("/x.thc");
+  ASSERT_TRUE(aq50::graph::test::WriteFixture(data, fixture));
+  const Outcome reference = Aq50ctl({QStringLiteral("export"), data, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+
+  const QString target = scratch() + QStringLiteral("/y.csv");
+  const Outcome first = Aq50ctl({QStringLiteral("export"), data, QStringLiteral("-o"), target});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  ASSERT_TRUE(QFileInfo(target).isFile());
+  EXPECT_EQ(ReadAll(target), reference.out.toUtf8());
+  EXPECT_EQ(Lines(first.out), QStringList{target});
+
+  QFile mine(target);
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("my own notes\n");
+  mine.close();
+  const Outcome again = Aq50ctl({QStringLiteral("export"), data, QStringLiteral("-o"), target});
+  EXPECT_EQ(again.exitCode, kExitFailure);
+  EXPECT_EQ(again.err, QStringLiteral("aq50ctl: ") + target + QStringLiteral(": exists; use --force to replace it\n"));
+  EXPECT_EQ(ReadAll(target), QByteArray("my own notes\n"));
+  const Outcome besideAgain = Aq50ctl({QStringLiteral("export"), data});  // x.csv does not exist yet
+  EXPECT_EQ(besideAgain.exitCode, 0) << besideAgain.err.toStdString();
+  EXPECT_EQ(Aq50ctl({QStringLiteral("export"), data}).exitCode, kExitFailure);
+
+  const Outcome forced = Aq50ctl({QStringLiteral("export"), data, QStringLiteral("-o"), target, QStringLiteral("--force")});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+  EXPECT_EQ(ReadAll(target), reference.out.toUtf8());
+
+  const QString missing = scratch() + QStringLiteral("/none.thc");
+  const Outcome absent = Aq50ctl({QStringLiteral("export"), missing});
+  EXPECT_EQ(absent.exitCode, kExitFailure);
+  EXPECT_TRUE(absent.err.startsWith(QStringLiteral("aq50ctl: ") + missing + QStringLiteral(": "))) << absent.err.toStdString();
+}
+
 TEST_F(Cli, DownloadOfAnUnknownIdFailsAndWritesNothing) {
   SimOptions options;
   options.records = 10;
@@ -392,12 +434,16 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndSaysWhy) {
       {{"download", "--hours", "100000"}, "--hours"},
       {{"monitor", "--interval", "0.1"}, "--interval"},
       {{"export"}, "FILE"},
-      {{"frobnicate"}, "subcommand"},
+      {{"export", "a.thc", "b.thc", "-o", "c.csv"}, "--out-dir"},
+      {{"export", "a.thc", "-o", "c.csv", "--out-dir", "d"}, "not both"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"lsit"}, "unknown command 'lsit'"},
       {{}, "subcommand"},
   };
   for (const auto& c : cases) {
     const Outcome run = Aq50ctl(c.args);
     EXPECT_EQ(run.exitCode, kExitUsage) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: "))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
   }
 }
