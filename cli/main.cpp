@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
+#include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,26 @@ const char kMonitorFooter[] = R"(Prints the logger's live readings, one line eac
 with "-" where the logger has no value. Runs until Ctrl-C, or --count
 readings. Three failed readings in a row end it with status 1.)";
 
+// A number option's check, with a message that says what is wrong: not a
+// number at all, or outside its range. Whole: no fraction allowed.
+template <typename Number>
+CLI::Validator NumberIn(Number low, Number high, const char* kind) {
+  return CLI::Validator(
+      [low, high, kind](std::string& text) -> std::string {
+        Number value{};
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end) return "'" + text + "' is not " + kind;
+        if (value < low || value > high) {
+          std::ostringstream range;
+          range << "'" << text << "' is outside " << low << " to " << high;
+          return range.str();
+        }
+        return {};
+      },
+      "");
+}
+
 // The first word that is not an option of the tool itself: the command the
 // user typed, or empty when there is none.
 std::string TypedCommand(int argc, char** argv) {
@@ -117,7 +140,7 @@ int main(int argc, char** argv) {
   downloadCommand->add_option("ID", download.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
   downloadCommand->add_flag("--all", download.all, "Every connected logger");
   downloadCommand->add_option("--hours", download.hours, "Only the last N hours")
-      ->check(CLI::Range(aq50::kMinDownloadHours, aq50::kMaxDownloadHours))
+      ->check(NumberIn<int>(aq50::kMinDownloadHours, aq50::kMaxDownloadHours, "a whole number of hours"))
       ->type_name("N");
   downloadCommand->add_option("--out-dir,--out", download.out, "Save every file in this folder (made when missing)")
       ->type_name("DIR");
@@ -146,10 +169,10 @@ int main(int argc, char** argv) {
                              "Logger ID (8 hexadecimal digits); may be left out when one logger is connected")
       ->type_name("");
   monitorCommand->add_option("--interval", monitor.interval, "Seconds between readings (default 2)")
-      ->check(CLI::Range(kMinMonitorInterval, kMaxMonitorInterval))
+      ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
       ->type_name("S");
   monitorCommand->add_option("--count", monitor.count, "Stop after N readings (default: run until Ctrl-C)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(NumberIn<int>(0, std::numeric_limits<int>::max(), "a whole number"))
       ->type_name("N");
   monitorCommand->footer(kMonitorFooter);
 

@@ -432,7 +432,10 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndSaysWhy) {
       {{"download", "12G4"}, "not a logger ID"},
       {{"download", "--hours", "0"}, "--hours"},
       {{"download", "--hours", "100000"}, "--hours"},
-      {{"monitor", "--interval", "0.1"}, "--interval"},
+      {{"monitor", "--interval", "0.1"}, "'0.1' is outside 0.5 to 86400"},
+      {{"download", "--hours", "abc"}, "'abc' is not a whole number of hours"},
+      {{"monitor", "--count", "-1"}, "'-1' is outside 0 to"},
+      {{"monitor", "--interval", "x"}, "'x' is not a number of seconds"},
       {{"export"}, "FILE"},
       {{"export", "a.thc", "b.thc", "-o", "c.csv"}, "--out-dir"},
       {{"export", "a.thc", "-o", "c.csv", "--out-dir", "d"}, "not both"},
@@ -444,6 +447,8 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndSaysWhy) {
     const Outcome run = Aq50ctl(c.args);
     EXPECT_EQ(run.exitCode, kExitUsage) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: "))) << run.err.toStdString();
+    // A message a person reads: its first line is short.
+    EXPECT_LT(run.err.section(QLatin1Char('\n'), 0, 0).size(), 160) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
   }
 }
