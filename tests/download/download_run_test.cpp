@@ -22,6 +22,7 @@
 #include "download_run.h"
 #include "download_session.h"
 #include "aq50/le_bytes.h"
+#include "no_view.h"
 #include "sim_logger.h"
 #include "string_table.h"
 #include "utilities.h"
@@ -33,17 +34,7 @@ constexpr uint32_t kIdA = 0x00A50001;
 constexpr uint32_t kIdB = 0x00A50002;
 constexpr uint32_t kIdC = 0x00A50003;
 
-// The device list's view, reduced to what detection needs.
-class NoView final : public SelectionModel, public DeviceListObserver {
- public:
-  int ItemCount() const override { return 0; }
-  bool IsItemSelected(int) const override { return false; }
-  bool SelectItem(int) override { return true; }
-  void FillDeviceList() override {}
-  void ShowDeviceProperties(int) override {}
-  void ClearDeviceProperties() override {}
-  void PostRedrawProperty(int) override {}
-};
+using test::NoView;
 
 // Records what the session signals (what the download page would show), and
 // the session's and the poll's state at each signal.

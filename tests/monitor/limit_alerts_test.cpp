@@ -11,6 +11,7 @@
 #include "device_detection.h"
 #include "limit_alerts.h"
 #include "monitor_session.h"
+#include "no_view.h"
 #include "sim_logger.h"
 
 namespace aq50::monitor {
@@ -83,16 +84,7 @@ TEST(LimitAlerts, NoLimitsSetRaiseNothing) {
 
 // ---- end to end -----------------------------------------------------------------
 
-class NoView final : public SelectionModel, public DeviceListObserver {
- public:
-  int ItemCount() const override { return 0; }
-  bool IsItemSelected(int) const override { return false; }
-  bool SelectItem(int) override { return true; }
-  void FillDeviceList() override {}
-  void ShowDeviceProperties(int) override {}
-  void ClearDeviceProperties() override {}
-  void PostRedrawProperty(int) override {}
-};
+using test::NoView;
 
 TEST(LimitAlertsEndToEnd, TheMonitorsReadsRaiseOneNotificationPerCrossingWhenSwitchedOn) {
   test::PortDir ports;

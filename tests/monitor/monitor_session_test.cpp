@@ -12,6 +12,7 @@
 #include "app_prefs.h"
 #include "device_detection.h"
 #include "monitor_session.h"
+#include "no_view.h"
 #include "sim_logger.h"
 #include "utilities.h"
 
@@ -21,16 +22,7 @@ namespace {
 constexpr uint32_t kIdA = 0x00A50001;
 constexpr uint32_t kIdB = 0x00A50002;
 
-class NoView final : public SelectionModel, public DeviceListObserver {
- public:
-  int ItemCount() const override { return 0; }
-  bool IsItemSelected(int) const override { return false; }
-  bool SelectItem(int) override { return true; }
-  void FillDeviceList() override {}
-  void ShowDeviceProperties(int) override {}
-  void ClearDeviceProperties() override {}
-  void PostRedrawProperty(int) override {}
-};
+using test::NoView;
 
 std::string S(const QString& text) { return text.toStdString(); }
 std::vector<std::string> S(const ChannelTexts& texts) { return {S(texts[0]), S(texts[1]), S(texts[2])}; }
