@@ -9,7 +9,11 @@ for kind in release asan; do
   dir=build; [ "$kind" = asan ] && dir=build-asan
   echo "== tests ($kind)"
   # Most of a test's time is the protocol's pauses, not CPU, so run more tests than cores.
+  # A failed test runs once more and its first failure stays in the log: a few
+  # end-to-end tests (a virtual logger and programs started as processes) have
+  # failed once in many runs on a starved two-core machine and are being looked
+  # into; a test that fails twice fails the run.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(( $(nproc) * 3 ))" || status=1
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(( $(nproc) * 3 ))" --repeat until-pass:2 || status=1
 done
 exit $status
