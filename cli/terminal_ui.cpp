@@ -9,7 +9,7 @@ MessageAnswer TerminalUi::ShowMessage(const QString& text, MessageIcon icon, Mes
   messages_.append(text);
   MessageAnswer answer = MessageAnswer::Ok;
   if (buttons == MessageButtons::OkCancel) answer = MessageAnswer::Cancel;
-  if (buttons == MessageButtons::YesNo) answer = MessageAnswer::No;
+  if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo) answer = MessageAnswer::No;
   if (echo_) {
     QString shown = text.trimmed();
     shown.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
@@ -22,6 +22,12 @@ MessageAnswer TerminalUi::ShowMessage(const QString& text, MessageIcon icon, Mes
 
 std::optional<QString> TerminalUi::ChooseFolder(const QString& initialPath) {
   if (echo_) PrintError(QStringLiteral("a folder was asked for (%1); cancelled").arg(initialPath));
+  return std::nullopt;
+}
+
+std::optional<QString> TerminalUi::ChooseOpenFile(const QString& initialPath, const QString& filter) {
+  (void)filter;
+  if (echo_) PrintError(QStringLiteral("a file to open was asked for (%1); cancelled").arg(initialPath));
   return std::nullopt;
 }
 

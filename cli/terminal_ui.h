@@ -18,6 +18,7 @@ class TerminalUi final : public UserInterface {
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
+  std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 
   const QStringList& messages() const { return messages_; }
 

@@ -35,6 +35,8 @@ Bytes WithCrc(Bytes body) {
 Reply Responder::Handle(const Request& request, double now) {
   ++requests_;
   last_[request.cmd] = request.data;
+  if (log_.size() == kMaxLogged) log_.pop_front();
+  log_.push_back(request);
   model_.Advance(now);
 
   const std::optional<FaultRule> fault = faults_.Take(request.cmd, request.sub, blocksSent());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "device_model.h"
@@ -34,6 +35,12 @@ class Responder {
   // Data bytes of the last request received with this command.
   const std::optional<Bytes>& LastData(uint8_t cmd) const { return last_[cmd]; }
   uint64_t requests() const { return requests_; }
+  // Every request received since the last ClearLog, in order of arrival (the
+  // newest kMaxLogged of them), so a test can check what reached the logger
+  // and in which order.
+  static constexpr std::size_t kMaxLogged = 4096;
+  const std::deque<Request>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
   std::size_t blocksSent() const { return transfer_.active ? transfer_.next : 0; }
   // Forgets a running transfer (the logger was unplugged).
   void Reset() { transfer_ = Transfer{}; }
@@ -64,6 +71,7 @@ class Responder {
   uint8_t nextSequence_ = kFirstSequence;
   std::array<std::optional<Bytes>, 256> last_{};
   uint64_t requests_ = 0;
+  std::deque<Request> log_;
 };
 
 }  // namespace aq50sim

@@ -346,6 +346,22 @@ std::string Simulator::Control(const std::string& line) {
     return data->empty() ? "ok" : "ok " + ToHex(*data);
   }
   if (cmd == "requests") return "ok " + std::to_string(responder_.requests());
+  if (cmd == "log") {
+    // "log": every request since the last "log clear", oldest first, each as
+    // CC:SS:DATA (command, sub-code and data bytes in hex; DATA may be empty).
+    if (rest == "clear") {
+      responder_.ClearLog();
+      return "ok";
+    }
+    if (!rest.empty()) return "err log | log clear";
+    std::string out = "ok";
+    for (const Request& r : responder_.Log()) {
+      const uint8_t head[] = {r.cmd, r.sub};
+      const std::string h = ToHex(head);
+      out += " " + h.substr(0, 2) + ":" + h.substr(2, 2) + ":" + ToHex(r.data);
+    }
+    return out;
+  }
   return "err unknown command: " + cmd;
 }
 

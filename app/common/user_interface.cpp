@@ -49,12 +49,26 @@ MessageAnswer ScriptedUserInterface::ShowMessage(const QString& text, MessageIco
     answers.pop_front();
     return a;
   }
-  return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  switch (buttons) {
+    case MessageButtons::YesNo:
+      return MessageAnswer::Yes;
+    case MessageButtons::YesNoDefaultNo:
+      return MessageAnswer::No;
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+      break;
+  }
+  return MessageAnswer::Ok;
 }
 
 std::optional<QString> ScriptedUserInterface::ChooseFolder(const QString& initialPath) {
   dialogs.push_back({initialPath, {}, {}});
   return TakeAnswer(folderAnswers);
+}
+
+std::optional<QString> ScriptedUserInterface::ChooseOpenFile(const QString& initialPath, const QString& filter) {
+  dialogs.push_back({initialPath, filter, {}});
+  return TakeAnswer(openAnswers);
 }
 
 std::optional<QString> ScriptedUserInterface::ShowSaveDialog(const QString& suggestedPath, const QString& filter,

@@ -12,7 +12,9 @@
 namespace aq50 {
 
 enum class MessageIcon { None, Information, Question, Warning, Error };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo is a question whose default button (Enter) is No: for steps
+// that cannot be undone.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class UserInterface {
@@ -22,6 +24,9 @@ class UserInterface {
   virtual MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) = 0;
   // Folder browser opened at initialPath; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(const QString& initialPath) = 0;
+  // The open dialog: an existing file chosen in initialPath's folder with a
+  // filter such as "Adjustment (*.adj)|*.adj||"; nullopt when cancelled.
+  virtual std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) = 0;
 
   // The save dialog as a whole: the file the user chose, or nullopt when
   // cancelled. The dialog opens at suggestedPath with a filter such as
@@ -45,8 +50,8 @@ class UserInterface {
 QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
 
 // A user interface for tests: records what was shown and answers from queues.
-// With an empty queue a message gets its first button (Ok or Yes) and a
-// dialog is cancelled.
+// With an empty queue a message gets its default button (Ok or Yes; No for
+// YesNoDefaultNo) and a dialog is cancelled.
 class ScriptedUserInterface final : public UserInterface {
  public:
   struct Shown {
@@ -62,6 +67,7 @@ class ScriptedUserInterface final : public UserInterface {
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
+  std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 
   std::vector<Shown> messages;
   std::vector<Asked> dialogs;
@@ -69,6 +75,8 @@ class ScriptedUserInterface final : public UserInterface {
   std::deque<std::optional<QString>> folderAnswers;
   // What the user types in the save dialog, one answer per time it opens.
   std::deque<std::optional<QString>> saveAnswers;
+  // The file the user picks in the open dialog, one answer per time it opens.
+  std::deque<std::optional<QString>> openAnswers;
 
  protected:
   std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,

@@ -218,6 +218,10 @@ int32_t DeviceAccess::GetRecTbl(uint32_t id, uint8_t* table192) {
   return Retry(kOrdinaryRule, [&] { return KvAq50Com_GetRecTbl(id, table192); });
 }
 
+int32_t DeviceAccess::GetRecTblOnce(uint32_t id, uint8_t* table192) { return KvAq50Com_GetRecTbl(id, table192); }
+
+int32_t DeviceAccess::SwitchLockOnce(uint32_t id, uint8_t value) { return KvAq50Com_SwitchLock(id, value); }
+
 int32_t DeviceAccess::SetRecTblRecStart(uint32_t id, uint16_t interval, uint32_t startLow, uint32_t startHigh,
                                         uint8_t startMode, uint8_t recordMode, uint32_t delay, uint8_t byte164,
                                         uint8_t byte16, uint8_t ch1Judge, uint16_t ch1Upper, uint16_t ch1Lower,

@@ -140,6 +140,14 @@ class DeviceAccess {
   // Asks the running transfer of this logger to stop; called once.
   int32_t CancelDownload(uint32_t id);
 
+  // ---- Direct calls: made once, without retries or pauses ----
+  // For sequences that must not repeat a step (the auto-calibration restart
+  // reads the table and switches the buttons this way).
+  int32_t GetRecTblOnce(uint32_t id, uint8_t* table192);
+  // Sends the button-lock byte as given: 0 unlocks, and the byte a table read
+  // earlier held restores the lock exactly as it was.
+  int32_t SwitchLockOnce(uint32_t id, uint8_t value);
+
   // ---- CO2 codes (no communication) ----
   static int32_t ConvertCO2ToData(int32_t code);
   static uint16_t NormalizeCO2Data(int32_t ppm);

@@ -183,6 +183,19 @@ TEST_F(SimCommands, WritesComeBackFromTheirReads) {
   EXPECT_EQ(sim->Control("last 0x37"), "ok 01");
 }
 
+// The request log lists what reached the logger in order of arrival, refused
+// requests included, and starts again after "log clear".
+TEST_F(SimCommands, RequestLogKeepsTheOrderOfArrival) {
+  ASSERT_EQ(sim->Control("log clear"), "ok");
+  Ok(0x37, 0, {1});
+  Ok(0x38, 0, {2, 3});
+  Ok(0x39, 0, {});
+  EXPECT_EQ(sim->Control("log"), "ok 37:00:01 38:00:0203 39:00:");
+  ASSERT_EQ(sim->Control("log clear"), "ok");
+  EXPECT_EQ(sim->Control("log"), "ok");
+  EXPECT_EQ(sim->Control("log everything").rfind("err", 0), 0u);
+}
+
 // Noise, a frame with a wrong sum and a request split over two writes: the
 // logger answers the good request only, and answers it once.
 TEST_F(SimCommands, ResynchronisesAndIgnoresBadFrames) {

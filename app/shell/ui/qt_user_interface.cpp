@@ -47,11 +47,12 @@ MessageAnswer QtUserInterface::ShowMessage(const QString& text, MessageIcon icon
       second = box.addButton("キャンセル", QMessageBox::RejectRole);
       break;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
       first = box.addButton("はい(&Y)", QMessageBox::YesRole);
       second = box.addButton("いいえ(&N)", QMessageBox::NoRole);
       break;
   }
-  box.setDefaultButton(first);
+  box.setDefaultButton(buttons == MessageButtons::YesNoDefaultNo ? second : first);
   if (second != nullptr) box.setEscapeButton(second);
   box.exec();
   const bool firstChosen = box.clickedButton() == first || (second == nullptr);
@@ -61,6 +62,7 @@ MessageAnswer QtUserInterface::ShowMessage(const QString& text, MessageIcon icon
     case MessageButtons::OkCancel:
       return firstChosen ? MessageAnswer::Ok : MessageAnswer::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
       return firstChosen ? MessageAnswer::Yes : MessageAnswer::No;
   }
   return MessageAnswer::Ok;
@@ -70,6 +72,16 @@ std::optional<QString> QtUserInterface::ChooseFolder(const QString& initialPath)
   const QString path = QFileDialog::getExistingDirectory(Owner(), QString(), initialPath);
   if (path.isEmpty()) return std::nullopt;
   return path;
+}
+
+std::optional<QString> QtUserInterface::ChooseOpenFile(const QString& initialPath, const QString& filter) {
+  QFileDialog dialog(Owner(), QString(), initialPath, QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  return files.front();
 }
 
 std::optional<QString> QtUserInterface::ShowSaveDialog(const QString& suggestedPath, const QString& filter,

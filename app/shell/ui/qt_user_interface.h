@@ -1,5 +1,6 @@
 // The user interface of the core on the screen: message boxes with the
-// program's title and Japanese buttons, the folder browser and the save dialog.
+// program's title and Japanese buttons, the folder browser and the open and
+// save dialogs.
 #pragma once
 
 #include <QPointer>
@@ -17,6 +18,7 @@ class QtUserInterface final : public UserInterface {
 
   MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
+  std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 
  protected:
   std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
