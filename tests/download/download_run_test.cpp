@@ -548,7 +548,9 @@ TEST_F(DownloadRunTest, RunningFlagAndItsSignalFollowEveryRun) {
       EXPECT_EQ(session.IsRunning(), running) << "the signal tells the state the session has";
       page.events.push_back(running ? "running on" : "running off");
     });
-    if (row.lockHeld) ASSERT_TRUE(access_.lock().TryAcquire(0));
+    if (row.lockHeld) {
+      ASSERT_TRUE(access_.lock().TryAcquire(0));
+    }
     const DownloadRunResult result = session.Run(DownloadSettings{}, PollingHooksFor(detection_));
     if (row.lockHeld) access_.lock().Release();
 
