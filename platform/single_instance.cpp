@@ -10,19 +10,55 @@
 #include "runtime_dir.h"
 
 namespace aq50::platform {
+namespace {
+
+#ifdef F_OFD_SETLK
+// Open-file-description locks: like flock they belong to the open file (a
+// second open in this same process is refused just like another process) and
+// end when it closes; unlike flock they can be tested without being taken, so
+// someone looking never makes a copy that is starting right then believe that
+// another one runs.
+struct flock WholeFile(short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  return range;
+}
+bool LockWholeFile(int fd) {
+  struct flock range = WholeFile(F_WRLCK);
+  return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+bool SomeoneHolds(int fd) {
+  struct flock range = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_GETLK, &range) != 0) return true;
+  return range.l_type != F_UNLCK;
+}
+#else
+// Without them: flock, and a look takes the lock for an instant.
+bool LockWholeFile(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool SomeoneHolds(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+  ::flock(fd, LOCK_UN);
+  return false;
+}
+#endif
+
+int OpenLockFile(const QString& name) {
+  const QString path = RuntimeFileName(name, QStringLiteral(".lock"));
+  if (path.isEmpty()) return -1;
+  const QByteArray native = QFile::encodeName(path);
+  return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+}  // namespace
 
 SingleInstanceLock::~SingleInstanceLock() { Unlock(); }
 
 bool SingleInstanceLock::TryLock(const QString& name) {
   Unlock();
-  const QString path = RuntimeFileName(name, QStringLiteral(".lock"));
-  if (path.isEmpty()) return false;
-  const QByteArray native = QFile::encodeName(path);
-  const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenLockFile(name);
   if (fd < 0) return false;
-  // flock belongs to the open file, so a second open in this same process
-  // is refused just like another process would be.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (!LockWholeFile(fd)) {
     ::close(fd);
     return false;
   }
@@ -39,14 +75,17 @@ bool SingleInstanceLock::TryLock(const QString& name) {
 
 void SingleInstanceLock::Unlock() {
   if (fd_ < 0) return;
-  ::flock(fd_, LOCK_UN);
+  // Closing the file ends the lock.
   ::close(fd_);
   fd_ = -1;
 }
 
 bool IsLockHeld(const QString& name) {
-  SingleInstanceLock probe;
-  return !probe.TryLock(name);
+  const int fd = OpenLockFile(name);
+  if (fd < 0) return true;
+  const bool held = SomeoneHolds(fd);
+  ::close(fd);
+  return held;
 }
 
 }  // namespace aq50::platform

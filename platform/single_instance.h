@@ -27,9 +27,10 @@ class SingleInstanceLock {
   int fd_ = -1;
 };
 
-// True when some holder has the lock of that name now (checked by trying to
-// take it and letting go at once). A lock file that cannot be opened counts
-// as held, so a caller that only wants to start a missing copy starts none.
+// True when some holder has the lock of that name now. Looking never takes
+// the lock, so a copy starting at that moment is not turned away. A lock file
+// that cannot be opened counts as held, so a caller that only wants to start
+// a missing copy starts none.
 bool IsLockHeld(const QString& name);
 
 }  // namespace aq50::platform

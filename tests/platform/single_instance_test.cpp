@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <atomic>
+#include <thread>
 
 #include "platform_test_support.h"
 #include "single_instance.h"
@@ -66,6 +68,25 @@ TEST(IsLockHeld, SeesHoldersHereAndInOtherProcessesWithoutTakingTheLock) {
   holder.closeWriteChannel();
   ASSERT_TRUE(holder.waitForFinished(test::kGenerousWaitMs));
   EXPECT_FALSE(IsLockHeld(name));
+}
+
+// A program that looks whether a copy runs (the main program looking for the
+// launcher, a test waiting for a start) must never turn away a copy that is
+// starting at that very moment.
+TEST(IsLockHeld, LookingWhileACopyStartsNeverTurnsItAway) {
+  const QString name = QStringLiteral("Korvell_Aq50_TSR_InitInstance");
+  std::atomic<bool> done{false};
+  std::thread looker([&] {
+    while (!done) (void)IsLockHeld(name);
+  });
+  int refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    SingleInstanceLock starting;
+    if (!starting.TryLock(name)) ++refused;
+  }
+  done = true;
+  looker.join();
+  EXPECT_EQ(refused, 0);
 }
 
 }  // namespace
