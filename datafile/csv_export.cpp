@@ -10,6 +10,7 @@
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
 #include "reading_codes.h"
+#include "save_file.h"
 
 namespace aq50::datafile {
 namespace {
@@ -104,7 +105,7 @@ bool WriteCsvFile(const DataFile& file, const QString& path, QString* error) {
   QByteArray csv;
   if (!CsvFromDataFile(file, csv, error)) return false;
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit()) {
+  if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !CommitWhole(out)) {
     if (error) *error = out.errorString();
     return false;
   }

@@ -8,6 +8,7 @@
 #include "data_file_format.h"
 #include "datafile_bytes.h"
 #include "local_time.h"
+#include "save_file.h"
 
 namespace aq50::datafile {
 
@@ -173,7 +174,7 @@ int DataFileWriter::Close() {
     w.U32(static_cast<uint32_t>(kEndBodySize));
     w.U64(written_ + kEndRecordSize);
     w.U32(Crc32(end, crc_));
-    done = file_->write(end) == end.size() && file_->commit();
+    done = file_->write(end) == end.size() && CommitWhole(*file_);
   }
   if (!done && file_) file_->cancelWriting();
   file_.reset();

@@ -47,7 +47,9 @@ bool NamedFlag::Write(bool set) const {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   const char value = set ? kSetByte : kClearByte;
-  if (file.write(&value, 1) != 1) {
+  // commit() alone would rename a temporary whose byte never left the
+  // buffer; the flush says whether it did.
+  if (file.write(&value, 1) != 1 || !file.flush()) {
     file.cancelWriting();
     return false;
   }

@@ -9,6 +9,7 @@
 #include "text_codec.h"
 #include "text_ids.h"
 #include "utilities.h"
+#include "save_file.h"
 
 namespace aq50::monitor {
 
@@ -79,7 +80,7 @@ bool ExchangeFileWriter::Write(const DeviceEntry& entry, const ChannelCodes& cod
   // without a name at all) and renames it over the file on commit.
   QSaveFile file(path);
   const QByteArray line = Line(entry, codes, unit, time);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit();
+  const bool ok = file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && CommitWhole(file);
   if (!ok) {
     if (!failing_) qCWarning(lcExchange) << "cannot write" << path << ":" << file.errorString();
     failing_ = true;

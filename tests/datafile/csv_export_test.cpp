@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "csv_export.h"
+#include "file_size_limit.h"
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
 #include "reading_codes.h"
@@ -166,6 +167,32 @@ TEST(CsvExport, WritesTheFileWholeAndReportsAFolderThatIsNotThere) {
 
   EXPECT_FALSE(WriteCsvFile(file, dir.filePath(QStringLiteral("missing/out.csv")), &error));
   EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
+}
+
+// A disk that fills up in the middle of the save: the export fails and the
+// CSV that was there stays as it was, with no temporary left beside it.
+TEST(CsvExport, ASaveCutShortFailsAndKeepsTheOldFile) {
+  ScopedTimeZone zone(kJapanRule);
+  QTemporaryDir dir;
+  DataFile file;
+  file.channels = {Channel(1, aq50::table::kKindCo2, 1700000000, 60, std::vector<uint16_t>(500, 0x0190))};
+  const QString path = dir.filePath(QStringLiteral("out.csv"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\n");
+  }
+  QString error;
+  {
+    aq50::test::FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(WriteCsvFile(file, path, &error));
+  }
+  EXPECT_FALSE(error.isEmpty());
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("old\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
 }
 

@@ -5,6 +5,7 @@
 // layouts are fixed, so that is a programming error for the tests to catch.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,6 +27,12 @@ class LeReader {
     return static_cast<uint32_t>(U16(offset)) | (static_cast<uint32_t>(U16(offset + 2)) << 16);
   }
   int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
+  uint64_t U64(size_t offset) const {
+    if (!Fits(offset, 8)) return Fail();
+    return static_cast<uint64_t>(U32(offset)) | (static_cast<uint64_t>(U32(offset + 4)) << 32);
+  }
+  // An IEEE-754 double stored little-endian.
+  double F64(size_t offset) const { return std::bit_cast<double>(U64(offset)); }
   // Copies out.size() bytes from offset; false (and nothing copied) when out of bounds.
   template <typename Byte>
   bool Bytes(size_t offset, std::span<Byte> out) const {
@@ -67,6 +74,12 @@ class LeWriter {
     U16(offset, static_cast<uint16_t>(value & 0xFFFF));
     U16(offset + 2, static_cast<uint16_t>(value >> 16));
   }
+  void U64(size_t offset, uint64_t value) {
+    if (!Fits(offset, 8)) return;
+    U32(offset, static_cast<uint32_t>(value & 0xFFFFFFFFu));
+    U32(offset + 4, static_cast<uint32_t>(value >> 32));
+  }
+  void F64(size_t offset, double value) { U64(offset, std::bit_cast<uint64_t>(value)); }
   void I32(size_t offset, int32_t value) { U32(offset, static_cast<uint32_t>(value)); }
   template <typename Byte>
   void Bytes(size_t offset, std::span<const Byte> in) {

@@ -35,8 +35,10 @@ constexpr bool IsCo2NoValue(uint16_t code) { return code >= kCo2NoValue && code 
 
 // ppm of any code, kCo2Missing for the no-value codes.
 int32_t DecodeCo2(uint16_t code);
+// The highest ppm a code holds (mantissa 4095 after rounding, exponent 7).
+inline constexpr int32_t kCo2HighestEncodable = 524223;
 // The code of a ppm value; kCo2NoValue for a negative one. Values above
-// 524223 need an exponent beyond 7 and do not decode back.
+// kCo2HighestEncodable need an exponent beyond 7 and do not decode back.
 uint16_t EncodeCo2(int32_t ppm);
 // ppm, or nothing for a code that is not a reading (0xE000 and up).
 std::optional<int32_t> Co2Reading(uint16_t code);
