@@ -63,6 +63,8 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   startLayout->addWidget(reserved_, 1, 0, 1, 2);
   startLayout->addWidget(date_, 2, 0);
   startLayout->addWidget(time_, 2, 1);
+  // The whole date stays readable however narrow the page.
+  date_->setMinimumWidth(date_->sizeHint().width());
 
   auto* modeGroup = new QGroupBox("記録モード", menuArea_);
   oneTime_ = Named(new QRadioButton("ワンタイム", modeGroup), ids::kOneTime);
@@ -132,8 +134,8 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   buttons->addWidget(help_);
 
   auto* columns = new QHBoxLayout;
-  columns->addWidget(menuArea_, 1);
-  columns->addLayout(rightLayout, 1);
+  columns->addWidget(menuArea_, 3);
+  columns->addLayout(rightLayout, 2);
   auto* page = new QVBoxLayout(this);
   page->addLayout(columns, 1);
   page->addLayout(buttons);
