@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -333,6 +334,14 @@ void RecordingTab::contextMenuEvent(QContextMenuEvent* event) {
 void RecordingTab::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ShiftModifier)) AppPrefs::setConfirmRecStart(0);
   TabPage::mousePressEvent(event);
+}
+
+void RecordingTab::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && ui_ != nullptr) {
+    OpenHelp(*ui_, kHelpDefault);
+    return;
+  }
+  TabPage::keyPressEvent(event);
 }
 
 bool RecordingTab::eventFilter(QObject* watched, QEvent* event) {
