@@ -32,12 +32,14 @@ struct Tab {
   RecordingTab* page = nullptr;
   int confirmations = 0;
 
-  void Start() {
+  // scriptedConfirm: the confirmation is answered "はい" without a dialog.
+  void Start(bool scriptedConfirm = true) {
     page = new RecordingTab;
     h.frame = std::make_unique<MainWindow>(&h.ui, nullptr, page);
     h.frame->StartUp();
     h.frame->show();
     WireRecording(*h.frame, *page);
+    if (!scriptedConfirm) return;
     page->SetConfirmDialog([this]() -> std::optional<bool> {
       ++confirmations;
       return false;
@@ -204,6 +206,42 @@ class RecordingTabTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.upperEdit(1)->text(), QString("61166"));
     QCOMPARE(dialog.lowerEdit(0)->text(), QString("400"));
+  }
+
+  void realConfirmationDialogStoresDoNotShowAgain() {
+    Tab t;
+    test::SimLogger& sim = t.h.Plug(kIdA, 1, "Lab-1");
+    t.Start(false);
+    QTRY_COMPARE_WITH_TIMEOUT(t.h.Listed(), 1, kPollWaitMs);
+    sim.ControlOk("log clear");
+    int shown = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<ConfirmRecStartDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      ++shown;
+      if (shown == 1) {
+        dialog->reject();
+        return;
+      }
+      dialog->doNotShowBox()->setChecked(true);
+      dialog->yesButton()->click();
+    });
+    answer.start(20);
+    t.page->startButton()->click();
+    QCOMPARE(shown, 1);
+    QVERIFY(t.h.ui.messages.empty());
+    QCOMPARE(AppPrefs::confirmRecStart(), 0);
+    QCOMPARE(Commands(sim), QStringList());
+
+    t.page->startButton()->click();
+    QCOMPARE(shown, 2);
+    QCOMPARE(AppPrefs::confirmRecStart(), 1);
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextRecordingStarted)}));
+    QCOMPARE(Commands(sim), QStringList({"3D:00", "21:00", "20:00"}));
+
+    t.page->startButton()->click();
+    QCOMPARE(shown, 2);  // switched off: not shown again
   }
 
   void shiftRightPressAsksForTheConfirmationAgain() {
