@@ -47,4 +47,24 @@ int RunMonitor(Session& session, const MonitorOptions& options);
 // "-" for a code that carries no value.
 QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity);
 
+struct StartOptions {
+  std::vector<std::string> ids;
+  bool all = false;
+  std::string interval = "1m";  // 1s … 60m, the intervals the logger knows
+  bool oneTime = false;         // else endless
+  bool powerSaving = false;     // one-time only
+  std::string at;               // "YYYY-MM-DD HH:MM" local: a reserved start; empty: now
+  std::string names;            // "device,ch1,ch2,ch3"
+  bool namesGiven = false;
+};
+// start [ID...|--all]: starts (or reserves) recording, as the recording tab does.
+int RunStartCommand(Session& session, const StartOptions& options);
+
+struct StopOptions {
+  std::vector<std::string> ids;
+  bool all = false;
+};
+// stop [ID...|--all]: stops recording.
+int RunStopCommand(Session& session, const StopOptions& options);
+
 }  // namespace aq50::cli

@@ -100,6 +100,27 @@ std::string TypedCommand(int argc, char** argv) {
   return {};
 }
 
+const char kStartFooter[] = R"(Starts recording on the chosen loggers, in the order they were found,
+exactly as the recording start tab does: the start command with the
+interval, the start and the mode, then the names (with --names), then the
+infrared switch. Starting erases the data a logger holds.
+
+  --interval   1s 2s 5s 10s 15s 20s 30s 1m 2m 5m 10m 15m 20m 30m 60m
+               (also written 10sec, 1min); default 1m
+  --endless    overwrite the oldest readings when the memory is full (default)
+  --one-time   stop when 8000 readings are held (--power-saving allowed)
+  --at         a reserved start in local time, "YYYY-MM-DD HH:MM", later than
+               now; a time skipped by a change to summer time counts as that
+               far after the change, a time that occurs twice as its first
+               occurrence
+  --names      "device,ch1,ch2,ch3": all four, none empty, at most 32 and
+               16 bytes in Shift_JIS, only characters Shift_JIS holds
+Each logger keeps its own warning limits. Wrong options are refused
+before any logger is asked anything.)";
+
+const char kStopFooter[] = R"(Stops recording on the chosen loggers, in the order they were found.
+The data they hold stay.)";
+
 const char kExitFooter[] = R"(Exit status: 0 done, 1 a logger, file or folder failed (the error, with
 the logger's result code and its meaning, is on stderr), 2 wrong usage.)";
 
@@ -176,6 +197,27 @@ int main(int argc, char** argv) {
       ->type_name("N");
   monitorCommand->footer(kMonitorFooter);
 
+  StartOptions start;
+  bool endless = false;
+  CLI::App* startCommand = cli.add_subcommand("start", "Start or reserve recording");
+  startCommand->add_option("ID", start.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  startCommand->add_flag("--all", start.all, "Every connected logger");
+  startCommand->add_option("--interval", start.interval, "Seconds or minutes between readings (default 1m)")
+      ->type_name("T");
+  CLI::Option* endlessFlag = startCommand->add_flag("--endless", endless, "Endless recording (the default)");
+  startCommand->add_flag("--one-time", start.oneTime, "One-time recording")->excludes(endlessFlag);
+  startCommand->add_flag("--power-saving", start.powerSaving, "Power saving (one-time recording only)");
+  startCommand->add_option("--at", start.at, "Reserved start, local time")->type_name("\"YYYY-MM-DD HH:MM\"");
+  CLI::Option* namesOption =
+      startCommand->add_option("--names", start.names, "Device and channel names")->type_name("\"dev,ch1,ch2,ch3\"");
+  startCommand->footer(kStartFooter);
+
+  StopOptions stop;
+  CLI::App* stopCommand = cli.add_subcommand("stop", "Stop recording");
+  stopCommand->add_option("ID", stop.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  stopCommand->add_flag("--all", stop.all, "Every connected logger");
+  stopCommand->footer(kStopFooter);
+
   const std::string typed = TypedCommand(argc, argv);
   std::string known;
   bool isCommand = false;
@@ -207,6 +249,9 @@ int main(int argc, char** argv) {
   if (*list) return RunList(session);
   if (*info) return RunInfo(session, OneOrNone(infoId));
   if (*downloadCommand) return RunDownloadCommand(session, download);
+  start.namesGiven = namesOption->count() > 0;
+  if (*startCommand) return RunStartCommand(session, start);
+  if (*stopCommand) return RunStopCommand(session, stop);
   monitor.ids = OneOrNone(monitorId);
   return RunMonitor(session, monitor);
 }

@@ -167,6 +167,30 @@ constexpr Entry kTable[] = {
     {kTextFieldCh1, "Ch.1 : "},
     {kTextFieldCh2, "Ch.2 : "},
     {kTextFieldCh3, "Ch.3 : "},
+    // Recording start tab: selection, result and check messages, the planned end of
+    // endless recording, the tab's field names, the limit checks, the confirmation
+    // and the warning disclaimer.
+    {kTextSelectToCommunicate, "通信する機器を選択してください。"},
+    {kTextRecordingStarted, "選択されているデータロガーの記録を開始しました。"},
+    {kTextRecordingReserved, "選択されているデータロガーの記録開始を予約しました。"},
+    {kTextStopQuestion, "選択されているデータロガーの記録を停止します。\n\nよろしいですか？"},
+    {kTextRecordingStopped, "選択されているデータロガーの記録を停止しました。"},
+    {kTextSelectOneToReceive, "設定値を受信する機器を、１台のみ選択してください。"},
+    {kTextSettingsReceived, "設定値を受信しました。"},
+    {kTextButtonStartNote, "前回は、本体のボタンで記録が開始されました。(マニュアルスタート)"},
+    {kTextStartInPast, "記録開始日時が、現在日時より過去を示しています。"},
+    {kTextBadInterval, "記録間隔が不正な値です。"},
+    {kTextNamesEmpty, "機器名、チャンネル名は１文字以上入力してください。"},
+    {kTextEndless, "Endless"},
+    {kTextRecFieldCh1, "CH.1 : "},
+    {kTextRecFieldCh2, "CH.2 : "},
+    {kTextRecFieldCh3, "CH.3 : "},
+    {kTextNameNotShiftJis, "データロガーに保存できない文字が含まれています。　<%s>"},
+    {kTextNotANumber, "数値を正しく入力してください。"},
+    {kTextOutOfRange, "入力されたデータの範囲は有効ではありません。"},
+    {kTextLowerAboveUpper, "入力された下限値が上限値より大きくなっています。"},
+    {kTextConfirmRecStart, "注意！\n\n記録を開始すると現在記録されているデータは全て消去されます。\n記録を開始してもよろしいですか？"},
+    {kTextLimitDisclaimer, "The Warning Monitoring function provided in the AQ-50 is for informational purposes only. By clicking \"I Agree\" button below you confirm your understanding that it is not to be relied upon for human health or safety."},
     // Resident launcher: the tray icon's tool tip.
     {kTextTrayTooltip, "Tavlo 常駐部"},
 };

@@ -155,6 +155,29 @@ inline constexpr int kTextFieldCh2 = 2003;             // "Ch.2 : "
 inline constexpr int kTextFieldCh3 = 2004;             // "Ch.3 : "
 
 // ---------------------------------------------------------------------------
+// Recording start tab, its confirmation and the warning limits.
+inline constexpr int kTextSelectToCommunicate = 2400;  // "通信する機器を選択してください。"
+inline constexpr int kTextRecordingStarted = 2401;     // the selected loggers started recording
+inline constexpr int kTextRecordingReserved = 2402;    // the selected loggers' start is reserved
+inline constexpr int kTextStopQuestion = 2403;         // stop the selected loggers' recording?
+inline constexpr int kTextRecordingStopped = 2404;     // the selected loggers stopped recording
+inline constexpr int kTextSelectOneToReceive = 2405;   // select exactly one logger to receive from
+inline constexpr int kTextSettingsReceived = 2406;     // "設定値を受信しました。"
+inline constexpr int kTextButtonStartNote = 2407;      // the last recording was started with the button
+inline constexpr int kTextStartInPast = 2408;          // the reserved start is not after now
+inline constexpr int kTextBadInterval = 2409;          // "記録間隔が不正な値です。"
+inline constexpr int kTextNamesEmpty = 2410;           // every name needs a character
+inline constexpr int kTextEndless = 2411;              // "Endless": the planned end of endless recording
+inline constexpr int kTextRecFieldCh1 = 2412;          // "CH.1 : " (the tab's length message)
+inline constexpr int kTextRecFieldCh2 = 2413;          // "CH.2 : "
+inline constexpr int kTextRecFieldCh3 = 2414;          // "CH.3 : "
+inline constexpr int kTextNameNotShiftJis = 2415;      // a name holds a character the logger cannot store
+inline constexpr int kTextNotANumber = 2416;           // "数値を正しく入力してください。"
+inline constexpr int kTextOutOfRange = 2417;           // "入力されたデータの範囲は有効ではありません。"
+inline constexpr int kTextLowerAboveUpper = 2418;      // the lower limit is not below the upper one
+inline constexpr int kTextConfirmRecStart = 2419;      // starting erases the recorded data: go on?
+inline constexpr int kTextLimitDisclaimer = 2420;      // the warning monitoring is for information only
+// ---------------------------------------------------------------------------
 // Resident launcher.
 inline constexpr int kTextTrayTooltip = 103;           // "Tavlo 常駐部"
 

@@ -3,19 +3,23 @@
 # ("Lab-1" on COM1, recording, and "Office-2" on COM2) on a virtual X display
 # and writes it as PNG.
 #
-#   scripts/screenshot-main-window.sh [--build] [--downloading] [OUTPUT.png]
+#   scripts/screenshot-main-window.sh [--build] [--downloading|--recording-tab|--limits] [OUTPUT.png]
 #
 # OUTPUT defaults to docs/main-window.png. With --downloading both loggers hold
 # a full memory and answer at the wire's speed; both are selected and
 # downloaded through the device list's context menu, and the picture is taken
-# in the middle of the download (default docs/download-tab.png). The programs come from the build
+# in the middle of the download (default docs/download-tab.png). With
+# --recording-tab the recording start tab is shown as it opens, with its
+# clock running (default docs/recording-tab.png); with --limits the tab's
+# "上下限値設定..." is pressed, the disclaimer accepted, and the warning-limit
+# dialog is taken (default docs/limits-dialog.png). The programs come from the build
 # tree $AQ50_BUILD_DIR (default build); with --build a missing main program is
 # built first, otherwise the script stops and says so. The user's settings,
 # Documents folder and desktop are left alone: the main program runs with a
 # home, settings and runtime folder of its own on a display of its own.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [--downloading] [OUTPUT.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [--build] [--downloading|--recording-tab|--limits] [OUTPUT.png]" >&2; exit 2; }
 fail() { echo "screenshot-main-window.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -24,18 +28,27 @@ root=$(pwd)
 
 build_missing=0
 downloading=0
+recording_tab=0
+limits=0
 out=""
 for arg in "$@"; do
   case "$arg" in
     --build) build_missing=1 ;;
     --downloading) downloading=1 ;;
+    --recording-tab) recording_tab=1 ;;
+    --limits) recording_tab=1; limits=1 ;;
     -h|--help) usage ;;
     -*) usage ;;
     *) [ -z "$out" ] || usage; out=$arg ;;
   esac
 done
+[ "$downloading" -eq 0 ] || [ "$recording_tab" -eq 0 ] || usage
 if [ -z "$out" ] && [ "$downloading" -eq 1 ]; then
   out="$root/docs/download-tab.png"
+elif [ -z "$out" ] && [ "$limits" -eq 1 ]; then
+  out="$root/docs/limits-dialog.png"
+elif [ -z "$out" ] && [ "$recording_tab" -eq 1 ]; then
+  out="$root/docs/recording-tab.png"
 elif [ -z "$out" ]; then
   out="$root/docs/main-window.png"
 elif [ "${out#/}" = "$out" ]; then
@@ -97,6 +110,10 @@ cat >"$work/config/KORVELL CORPORATION/Tavlo for Windows.conf" <<'CONF'
 [Settings]
 ExecGraph=0
 CONF
+if [ "$recording_tab" -eq 1 ]; then
+  # The recording start tab is the one shown at start-up.
+  printf 'ActiveTab=1\n' >>"$work/config/KORVELL CORPORATION/Tavlo for Windows.conf"
+fi
 
 # AQ50_BRIDGE_ID names an id no bridge has, so a real logger plugged into this
 # machine stays out of the picture.
@@ -121,6 +138,16 @@ if [ "$downloading" -eq 1 ]; then
   sleep 0.5
   DISPLAY="$display" xdotool key Down Return
   pause 9
+fi
+
+if [ "$limits" -eq 1 ]; then
+  # "上下限値設定..." sits at the right of the tab, below the planned end; the
+  # disclaimer's default button is OK.
+  DISPLAY="$display" xdotool mousemove --window "$window" 525 410 click 1
+  pause 1
+  DISPLAY="$display" xdotool key Return
+  wait_window '上下限値設定' "$app" "$work/aq50.log" "the main program"
+  pause 1
 fi
 
 capture "$window" "$out"

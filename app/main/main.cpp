@@ -5,6 +5,8 @@
 #include "download_tab.h"
 #include "download_commands.h"
 #include "monitor_commands.h"
+#include "recording_commands.h"
+#include "recording_tab.h"
 #include "settings_store.h"
 
 int main(int argc, char* argv[]) {
@@ -13,15 +15,20 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(aq50::settings::kCompany);
   aq50::ui::Application app;
   aq50::ui::DownloadTab* downloadPage = nullptr;
+  aq50::ui::RecordingTab* recordingPage = nullptr;
   app.SetExtensions({
       .makeDownloadPage = [&downloadPage]() -> aq50::ui::TabPage* {
         downloadPage = new aq50::ui::DownloadTab;
         return downloadPage;
       },
-      .makeRecordingPage = {},
+      .makeRecordingPage = [&recordingPage]() -> aq50::ui::TabPage* {
+        recordingPage = new aq50::ui::RecordingTab;
+        return recordingPage;
+      },
       .wire =
-          [&downloadPage](aq50::ui::MainWindow& frame) {
+          [&downloadPage, &recordingPage](aq50::ui::MainWindow& frame) {
             aq50::ui::WireDownload(frame, *downloadPage);
+            aq50::ui::WireRecording(frame, *recordingPage);
             aq50::ui::WireMonitor(frame);
           },
   });

@@ -1,0 +1,121 @@
+// The recording start tab's operations on the selected loggers, without a
+// screen: start (the checks, the confirmation, the start command, the names
+// and the infrared switch for every selected logger in list order), stop with
+// its question, and receive of one logger's setting back into the form.
+// Messages and the error report go through the access layer's user interface;
+// the window supplies the selection, the confirmation dialog, the busy state,
+// the focus of a name box and the property redraw as hooks. aq50ctl drives the
+// same operations with hooks of its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "device_access.h"
+#include "device_list.h"
+#include "recording_form.h"
+
+namespace aq50::recording {
+
+struct RecordingHooks {
+  // The selection query with auto-select; without one, the entries' own
+  // `selected` flags count.
+  std::function<Selection(bool autoSelect)> querySelection;
+  // The start confirmation: nullopt when cancelled, else whether "do not show
+  // again" was ticked. Without one the start is not confirmed.
+  std::function<std::optional<bool>()> confirmStart;
+  // Around the device traffic of an operation.
+  std::function<void(bool busy)> setBusy;
+  // A name check failed: the box of that name takes the focus.
+  std::function<void(NameField field)> focusName;
+  // The property pane shows the logger at this list index again.
+  std::function<void(int index)> redrawProperty;
+  // The current time (seconds since 1970); the system clock without one.
+  std::function<qint64()> clock;
+  // Around each guarded command (the polling switch).
+  std::function<void()> suspendPolling;
+  std::function<void()> resumePolling;
+  // True while a download or a device scan runs: guarded commands do nothing.
+  std::function<bool()> blocked;
+};
+
+// How an operation ended.
+enum class Outcome {
+  kRefused,  // a check, the selection, the question or the lock stopped it: nothing was sent
+  kDone,     // every logger succeeded
+  kFailed,   // at least one logger failed (shown in the error report)
+};
+
+struct LoggerResult {
+  uint32_t id;
+  int32_t code;  // 0 = success
+};
+
+struct OperationReport {
+  Outcome outcome = Outcome::kRefused;
+  std::vector<LoggerResult> loggers;  // every logger handled, in list order
+};
+
+// The setting every selected logger receives, composed once per start.
+struct StartPlan {
+  uint16_t interval = 0;
+  qint64 startTime = 0;
+  uint8_t startMode = table::kStartImmediate;
+  uint8_t recordMode = table::kRecordEndless;
+  uint8_t powerSaving = 0;
+  bool setNames = false;
+  std::array<QByteArray, kNameFields> names;  // Shift_JIS
+  LimitSettings limits;
+};
+
+// The start's checks of the form that need no logger, in the order the start
+// makes them: the reserved time after now, an interval chosen, no empty name
+// when names are set. The text id of the first failure, or nullopt.
+std::optional<int> CheckStartForm(const RecordingForm& form, qint64 now);
+
+class RecordingSession {
+ public:
+  RecordingSession(DeviceList& list, device::DeviceAccess& access);
+  RecordingSession(const RecordingSession&) = delete;
+  RecordingSession& operator=(const RecordingSession&) = delete;
+
+  void SetHooks(RecordingHooks hooks) { hooks_ = std::move(hooks); }
+  RecordingHooks& hooks() { return hooks_; }
+
+  // Runs a command of the start, stop and receive buttons: nothing while a
+  // download or a scan runs, else with polling suspended around it.
+  void Guarded(const std::function<void()>& command);
+
+  // "記録開始" on the selected loggers.
+  OperationReport Start(const RecordingForm& form);
+  // The start's checks of the form against now: the plan, or nullopt after
+  // the message (nothing sent).
+  std::optional<StartPlan> Compose(const RecordingForm& form, qint64 now);
+  // "記録停止": asks first; Yes stops every selected logger.
+  OperationReport Stop();
+  // The stop without the question (the caller asked, or was told).
+  OperationReport StopSelected();
+  // "設定値受信" from exactly one selected logger: on success the form with the
+  // logger's setting (names flag and limits-active flag left as they were).
+  std::optional<RecordingForm> Receive(const RecordingForm& form);
+
+  // The setting of a received entry laid over the form.
+  static RecordingForm LoadSettings(const RecordingForm& form, const DeviceEntry& entry);
+
+ private:
+  qint64 Now() const;
+  Selection QuerySelection(bool autoSelect);
+  void SetBusy(bool busy);
+  void Redraw(int index);
+  // The start, the names and the infrared switch of one logger; 0 or the
+  // code it is reported with.
+  int32_t SendStart(DeviceEntry& entry, const StartPlan& plan);
+
+  DeviceList& list_;
+  device::DeviceAccess& access_;
+  RecordingHooks hooks_;
+};
+
+}  // namespace aq50::recording

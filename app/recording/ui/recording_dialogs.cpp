@@ -1,0 +1,175 @@
+#include "recording_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "dialog_support.h"
+#include "ids.h"
+#include "string_table.h"
+#include "text_ids.h"
+#include "utilities.h"
+
+namespace aq50::ui {
+namespace {
+
+using namespace aq50::res;
+
+template <typename W>
+W* Named(W* widget, int id, const QString& accessible = {}) {
+  widget->setObjectName(QString("c%1").arg(id));
+  if (!accessible.isEmpty()) widget->setAccessibleName(accessible);
+  return widget;
+}
+
+constexpr const char* kGroupTitles[] = {"Ch.1 (CO2)", "Ch.2 (温度)", "Ch.3 (湿度)"};
+constexpr const char* kJudgementLabel = "警報判定時間(1-255分, 0は30秒)";
+
+}  // namespace
+
+ConfirmRecStartDialog::ConfirmRecStartDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("記録開始確認");
+  setObjectName(QString("d%1").arg(kDlgConfirmRecStart));
+  auto* text = new QLabel(Text(kTextConfirmRecStart), this);
+  doNotShow_ = Named(new QCheckBox("次回記録開始時にこのメッセージを表示しない", this), confirm_rec_start::kDoNotShowAgain);
+  yes_ = new QPushButton("はい", this);
+  auto* cancel = new QPushButton("キャンセル", this);
+  yes_->setDefault(true);
+  connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(yes_);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text);
+  layout->addWidget(doNotShow_);
+  layout->addLayout(buttons);
+}
+
+LimitDisclaimerDialog::LimitDisclaimerDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Disclaimer");
+  setObjectName(QString("d%1").arg(kDlgDisclaimer));
+  auto* icon = Named(new QLabel(this), disclaimer::kWarningIcon, "warning");
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  auto* text = new QLabel(Text(kTextLimitDisclaimer), this);
+  text->setWordWrap(true);
+  text->setMinimumWidth(360);
+  auto* ok = new QPushButton("OK", this);
+  auto* cancel = new QPushButton("キャンセル", this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addWidget(text, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addLayout(buttons);
+}
+
+LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), ui_(ui), unitCode_(form.unit) {
+  setWindowTitle("上下限値設定");
+  setObjectName(QString("d%1").arg(kDlgLimits));
+  auto* layout = new QVBoxLayout(this);
+  active_ = Named(new QCheckBox("記録開始時に、以下の上下限値設定を有効にする", this), limits::kLimitsActive);
+  layout->addWidget(active_);
+  unit_ = nullptr;
+  const QString units[] = {"(ppm)", recording::TemperatureUnitLabel(form.unit), "(%)"};
+  for (int c = 0; c < 3; ++c) {
+    auto* group = new QGroupBox(kGroupTitles[c], this);
+    auto* grid = new QGridLayout(group);
+    Row& row = rows_[static_cast<size_t>(c)];
+    const QString channel = kGroupTitles[c];
+    row.upperOn = Named(new QCheckBox("設定する(上限値)", group), limits::kUpperEnabled[c], channel + " 上限値を設定する");
+    row.lowerOn = Named(new QCheckBox("設定する(下限値)", group), limits::kLowerEnabled[c], channel + " 下限値を設定する");
+    row.upper = Named(new QLineEdit(group), limits::kUpper[c], channel + " 上限値");
+    row.lower = Named(new QLineEdit(group), limits::kLower[c], channel + " 下限値");
+    row.judgement = Named(new QLineEdit(group), limits::kJudgement[c], channel + " 警報判定時間");
+    row.judgement->setMaxLength(recording::kJudgementChars);
+    auto* unit = new QLabel(units[c], group);
+    if (c == 1) unit_ = Named(unit, limits::kTemperatureUnit);
+    grid->addWidget(row.upperOn, 0, 0);
+    grid->addWidget(row.upper, 0, 1);
+    grid->addWidget(unit, 0, 2);
+    grid->addWidget(row.lowerOn, 1, 0);
+    grid->addWidget(row.lower, 1, 1);
+    grid->addWidget(new QLabel(units[c], group), 1, 2);
+    grid->addWidget(new QLabel(kJudgementLabel, group), 2, 0);
+    grid->addWidget(row.judgement, 2, 1);
+    layout->addWidget(group);
+    connect(row.upperOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
+    connect(row.lowerOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
+  }
+  auto* ok = new QPushButton("OK", this);
+  auto* cancel = new QPushButton("キャンセル", this);
+  auto* help = Named(new QPushButton("ヘルプ", this), limits::kHelp);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &LimitDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, kHelpLimits); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+  layout->addLayout(buttons);
+  Show(form);
+}
+
+void LimitDialog::Show(const recording::LimitForm& form) {
+  active_->setChecked(form.active);
+  for (size_t c = 0; c < rows_.size(); ++c) {
+    const recording::LimitChannelForm& ch = form.channels[c];
+    rows_[c].upperOn->setChecked(ch.upperOn);
+    rows_[c].lowerOn->setChecked(ch.lowerOn);
+    rows_[c].upper->setText(ch.upper);
+    rows_[c].lower->setText(ch.lower);
+    rows_[c].judgement->setText(ch.judgement);
+  }
+  ApplyState();
+}
+
+recording::LimitForm LimitDialog::form() const {
+  recording::LimitForm form;
+  form.active = active_->isChecked();
+  form.unit = unitCode_;
+  for (size_t c = 0; c < rows_.size(); ++c) {
+    form.channels[c] = {rows_[c].upper->text(), rows_[c].lower->text(), rows_[c].judgement->text(),
+                        rows_[c].upperOn->isChecked(), rows_[c].lowerOn->isChecked()};
+  }
+  return form;
+}
+
+void LimitDialog::ApplyState() {
+  for (const Row& row : rows_) {
+    row.upper->setEnabled(row.upperOn->isChecked());
+    row.lower->setEnabled(row.lowerOn->isChecked());
+    row.judgement->setEnabled(row.upperOn->isChecked() || row.lowerOn->isChecked());
+  }
+}
+
+void LimitDialog::accept() {
+  recording::LimitForm shown = form();
+  if (const std::optional<recording::LimitProblem> problem = recording::ValidateLimits(shown)) {
+    const Row& row = rows_[static_cast<size_t>(problem->channel)];
+    QLineEdit* box = problem->box == recording::LimitBox::kUpper   ? row.upper
+                     : problem->box == recording::LimitBox::kLower ? row.lower
+                                                                   : row.judgement;
+    ShowMessageAndFocus(ui_, problem->message, box);
+    return;
+  }
+  recording::ShowNotSetCodes(shown);
+  Show(shown);
+  QDialog::accept();
+}
+
+}  // namespace aq50::ui
