@@ -115,12 +115,12 @@ if(TARGET aq50_theme_icons)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor COMPONENT programs)
 endif()
 
-# Manual pages of the command-line programs, made from their --help (so they
-# never list an option the program does not have) and the sections kept in
-# docs/man/<program>.h2m.
+# Manual pages: those of the command-line programs are made from their --help
+# (so they never list an option the program does not have) and the sections
+# kept in docs/man/<program>.h2m.
 find_program(HELP2MAN help2man)
 set(AQ50_MAN_PAGES)
-if(HELP2MAN)
+if(HELP2MAN AND NOT AQ50_SANITIZE)
   foreach(program aq50ctl aq50sim)
     if(TARGET ${program})
       set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
@@ -135,6 +135,20 @@ if(HELP2MAN)
         COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/man/${program}.1
         DEPENDS ${program} ${PROJECT_SOURCE_DIR}/docs/man/${program}.h2m
         COMMENT "Writing the manual page of ${program}"
+        VERBATIM)
+      list(APPEND AQ50_MAN_PAGES ${page})
+    endif()
+  endforeach()
+  # The window programs have no --help; their pages are written by hand.
+  foreach(program Aq50 Aq50Tsr GraphTool)
+    if(TARGET ${program})
+      set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+      add_custom_command(
+        OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+        COMMAND sh -c "gzip -9nc '${PROJECT_SOURCE_DIR}/docs/man/${program}.1' > '${page}'"
+        DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1
+        COMMENT "Compressing the manual page of ${program}"
         VERBATIM)
       list(APPEND AQ50_MAN_PAGES ${page})
     endif()

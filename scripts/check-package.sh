@@ -98,8 +98,10 @@ flags=$(PKG_CONFIG_PATH="$lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root" pkg-conf
 # shellcheck disable=SC2086  # the flags are words
 cc -o "$work/use" "$work/use.c" $flags || fail "a program does not build against the installed header and library"
 LD_LIBRARY_PATH="$lib" "$work/use" || fail "a program built against the installed library does not run"
-for program in aq50ctl aq50sim; do
+for program in Aq50 Aq50Tsr GraphTool aq50ctl aq50sim; do
   [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+for program in aq50ctl aq50sim; do
   zcat "$root/usr/share/man/man1/$program.1.gz" | grep -q -- 'port\\-dir' || fail "the manual page of $program lists no options"
 done
 version=$(LD_LIBRARY_PATH="$lib" "$root/usr/bin/aq50ctl" --version)
