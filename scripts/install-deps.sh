@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   fonts-ipaexfont-gothic
-  help2man file lintian desktop-file-utils appstream shared-mime-info
+  help2man file lintian desktop-file-utils appstream shared-mime-info procps
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
