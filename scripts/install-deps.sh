@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the
+# package check (scripts/check-package.sh) need.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -12,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   fonts-ipaexfont-gothic
+  help2man file lintian desktop-file-utils appstream shared-mime-info procps
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

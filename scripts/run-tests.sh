@@ -15,5 +15,9 @@ for kind in release asan; do
   # into; a test that fails twice fails the run.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(( $(nproc) * 3 ))" --repeat until-pass:2 || status=1
+  if [ "$kind" = release ]; then
+    echo "== package (release)"
+    bash scripts/check-package.sh "$dir" || status=1
+  fi
 done
 exit $status

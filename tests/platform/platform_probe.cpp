@@ -4,6 +4,9 @@
 //   flag-set <name>   set the named flag
 //   record <args...>  write the arguments and working folder as JSON to the
 //                     file named by AQ50_PROBE_MARKER
+//   start-sibling <name> <args...>
+//                     start the program <name> beside this one with the
+//                     arguments; exit 0 when it started, 4 when not
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -14,6 +17,7 @@
 #include <cstdio>
 
 #include "named_flag.h"
+#include "process_start.h"
 #include "single_instance.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
     aq50::platform::NamedFlag(args.at(1)).Set();
     return 0;
   }
+  if (mode == QLatin1String("start-sibling") && args.size() >= 2)
+    return aq50::platform::StartSiblingProgram(args.at(1), args.mid(2)) ? 0 : 4;
   if (mode == QLatin1String("record")) {
     QJsonObject record;
     record.insert(QStringLiteral("args"), QJsonArray::fromStringList(args));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform_test_support.h"
@@ -83,6 +85,35 @@ TEST(StartProgram, ProgramOutsideThisFolderRunsInItsOwnFolder) {
   EXPECT_EQ(QFileInfo(record.value(QStringLiteral("cwd")).toString()).canonicalFilePath(),
             QFileInfo(dir.path()).canonicalFilePath());
   EXPECT_FALSE(StartProgram(dir.filePath(QStringLiteral("missing")), {}));
+  qunsetenv("AQ50_PROBE_MARKER");
+}
+
+// Installed, the window programs live in a folder of their own and the
+// desktop starts them through links in bin/. A program started through such a
+// link must find its siblings in its real folder, not in bin/.
+TEST(StartSiblingProgram, ProgramStartedThroughALinkFindsItsSiblingsInItsRealFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString programs = dir.filePath(QStringLiteral("libexec/aq50"));
+  const QString bin = dir.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(programs) && QDir().mkpath(bin));
+  ASSERT_TRUE(QFile::copy(test::ProbePath(), programs + QStringLiteral("/Aq50Tsr")));
+  ASSERT_TRUE(QFile::copy(test::ProbePath(), programs + QStringLiteral("/Aq50")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../libexec/aq50/Aq50Tsr"), bin + QStringLiteral("/Aq50Tsr")));
+  const QString marker = dir.filePath(QStringLiteral("marker.json"));
+  qputenv("AQ50_PROBE_MARKER", QFile::encodeName(marker));
+
+  QProcess viaLink;
+  viaLink.start(bin + QStringLiteral("/Aq50Tsr"),
+                {QStringLiteral("start-sibling"), QStringLiteral("Aq50"), QStringLiteral("record")});
+  ASSERT_TRUE(viaLink.waitForFinished(60000));
+  EXPECT_EQ(viaLink.exitCode(), 0) << "the sibling was not found beside the program's real file";
+  ASSERT_TRUE(test::WaitFor([&] { return QFile::exists(marker); }));
+  QFile file(marker);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+  EXPECT_EQ(QFileInfo(record.value(QStringLiteral("cwd")).toString()).canonicalFilePath(),
+            QFileInfo(programs).canonicalFilePath());
   qunsetenv("AQ50_PROBE_MARKER");
 }
 

@@ -188,14 +188,17 @@ QPixmap MailIndicator() {
   return pm;
 }
 
+QImage AppIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  DrawLogger(p, QRectF(0, 0, size, size));
+  return image;
+}
+
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    QPixmap pm = Blank(size, size);
-    QPainter p(&pm);
-    DrawLogger(p, QRectF(0, 0, size, size));
-    icon.addPixmap(pm);
-  }
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
   return icon;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace aq50::ui {
@@ -21,5 +22,7 @@ QPixmap MonitorIndicator();
 QPixmap MailIndicator();
 // The window icon of the main program.
 QIcon AppIcon();
+// The same picture drawn at one size; the installed theme icons are these.
+QImage AppIconImage(int size);
 
 }  // namespace aq50::ui
