@@ -167,6 +167,22 @@ constexpr Entry kTable[] = {
     {kTextFieldCh1, "Ch.1 : "},
     {kTextFieldCh2, "Ch.2 : "},
     {kTextFieldCh3, "Ch.3 : "},
+    // Device settings: the names check, the send results, the auto-calibration steps and
+    // the air-pressure input messages. The device-name message takes the forbidden set.
+    {kTextNamesMissing, "機器名、チャンネル名を入力してください。"},
+    {kTextDeviceNameChars, "機器名には全角文字と%sスペースは使用できません。"},
+    {kTextNameNotShiftJis, "機器に保存できない文字が含まれています。"},
+    {kTextSendDone, "送信が終了しました。"},
+    {kTextLoggerVanished, "設定の途中で認識できなくなった機器があります。\n\nその機器には設定を送信できませんでした。"},
+    {kTextReadSettingFailed, "設定の取得に失敗しました。"},
+    {kTextAutoCalStopQuestion, "オートキャリブレーション設定を行うには記録を停止する必要があります。\n宜しいですか？"},
+    {kTextRecordsWillBeErased, "記録を開始すると現在記録されているデータは全て消去されます。"},
+    {kTextPowerOff, "機器本体からACアダプタを抜いてPOWERスイッチをOFFにして下さい。"},
+    {kTextPowerOn, "再度ACアダプタを接続し、POWERスイッチをONにして下さい。\n記録を開始します。"},
+    {kTextSettingDone, "設定は終了しました。"},
+    {kTextEnterNumber, "数値を正しく入力してください。"},
+    {kTextValueOutOfRange, "入力されたデータの範囲は有効ではありません。"},
+    {kTextSendFailed, "送信に失敗しました。"},
     // Resident launcher: the tray icon's tool tip.
     {kTextTrayTooltip, "Tavlo 常駐部"},
 };
