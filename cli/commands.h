@@ -67,4 +67,26 @@ struct StopOptions {
 // stop [ID...|--all]: stops recording.
 int RunStopCommand(Session& session, const StopOptions& options);
 
+struct SetOptions {
+  std::vector<std::string> ids;
+  bool all = false;
+  std::string name;          // --name: the device name
+  std::string channelNames;  // --channel-names: "a,b,c"
+  std::string lcdUnit;       // c|f
+  std::string lcdShow;       // alternate|temperature|humidity
+  std::string lock;          // on|off
+  std::string pressure;      // hPa
+  std::string altitude;      // m
+};
+// set [ID...|--all]: names, LCD, button lock and air pressure through the
+// device-settings core. Every option is checked before a logger is asked.
+int RunSet(Session& session, const SetOptions& options);
+
+struct AutocalOptions {
+  std::vector<std::string> args;  // [ID] on|off
+  bool yes = false;               // the user agrees to the recording restart
+};
+// autocal [ID] on|off --yes: the CO2 sensor's automatic calibration.
+int RunAutocal(Session& session, const AutocalOptions& options);
+
 }  // namespace aq50::cli

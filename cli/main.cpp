@@ -121,6 +121,27 @@ before any logger is asked anything.)";
 const char kStopFooter[] = R"(Stops recording on the chosen loggers, in the order they were found.
 The data they hold stay.)";
 
+const char kSetFooter[] = R"(Sends settings to the loggers, by the same rules as the main program's
+dialogs; every option is checked before a logger is asked:
+  --name N --channel-names A,B,C   device name (at most 32 bytes of Shift_JIS,
+                 no double-byte characters, none of \/:,;*?"<>|.&# or blank) and
+                 the CO2, temperature and humidity channel names (16 bytes each)
+  --lcd-unit c|f, --lcd-show alternate|temperature|humidity, --lock on|off
+                 what the LCD shows beside CO2 and the button lock; a part left
+                 out keeps each logger's own setting
+  --pressure HPA | --altitude M
+                 the air pressure the CO2 sensor corrects for (484-6264 hPa, or
+                 worked out from 0-9999 m); one logger only; read back after
+                 writing
+Without an ID and without --all, the one logger connected is set.)";
+
+const char kAutocalFooter[] = R"(Switches the CO2 sensor's automatic calibration on or off. The logger
+must stop recording for it: the recording is stopped, the switch written and
+the recording started again from now with the logger's settings, which
+ERASES the records it holds (download them first). The button lock is put
+back as it was. Runs only with --yes. Afterwards cycle the logger's power
+(AC adapter out, POWER off, then in and on again).)";
+
 const char kExitFooter[] = R"(Exit status: 0 done, 1 a logger, file or folder failed (the error, with
 the logger's result code and its meaning, is on stderr), 2 wrong usage.)";
 
@@ -218,6 +239,30 @@ int main(int argc, char** argv) {
   stopCommand->add_flag("--all", stop.all, "Every connected logger");
   stopCommand->footer(kStopFooter);
 
+  SetOptions setOptions;
+  CLI::App* setCommand = cli.add_subcommand("set", "Set names, LCD, button lock or air pressure");
+  setCommand->add_option("ID", setOptions.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  setCommand->add_flag("--all", setOptions.all, "Every connected logger");
+  setCommand->add_option("--name", setOptions.name, "Device name")->type_name("NAME");
+  setCommand->add_option("--channel-names", setOptions.channelNames, "Channel names CO2,temperature,humidity")
+      ->type_name("A,B,C");
+  setCommand->add_option("--lcd-unit", setOptions.lcdUnit, "Temperature unit on the LCD")->type_name("c|f");
+  setCommand->add_option("--lcd-show", setOptions.lcdShow, "What the LCD shows beside CO2")
+      ->type_name("alternate|temperature|humidity");
+  setCommand->add_option("--lock", setOptions.lock, "Lock the logger's buttons")->type_name("on|off");
+  CLI::Option* pressureOption =
+      setCommand->add_option("--pressure", setOptions.pressure, "Air pressure in hPa")->type_name("HPA");
+  setCommand->add_option("--altitude", setOptions.altitude, "Air pressure from the altitude in m")
+      ->type_name("M")
+      ->excludes(pressureOption);
+  setCommand->footer(kSetFooter);
+
+  AutocalOptions autocalOptions;
+  CLI::App* autocalCommand = cli.add_subcommand("autocal", "Switch the CO2 sensor's automatic calibration");
+  autocalCommand->add_option("ARGS", autocalOptions.args, "[ID] on|off")->type_name("");
+  autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead: the recording restarts and its records are erased");
+  autocalCommand->footer(kAutocalFooter);
+
   const std::string typed = TypedCommand(argc, argv);
   std::string known;
   bool isCommand = false;
@@ -252,6 +297,8 @@ int main(int argc, char** argv) {
   start.namesGiven = namesOption->count() > 0;
   if (*startCommand) return RunStartCommand(session, start);
   if (*stopCommand) return RunStopCommand(session, stop);
+  if (*setCommand) return RunSet(session, setOptions);
+  if (*autocalCommand) return RunAutocal(session, autocalOptions);
   monitor.ids = OneOrNone(monitorId);
   return RunMonitor(session, monitor);
 }

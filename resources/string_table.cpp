@@ -191,6 +191,19 @@ constexpr Entry kTable[] = {
     {kTextLowerAboveUpper, "入力された下限値が上限値より大きくなっています。"},
     {kTextConfirmRecStart, "注意！\n\n記録を開始すると現在記録されているデータは全て消去されます。\n記録を開始してもよろしいですか？"},
     {kTextLimitDisclaimer, "The Warning Monitoring function provided in the AQ-50 is for informational purposes only. By clicking \"I Agree\" button below you confirm your understanding that it is not to be relied upon for human health or safety."},
+    // Device settings: the names check, the send results, the auto-calibration steps and
+    // the air-pressure input messages. The device-name message takes the forbidden set.
+    {kTextNamesMissing, "機器名、チャンネル名を入力してください。"},
+    {kTextDeviceNameChars, "機器名には全角文字と%sスペースは使用できません。"},
+    {kTextSendDone, "送信が終了しました。"},
+    {kTextLoggerVanished, "設定の途中で認識できなくなった機器があります。\n\nその機器には設定を送信できませんでした。"},
+    {kTextReadSettingFailed, "設定の取得に失敗しました。"},
+    {kTextAutoCalStopQuestion, "オートキャリブレーション設定を行うには記録を停止する必要があります。\n宜しいですか？"},
+    {kTextRecordsWillBeErased, "記録を開始すると現在記録されているデータは全て消去されます。"},
+    {kTextPowerOff, "機器本体からACアダプタを抜いてPOWERスイッチをOFFにして下さい。"},
+    {kTextPowerOn, "再度ACアダプタを接続し、POWERスイッチをONにして下さい。\n記録を開始します。"},
+    {kTextSettingDone, "設定は終了しました。"},
+    {kTextSendFailed, "送信に失敗しました。"},
     // Resident launcher: the tray icon's tool tip.
     {kTextTrayTooltip, "Tavlo 常駐部"},
 };

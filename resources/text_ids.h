@@ -177,6 +177,20 @@ inline constexpr int kTextOutOfRange = 2417;           // "入力されたデー
 inline constexpr int kTextLowerAboveUpper = 2418;      // the lower limit is not below the upper one
 inline constexpr int kTextConfirmRecStart = 2419;      // starting erases the recorded data: go on?
 inline constexpr int kTextLimitDisclaimer = 2420;      // the warning monitoring is for information only
+
+// Device settings: names, LCD, auto-calibration and air pressure.
+inline constexpr int kTextNamesMissing = 2720;         // "機器名、チャンネル名を入力してください。"
+inline constexpr int kTextDeviceNameChars = 2721;      // "機器名には全角文字と%sスペースは使用できません。" (%s: kTextForbiddenChars)
+inline constexpr int kTextSendDone = 2723;             // "送信が終了しました。"
+inline constexpr int kTextLoggerVanished = 2724;       // a selected logger left before it was written
+inline constexpr int kTextReadSettingFailed = 2725;    // "設定の取得に失敗しました。"
+inline constexpr int kTextAutoCalStopQuestion = 2726;  // auto-calibration stops the recording: go on?
+inline constexpr int kTextRecordsWillBeErased = 2727;  // starting a recording erases the records held
+inline constexpr int kTextPowerOff = 2728;             // unplug the AC adapter, POWER switch off
+inline constexpr int kTextPowerOn = 2729;              // plug it in again, POWER on; recording starts
+inline constexpr int kTextSettingDone = 2730;          // "設定は終了しました。"
+inline constexpr int kTextSendFailed = 2733;           // "送信に失敗しました。"
+
 // ---------------------------------------------------------------------------
 // Resident launcher.
 inline constexpr int kTextTrayTooltip = 103;           // "Tavlo 常駐部"

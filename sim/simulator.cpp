@@ -406,7 +406,19 @@ std::string Simulator::ControlSet(const std::string& line) {
     PutBytes(model_.table, *offset, *bytes);
     return "ok";
   }
-  return "err set name|current|battery|table";
+  if (what == "autocal") {
+    const auto v = ParseNumber(rest);
+    if (!v || *v > 0xFFFF) return "err set autocal REGISTER (180 on, 0 off)";
+    model_.autoCalRegister = static_cast<uint16_t>(*v);
+    return "ok";
+  }
+  if (what == "pressure") {
+    const auto v = ParseNumber(rest);
+    if (!v || *v > 0xFFFF) return "err set pressure HPA";
+    model_.pressure = PressureToWords(static_cast<int>(*v));
+    return "ok";
+  }
+  return "err set name|current|battery|table|autocal|pressure";
 }
 
 std::string Simulator::ControlGet(const std::string& what) {
@@ -420,7 +432,35 @@ std::string Simulator::ControlGet(const std::string& what) {
     return std::string("ok ") + StateName(model_.state());
   }
   if (what == "clock") return "ok " + std::to_string(static_cast<int64_t>(std::floor(DeviceNow())));
-  return "err get table|records|state|clock";
+  // The logger's own settings, so tests check what the logger holds rather
+  // than what it answered: names, LCD and button lock, sensor register,
+  // air-pressure words.
+  if (what == "names") {
+    // Each name in hex up to its first zero byte, "-" for an empty one:
+    // the device name, then the channel names.
+    const auto field = [](std::span<const uint8_t> bytes) {
+      std::size_t n = 0;
+      while (n < bytes.size() && bytes[n] != 0) ++n;
+      return n == 0 ? std::string("-") : ToHex(bytes.first(n));
+    };
+    const Bytes name = model_.Name();
+    std::string out = "ok " + field(name);
+    for (std::size_t i = 0; i < 3; ++i) {
+      out += " " + field(std::span<const uint8_t>(model_.channelNames).subspan(i * wire::kNameHalfSize,
+                                                                               wire::kNameHalfSize));
+    }
+    return out;
+  }
+  if (what == "lcd") {
+    return "ok unit=" + std::to_string(model_.table[wire::table::kLcdUnit]) +
+           " display=" + std::to_string(model_.table[wire::table::kLcdDisplay]) +
+           " lock=" + std::to_string(model_.table[wire::table::kLock]);
+  }
+  if (what == "autocal") return "ok " + std::to_string(model_.autoCalRegister);
+  if (what == "pressure") {
+    return "ok " + std::to_string(static_cast<int16_t>(model_.pressure.a)) + " " + std::to_string(model_.pressure.b);
+  }
+  return "err get table|records|state|clock|names|lcd|autocal|pressure";
 }
 
 }  // namespace aq50sim

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "application.h"
+#include "device_settings_commands.h"
 #include "download_tab.h"
 #include "download_commands.h"
 #include "monitor_commands.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
             aq50::ui::WireDownload(frame, *downloadPage);
             aq50::ui::WireRecording(frame, *recordingPage);
             aq50::ui::WireMonitor(frame);
+            aq50::ui::WireDeviceSettings(frame);
           },
   });
   if (!app.InitInstance()) return 0;

@@ -1,0 +1,141 @@
+#include "names_session.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "KvAq50Com.h"
+#include "aq50/settings_table.h"
+#include "string_table.h"
+#include "text_codec.h"
+#include "text_ids.h"
+#include "utilities.h"
+
+namespace aq50::device_settings {
+namespace {
+
+constexpr std::array<NameBox, 3> kChannelBoxes = {NameBox::kCh1, NameBox::kCh2, NameBox::kCh3};
+constexpr std::array<int, 3> kChannelFields = {kTextFieldCh1, kTextFieldCh2, kTextFieldCh3};
+
+QString TooLong(size_t limit, int field) {
+  return QString::asprintf(res::Text(kTextNameTooLong).toUtf8().constData(), int(limit),
+                           res::Text(field).toUtf8().constData());
+}
+
+// The message about a character the logger cannot store, naming the box.
+QString NotShiftJis(int field) {
+  QString message = res::Text(kTextNameNotShiftJis);
+  message.replace(QLatin1String("%s"), res::Text(field));
+  return message;
+}
+
+qsizetype Bytes(const QString& text) { return text::ToShiftJis(text).size(); }
+
+template <size_t N>
+void CopyName(std::array<char, N>& field, const QByteArray& bytes) {
+  field.fill(0);
+  std::memcpy(field.data(), bytes.constData(), std::min<size_t>(size_t(bytes.size()), N - 1));
+}
+
+}  // namespace
+
+std::optional<NameProblem> CheckNames(const NameTexts& names) {
+  if (names.device.isEmpty()) return NameProblem{NameBox::kDevice, res::Text(kTextNamesMissing)};
+  for (size_t i = 0; i < 3; ++i) {
+    if (names.channels[i].isEmpty()) return NameProblem{kChannelBoxes[i], res::Text(kTextNamesMissing)};
+  }
+  if (Bytes(names.device) > qsizetype(kDeviceNameBytes)) {
+    return NameProblem{NameBox::kDevice, TooLong(kDeviceNameBytes, kTextFieldDeviceName)};
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    if (Bytes(names.channels[i]) > qsizetype(kChannelNameBytes)) {
+      return NameProblem{kChannelBoxes[i], TooLong(kChannelNameBytes, kChannelFields[i])};
+    }
+  }
+  // The edit boxes refuse such characters as they are typed; a name that
+  // reaches this point another way must not go to the logger as '?'.
+  if (!text::FitsShiftJis(names.device)) return NameProblem{NameBox::kDevice, NotShiftJis(kTextFieldDeviceName)};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!text::FitsShiftJis(names.channels[i])) return NameProblem{kChannelBoxes[i], NotShiftJis(kChannelFields[i])};
+  }
+  const QByteArray device = text::ToShiftJis(names.device);
+  if (ContainsMultibyte(device) || !CheckForbiddenChars(false, false, device)) {
+    QString message = res::Text(kTextDeviceNameChars);
+    message.replace(QLatin1String("%s"), res::Text(kTextForbiddenChars));
+    return NameProblem{NameBox::kDevice, message};
+  }
+  return std::nullopt;
+}
+
+NameTexts StartNames(const DeviceList& list, int selectedCount) {
+  NameTexts names;
+  if (selectedCount != 1) return names;
+  for (const DeviceEntry& entry : list) {
+    if (entry.selected == 0) continue;
+    names.device = entry.DeviceNameText();
+    for (int i = 0; i < 3; ++i) names.channels[size_t(i)] = entry.ChannelNameText(i + 1);
+    break;
+  }
+  return names;
+}
+
+NamesSession::NamesSession(device::DeviceAccess& access, DeviceList& list, int expected)
+    : access_(access), list_(list), expected_(expected) {}
+
+NameBox NamesSession::Send(const NameTexts& names) {
+  if (const auto problem = CheckNames(names)) {
+    access_.ui().ShowMessage(problem->message, MessageIcon::Information, MessageButtons::Ok);
+    return problem->box;
+  }
+  const SendResult result = Write(names);
+  ShowSendResult(access_, result, expected_);
+  return NameBox::kNone;
+}
+
+SendResult NamesSession::SendQuietly(const NameTexts& names) {
+  if (CheckNames(names)) return SendResult{};
+  return Write(names);
+}
+
+SendResult NamesSession::Write(const NameTexts& names) {
+  Scope sending(*this);
+  SendResult result;
+  if (!access_.AcquireForCommand()) {
+    result.busy = true;
+    return result;
+  }
+  HeldLock held(access_);
+  const QByteArray device = text::ToShiftJis(names.device);
+  std::array<QByteArray, 3> channels;
+  for (size_t i = 0; i < 3; ++i) channels[i] = text::ToShiftJis(names.channels[i]);
+  for (DeviceEntry& entry : list_) {
+    if (entry.selected == 0) continue;
+    const uint32_t id = entry.serial;
+    int32_t rc = access_.SetChName(id, channels[0].constData(), channels[1].constData(), channels[2].constData());
+    if (rc != KVAQ50_OK) {
+      result.failures.Add(id, rc);
+      continue;
+    }
+    // The logger holds the new channel names now, whatever happens to the
+    // device name: the cache follows it part by part.
+    CopyName(entry.ch1Name, channels[0]);
+    CopyName(entry.ch2Name, channels[1]);
+    CopyName(entry.ch3Name, channels[2]);
+    for (size_t i = 0; i < 3; ++i) {
+      const size_t at = table::kChannel[i].name;
+      std::fill_n(entry.table.begin() + qsizetype(at), table::kChannelNameSize, uint8_t{0});
+      std::memcpy(entry.table.data() + at, channels[i].constData(),
+                  std::min<size_t>(size_t(channels[i].size()), table::kChannelNameSize));
+    }
+    changed_ = true;
+    rc = access_.SetMacName(id, device.constData());
+    if (rc != KVAQ50_OK) {
+      result.failures.Add(id, rc);
+      continue;
+    }
+    entry.SetDeviceName(device);
+    ++result.counted;
+  }
+  return result;
+}
+
+}  // namespace aq50::device_settings

@@ -1,0 +1,85 @@
+#include "air_pressure_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialog_support.h"
+#include "ids.h"
+#include "named_control.h"
+#include "utilities.h"
+
+namespace aq50::ui {
+namespace {
+namespace id = res::air_pressure;
+}  // namespace
+
+AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& session, std::optional<int32_t> start,
+                                     UserInterface& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
+  setWindowTitle(QStringLiteral("気圧補正"));
+  setProperty("aq50DialogId", res::kDlgAirPressure);
+  IgnoreEscape(this);
+  pressure_ = Named(new QLineEdit(this), id::kPressure, QStringLiteral("気圧(hPa)"));
+  if (start) pressure_->setText(QString::number(*start));
+  altitude_ = Named(new QLineEdit(this), id::kAltitude, QStringLiteral("標高(m)"));
+  fromAltitude_ = Named(new QPushButton(QStringLiteral("<--標高から気圧を算出"), this), id::kFromAltitude,
+                        QStringLiteral("標高から気圧を算出"));
+  fromAltitude_->setAutoDefault(false);
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(QStringLiteral("気圧(hPa)"), this), 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("標高(m)"), this), 0, 2);
+  grid->addWidget(pressure_, 1, 0);
+  grid->addWidget(fromAltitude_, 1, 1);
+  grid->addWidget(altitude_, 1, 2);
+
+  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
+  send_->setAutoDefault(false);
+  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdCancel, QStringLiteral("閉じる"));
+  close_->setDefault(true);
+  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  help->setAutoDefault(false);
+  connect(fromAltitude_, &QPushButton::clicked, this, &AirPressureDialog::FromAltitude);
+  connect(send_, &QPushButton::clicked, this, &AirPressureDialog::Send);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAirPressure); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(send_);
+  buttons->addWidget(close_);
+  buttons->addWidget(help);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  session_.SetStateListener([this] { ApplyState(); });
+  ApplyState();
+}
+
+void AirPressureDialog::FromAltitude() {
+  const std::optional<int32_t> hpa = session_.FromAltitude(altitude_->text());
+  if (!hpa) {
+    FocusAndSelect(altitude_);
+    return;
+  }
+  pressure_->setText(QString::number(*hpa));
+}
+
+void AirPressureDialog::Send() {
+  if (session_.Send(pressure_->text()) == device_settings::PressureBox::kPressure) FocusAndSelect(pressure_);
+}
+
+void AirPressureDialog::ApplyState() {
+  const bool idle = !session_.sending();
+  for (QWidget* w : {static_cast<QWidget*>(pressure_), static_cast<QWidget*>(altitude_),
+                     static_cast<QWidget*>(fromAltitude_), static_cast<QWidget*>(send_),
+                     static_cast<QWidget*>(close_)}) {
+    w->setEnabled(idle);
+  }
+}
+
+}  // namespace aq50::ui

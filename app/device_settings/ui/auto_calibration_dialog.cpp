@@ -1,0 +1,68 @@
+#include "auto_calibration_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialog_support.h"
+#include "ids.h"
+#include "named_control.h"
+#include "utilities.h"
+
+namespace aq50::ui {
+namespace {
+namespace id = res::auto_calibration;
+}  // namespace
+
+AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, bool startOn,
+                                             UserInterface& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
+  setWindowTitle(QStringLiteral("オートキャリブレーション設定"));
+  setProperty("aq50DialogId", res::kDlgAutoCalibration);
+  IgnoreEscape(this);
+  auto* group = new QGroupBox(QStringLiteral("オートキャリブレーション"), this);
+  group->setAccessibleName(group->title());
+  on_ = Named(new QRadioButton(QStringLiteral("ON"), group), id::kOn, QStringLiteral("ON"));
+  off_ = Named(new QRadioButton(QStringLiteral("OFF"), group), id::kOff, QStringLiteral("OFF"));
+  (startOn ? on_ : off_)->setChecked(true);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(new QLabel(QStringLiteral("現在の設定"), group));
+  radios->addWidget(on_);
+  radios->addWidget(off_);
+  radios->addStretch(1);
+  group->setLayout(radios);
+
+  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
+  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
+  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  connect(send_, &QPushButton::clicked, this, &AutoCalibrationDialog::Send);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAutoCalibration); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(send_);
+  buttons->addWidget(close_);
+  buttons->addWidget(help);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  session_.SetStateListener([this] { ApplyState(); });
+  ApplyState();
+}
+
+void AutoCalibrationDialog::Send() { session_.Send(on_->isChecked()); }
+
+void AutoCalibrationDialog::ApplyState() {
+  const bool idle = !session_.sending();
+  for (QWidget* w : {static_cast<QWidget*>(send_), static_cast<QWidget*>(close_), static_cast<QWidget*>(on_),
+                     static_cast<QWidget*>(off_)}) {
+    w->setEnabled(idle);
+  }
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,104 @@
+#include "device_settings_commands.h"
+
+#include "air_pressure_dialog.h"
+#include "auto_calibration_dialog.h"
+#include "command_table.h"
+#include "ids.h"
+#include "lcd_dialog.h"
+#include "main_window.h"
+#include "names_dialog.h"
+
+namespace aq50::ui {
+namespace {
+
+// The poll stays off while a dialog that talks to loggers is open.
+class PollPause {
+ public:
+  explicit PollPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
+  ~PollPause() { view_.ResumePolling(); }
+  PollPause(const PollPause&) = delete;
+  PollPause& operator=(const PollPause&) = delete;
+
+ private:
+  MainView& view_;
+};
+
+// The selected loggers when the command may go on; nothing after the rule's
+// message (or while a download runs).
+std::optional<Selection> Select(MainWindow& frame, commands::SelectionRule rule) {
+  MainView* view = frame.view();
+  if (view->downloadSession().IsRunning()) return std::nullopt;
+  const Selection selection = view->QuerySelection(true);
+  if (!commands::CheckSelection(rule, selection.count, frame.ui())) return std::nullopt;
+  return selection;
+}
+
+// The one selected logger's ID.
+uint32_t FirstSelected(const DeviceList& list) {
+  for (const DeviceEntry& e : list) {
+    if (e.selected != 0) return e.serial;
+  }
+  return 0;
+}
+
+// After a dialog changed cached values: the list, and with one logger its pane.
+void Redraw(MainView& view, const Selection& selection) {
+  view.FillDeviceList();
+  if (selection.count == 1) view.ShowDeviceProperties(selection.firstIndex);
+}
+
+}  // namespace
+
+void OpenNamesDialog(MainWindow& frame) {
+  const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOneConfirm);
+  if (!selection) return;
+  MainView& view = *frame.view();
+  PollPause pause(view);
+  device_settings::NamesSession session(view.access(), view.deviceList(), selection->count);
+  NamesDialog dialog(session, device_settings::StartNames(view.deviceList(), selection->count), frame.ui(), &frame);
+  dialog.exec();
+  if (session.changed()) Redraw(view, *selection);
+}
+
+void OpenLcdDialog(MainWindow& frame) {
+  const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOne);
+  if (!selection) return;
+  MainView& view = *frame.view();
+  PollPause pause(view);
+  device_settings::LcdSession session(view.access(), view.deviceList(), selection->firstIndex, selection->count);
+  LcdDialog dialog(session, frame.ui(), &frame);
+  dialog.exec();
+  if (session.changed()) Redraw(view, *selection);
+}
+
+void OpenAutoCalibrationDialog(MainWindow& frame) {
+  const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
+  if (!selection) return;
+  MainView& view = *frame.view();
+  PollPause pause(view);
+  device_settings::AutoCalibrationSession session(view.access(), FirstSelected(view.deviceList()));
+  session.Open();
+  AutoCalibrationDialog dialog(session, session.startOn(), frame.ui(), &frame);
+  dialog.exec();
+}
+
+void OpenAirPressureDialog(MainWindow& frame) {
+  const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
+  if (!selection) return;
+  MainView& view = *frame.view();
+  PollPause pause(view);
+  device_settings::AirPressureSession session(view.access(), FirstSelected(view.deviceList()));
+  const std::optional<int32_t> start = session.Open();
+  AirPressureDialog dialog(session, start, frame.ui(), &frame);
+  dialog.exec();
+}
+
+void WireDeviceSettings(MainWindow& frame) {
+  MainWindow* f = &frame;
+  frame.router().Register(res::kCmdDeviceNames, [f] { OpenNamesDialog(*f); });
+  frame.router().Register(res::kCmdLcdSettings, [f] { OpenLcdDialog(*f); });
+  frame.router().Register(res::kCmdAutoCalibration, [f] { OpenAutoCalibrationDialog(*f); });
+  frame.router().Register(res::kCmdAirPressure, [f] { OpenAirPressureDialog(*f); });
+}
+
+}  // namespace aq50::ui

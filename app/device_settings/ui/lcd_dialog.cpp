@@ -1,0 +1,102 @@
+#include "lcd_dialog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialog_support.h"
+#include "ids.h"
+#include "named_control.h"
+#include "utilities.h"
+
+namespace aq50::ui {
+namespace {
+
+namespace id = res::lcd_settings;
+
+struct Choice {
+  int controlId;
+  const char* text;
+};
+
+// A group box of radio buttons, button i having id i.
+QGroupBox* RadioGroup(const QString& title, std::initializer_list<Choice> choices, QButtonGroup* group,
+                      QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  box->setAccessibleName(title);
+  auto* layout = new QVBoxLayout(box);
+  int i = 0;
+  for (const Choice& c : choices) {
+    const QString text = QString::fromUtf8(c.text);
+    auto* radio = Named(new QRadioButton(text, box), c.controlId, text);
+    group->addButton(radio, i++);
+    layout->addWidget(radio);
+  }
+  return box;
+}
+
+}  // namespace
+
+LcdDialog::LcdDialog(device_settings::LcdSession& session, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
+  setWindowTitle(QStringLiteral("液晶表示設定"));
+  setProperty("aq50DialogId", res::kDlgLcdSettings);
+  IgnoreEscape(this);
+  unit_ = new QButtonGroup(this);
+  display_ = new QButtonGroup(this);
+  lock_ = new QButtonGroup(this);
+  QGroupBox* unitBox =
+      RadioGroup(QStringLiteral("温度表示単位"), {{id::kCelsius, "摂氏"}, {id::kFahrenheit, "華氏"}}, unit_, this);
+  unitBox->hide();
+  QGroupBox* displayBox = RadioGroup(QStringLiteral("液晶表示のタイプ"),
+                                     {{id::kAlternate, "温度・湿度交互表示"},
+                                      {id::kTemperatureOnly, "温度のみ表示"},
+                                      {id::kHumidityOnly, "湿度のみ表示"}},
+                                     display_, this);
+  auto* note = new QLabel(QStringLiteral("(CO2は常に表示されます。)"), this);
+  QGroupBox* lockBox = RadioGroup(QStringLiteral("ボタン操作のロック"),
+                                  {{id::kUnlocked, "ロックしない"}, {id::kLocked, "ロックする"}}, lock_, this);
+  const device_settings::LcdState& start = session_.start();
+  unit_->button(start.unit)->setChecked(true);
+  display_->button(start.display)->setChecked(true);
+  lock_->button(start.locked ? 1 : 0)->setChecked(true);
+
+  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
+  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
+  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  connect(send_, &QPushButton::clicked, this, &LcdDialog::Send);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpLcdSettings); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(send_);
+  buttons->addWidget(close_);
+  buttons->addWidget(help);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(unitBox);
+  layout->addWidget(displayBox);
+  layout->addWidget(note);
+  layout->addWidget(lockBox);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  session_.SetStateListener([this] { ApplyState(); });
+  ApplyState();
+}
+
+void LcdDialog::Send() {
+  // The unit group is hidden: each logger is sent the unit it has.
+  session_.Send(device_settings::LcdChoice{std::nullopt, uint8_t(display_->checkedId()), lock_->checkedId() == 1});
+}
+
+void LcdDialog::ApplyState() {
+  const bool idle = !session_.sending();
+  send_->setEnabled(idle);
+  close_->setEnabled(idle);
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,164 @@
+// The device-settings dialogs in the main window against virtual loggers:
+// opened by their commands, the focus put where a message was about, what
+// reaches the logger, Escape ignored where the dialog says so, and the list
+// redrawn with the new names after the dialog closed.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "air_pressure_dialog.h"
+#include "device_settings_commands.h"
+#include "ids.h"
+#include "lcd_dialog.h"
+#include "names_dialog.h"
+#include "settings_store.h"
+#include "window_harness.h"
+
+using namespace aq50;
+using namespace aq50::ui;
+using namespace aq50::ui::test_support;
+
+namespace {
+
+template <typename W>
+W* Control(QWidget* dialog, int controlId) {
+  return dialog->findChild<W*>(QStringLiteral("c%1").arg(controlId));
+}
+
+// Runs the steps on the dialog the command opens (once it is up: the
+// command may talk to the logger first), then lets the command return.
+template <typename Dialog>
+bool RunWithDialog(MainWindow& frame, int command, const std::function<void(Dialog*)>& steps) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || seen) return;
+    seen = true;
+    poll.stop();
+    steps(dialog);
+    dialog->done(0);
+  });
+  poll.start();
+  frame.router().Execute(command);
+  return seen;
+}
+
+void PressEscape(QWidget* dialog) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog, &press);
+}
+
+}  // namespace
+
+class DeviceSettingsDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
+
+  void namesDialogFocusesTheBoxOfItsMessageAndRedrawsTheList() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
+    h.Start();
+    WireDeviceSettings(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    bool checked = false;
+    const bool opened = RunWithDialog<NamesDialog>(*h.frame, res::kCmdDeviceNames, [&](NamesDialog* d) {
+      QLineEdit* device = Control<QLineEdit>(d, res::device_names::kDeviceName);
+      QLineEdit* ch2 = Control<QLineEdit>(d, res::device_names::kCh2Name);
+      QVERIFY(device && ch2);
+      QCOMPARE(device->text(), QStringLiteral("Lab-1"));  // one logger: its names
+      QCOMPARE(device->accessibleName(), QStringLiteral("機器名称 ："));
+      // Emptiness is told before the device name's blank.
+      device->setText(QStringLiteral("Lab 2"));
+      ch2->setText(QStringLiteral("温度"));
+      Control<QLineEdit>(d, res::device_names::kCh1Name)->setText(QStringLiteral("CO2"));
+      Control<QLineEdit>(d, res::device_names::kCh3Name)->setText(QString());
+      Control<QPushButton>(d, res::device_names::kSend)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("機器名、チャンネル名を入力してください。"));
+      QTRY_VERIFY(Control<QLineEdit>(d, res::device_names::kCh3Name)->hasFocus());
+      Control<QLineEdit>(d, res::device_names::kCh3Name)->setText(QStringLiteral("湿度"));
+      Control<QPushButton>(d, res::device_names::kSend)->click();
+      QTRY_VERIFY(device->hasFocus());
+      QCOMPARE(device->selectedText(), QStringLiteral("Lab 2"));
+      device->setText(QStringLiteral("Lab-2"));
+      Control<QPushButton>(d, res::device_names::kSend)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
+      QVERIFY(Control<QPushButton>(d, res::device_names::kSend)->isEnabled());
+      checked = true;
+    });
+    QVERIFY(opened);
+    QVERIFY(checked);
+    QCOMPARE(h.Names(), QStringList{QStringLiteral("Lab-2")});
+    QCOMPARE(h.Row(0), QStringLiteral("Lab-2"));
+    // "Lab-2", then "CO2" as the logger holds them.
+    QVERIFY(QString::fromStdString(sim.Control("get names")).startsWith(QStringLiteral("ok 4C61622D32 434F32 ")));
+  }
+
+  void lcdAndPressureDialogsIgnoreEscapeAndSendWhatTheyShow() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
+    sim.ControlOk("set table 42 02");
+    sim.ControlOk("set pressure 990");
+    h.Start();
+    WireDeviceSettings(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+
+    bool lcdChecked = false;
+    QVERIFY(RunWithDialog<LcdDialog>(*h.frame, res::kCmdLcdSettings, [&](LcdDialog* d) {
+      auto* humidity = Control<QAbstractButton>(d, res::lcd_settings::kHumidityOnly);
+      QVERIFY(humidity && humidity->isChecked());
+      QVERIFY(!Control<QAbstractButton>(d, res::lcd_settings::kCelsius)->isVisible());
+      PressEscape(d);
+      QVERIFY(d->isVisible());
+      Control<QAbstractButton>(d, res::lcd_settings::kTemperatureOnly)->click();
+      Control<QAbstractButton>(d, res::lcd_settings::kLocked)->click();
+      Control<QPushButton>(d, res::lcd_settings::kSend)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
+      lcdChecked = true;
+    }));
+    QVERIFY(lcdChecked);
+    QCOMPARE(QString::fromStdString(sim.Control("get lcd")), QStringLiteral("ok unit=0 display=1 lock=1"));
+
+    bool pressureChecked = false;
+    QVERIFY(RunWithDialog<AirPressureDialog>(*h.frame, res::kCmdAirPressure, [&](AirPressureDialog* d) {
+      QCOMPARE(d->pressureBox()->text(), QStringLiteral("990"));
+      PressEscape(d);
+      QVERIFY(d->isVisible());
+      d->altitudeBox()->setText(QStringLiteral("abc"));
+      Control<QPushButton>(d, res::air_pressure::kFromAltitude)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("数値を正しく入力してください。"));
+      QTRY_VERIFY(d->altitudeBox()->hasFocus());
+      d->altitudeBox()->setText(QStringLiteral("1000"));
+      Control<QPushButton>(d, res::air_pressure::kFromAltitude)->click();
+      QCOMPARE(d->pressureBox()->text(), QStringLiteral("902"));
+      Control<QPushButton>(d, res::air_pressure::kSend)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
+      d->pressureBox()->setText(QStringLiteral("7000"));
+      Control<QPushButton>(d, res::air_pressure::kSend)->click();
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("入力されたデータの範囲は有効ではありません。"));
+      QTRY_VERIFY(d->pressureBox()->hasFocus());
+      pressureChecked = true;
+    }));
+    QVERIFY(pressureChecked);
+    const std::string written = sim.Control("get pressure");
+    sim.ControlOk("set pressure 902");
+    QCOMPARE(sim.Control("get pressure"), written);
+  }
+};
+
+int main(int argc, char** argv) {
+  auto home = aq50::test::PrepareQtTestEnvironment();
+  QApplication app(argc, argv);
+  DeviceSettingsDialogsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "device_settings_dialogs_test.moc"
