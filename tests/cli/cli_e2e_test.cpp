@@ -884,4 +884,116 @@ TEST_F(Cli, MoreWrongUsageIsNamed) {
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("x.thc")));
 }
 
+// docs/cli.md, read as a user reads it: the rows of one of its tables, each
+// a list of cells without their backquotes, below the heading that starts
+// with `heading` and after the table's header row.
+std::vector<QStringList> DocTable(const QString& heading, int skipTables = 0) {
+  QFile file(QStringLiteral(AQ50CTL_DOCS));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AQ50CTL_DOCS;
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  std::vector<QStringList> rows;
+  bool inSection = false;
+  bool inTable = false;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("## "))) inSection = line.mid(3).startsWith(heading);
+    if (!inSection) continue;
+    if (!line.startsWith(QLatin1Char('|'))) {
+      if (inTable && skipTables-- == 0) break;
+      inTable = false;
+      continue;
+    }
+    if (!inTable) {
+      inTable = true;  // the header row
+      continue;
+    }
+    if (line.startsWith(QLatin1String("|---")) || skipTables > 0) continue;
+    QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
+    for (QString& cell : cells) cell = cell.trimmed().remove(QLatin1Char('`'));
+    rows.push_back(cells);
+  }
+  EXPECT_FALSE(rows.empty()) << "no table under " << heading.toStdString();
+  return rows;
+}
+
+// The options of one help text: "-o,--output FILE" -> "-o, --output" with
+// its value name, -h,--help left out.
+std::map<QString, QString> HelpOptions(const QString& help) {
+  std::map<QString, QString> options;
+  bool inOptions = false;
+  const QRegularExpression row(QStringLiteral("^  ((?:-{1,2}[\\w-]+,?)+)(?: ([A-Z]+))?(?:\\s{2,}|$)"));
+  for (const QString& line : help.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char(':')) && !line.startsWith(QLatin1Char(' '))) inOptions = line == QLatin1String("Options:");
+    if (!inOptions) continue;
+    const QRegularExpressionMatch match = row.match(line);
+    if (!match.hasMatch() || match.captured(1) == QLatin1String("-h,--help")) continue;
+    options[match.captured(1).split(QLatin1Char(',')).join(QStringLiteral(", "))] = match.captured(2);
+  }
+  return options;
+}
+
+// The table of every command and option in docs/cli.md is what the tool's
+// help says, both ways; its exit statuses are those the tool names.
+TEST_F(Cli, TheDocumentedCommandsOptionsAndStatusesAreTheTools) {
+  const Outcome top = Aq50ctl({QStringLiteral("--help")});
+  ASSERT_EQ(top.exitCode, 0);
+
+  QStringList documentedCommands;
+  for (const QStringList& row : DocTable(QStringLiteral("Commands"))) documentedCommands << row.value(0);
+  QStringList helpCommands;
+  bool inCommands = false;
+  for (const QString& line : top.out.split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1Char(' '))) inCommands = line == QLatin1String("Subcommands:");
+    else if (inCommands) helpCommands << line.trimmed().section(QLatin1Char(' '), 0, 0);
+  }
+  EXPECT_EQ(documentedCommands, helpCommands);
+
+  std::map<QString, std::map<QString, QString>> documented;
+  for (const QStringList& row : DocTable(QStringLiteral("Options"))) {
+    documented[row.value(0)][row.value(1)] = row.value(2);
+  }
+  EXPECT_EQ(documented[QStringLiteral("(any)")], HelpOptions(top.out));
+  for (const QString& command : helpCommands) {
+    const Outcome help = Aq50ctl({command, QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0) << command.toStdString();
+    EXPECT_EQ(documented[command], HelpOptions(help.out)) << command.toStdString();
+  }
+
+  QStringList documentedStatuses;
+  for (const QStringList& row : DocTable(QStringLiteral("Exit status"))) documentedStatuses << row.value(0);
+  QStringList helpStatuses;
+  const QString footer = top.out.mid(top.out.indexOf(QStringLiteral("Exit status:")));
+  const QRegularExpression status(QStringLiteral("(?:^|[:,] )(\\d+) "));
+  for (auto it = status.globalMatch(footer.simplified()); it.hasNext();) helpStatuses << it.next().captured(1);
+  EXPECT_EQ(documentedStatuses, helpStatuses) << footer.toStdString();
+}
+
+// The documented JSON keys are the keys the tool writes, no more, no fewer.
+TEST_F(Cli, TheDocumentedJsonKeysAreTheTools) {
+  SimOptions options;
+  options.records = 3;
+  SimLogger sim(portDir(), options);
+  const auto keysOf = [](const QJsonObject& object) {
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys.join(QLatin1Char(' ')).toStdString();
+  };
+  QStringList listKeys;
+  for (const QStringList& row : DocTable(QStringLiteral("JSON"))) {
+    // error and result stand only beside a failure.
+    if (row.value(0) != QLatin1String("error") && row.value(0) != QLatin1String("result")) listKeys << row.value(0);
+  }
+  listKeys.sort();
+  QStringList infoKeys;
+  for (const QStringList& row : DocTable(QStringLiteral("JSON"), 1)) infoKeys << row.value(0);
+  infoKeys.sort();
+
+  const Outcome list = Aq50ctl({QStringLiteral("list"), QStringLiteral("--json")});
+  ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+  ASSERT_EQ(Json(list).array().size(), 1);
+  EXPECT_EQ(keysOf(Json(list).array()[0].toObject()), listKeys.join(QLatin1Char(' ')).toStdString());
+  const Outcome info = Aq50ctl({QStringLiteral("info"), QStringLiteral("--json")});
+  ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_EQ(keysOf(Json(info).object()), infoKeys.join(QLatin1Char(' ')).toStdString());
+}
+
 }  // namespace
