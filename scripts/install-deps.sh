@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   bash-completion
+  bsdutils
   fonts-ipaexfont-gothic
 )
 export DEBIAN_FRONTEND=noninteractive

@@ -996,4 +996,49 @@ TEST_F(Cli, TheDocumentedJsonKeysAreTheTools) {
   EXPECT_EQ(keysOf(Json(info).object()), infoKeys.join(QLatin1Char(' ')).toStdString());
 }
 
+// On a terminal (here the pseudo-terminal of script(1)) 50 columns wide, the
+// progress line never grows wider than the terminal, its last frame holds
+// the records received, and -q draws nothing at all.
+TEST_F(Cli, TheProgressFitsTheTerminalAndEndsWithTheTrueCount) {
+  constexpr int kRecords = 3000;
+  SimOptions options;
+  options.records = kRecords;
+  SimLogger sim(portDir(), options);
+  const auto onTerminal = [&](const QString& command) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(portDir()));
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("COLUMNS"), QStringLiteral("50"));
+    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    EXPECT_TRUE(process.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  const QString tool = QStringLiteral(AQ50CTL_PATH);
+  const QString drawn = onTerminal(tool + QStringLiteral(" download --out-dir ") + scratch() + QStringLiteral("/a"));
+  QStringList frames;
+  for (const QString& piece : drawn.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+    if (!piece.trimmed().isEmpty()) frames << piece;
+  }
+  ASSERT_GE(frames.size(), 2) << drawn.toStdString();
+  for (const QString& frame : frames) {
+    EXPECT_LE(aq50::cli::DisplayWidth(frame), 49) << frame.toStdString();
+  }
+  QString last;
+  for (const QString& frame : frames) {
+    if (frame.contains(QStringLiteral("records"))) last = frame;
+  }
+  EXPECT_TRUE(last.contains(QStringLiteral("100%  3000/3000 records"))) << drawn.toStdString();
+  EXPECT_TRUE(frames.back().endsWith(QStringLiteral(".thc"))) << frames.back().toStdString();
+
+  const QString quiet = onTerminal(tool + QStringLiteral(" -q download --out-dir ") + scratch() + QStringLiteral("/b"));
+  EXPECT_FALSE(quiet.contains(QLatin1Char('%'))) << quiet.toStdString();
+  EXPECT_TRUE(quiet.trimmed().endsWith(QStringLiteral(".thc"))) << quiet.toStdString();
+}
+
 }  // namespace
