@@ -1041,4 +1041,20 @@ TEST_F(Cli, TheProgressFitsTheTerminalAndEndsWithTheTrueCount) {
   EXPECT_TRUE(quiet.trimmed().endsWith(QStringLiteral(".thc"))) << quiet.toStdString();
 }
 
+// -v prints what the main program would show, in the tool's English, even
+// in the C locale: nothing of the string table's Japanese.
+TEST_F(Cli, VerboseMessagesAreEnglish) {
+  SimOptions options;
+  options.records = 50;
+  options.faults = {"kind=no-answer,cmd=0x34,count=0"};
+  SimLogger sim(portDir(), options);
+  qputenv("LC_ALL", "C");
+  const Outcome run = Aq50ctl({QStringLiteral("-v"), QStringLiteral("download"), QStringLiteral("--out-dir"), scratch()});
+  qunsetenv("LC_ALL");
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: communication or setting failed with these loggers:\n  00A50001 AQ50-SIM: error code -6")))
+      << run.err.toStdString();
+  for (const QChar c : run.err) EXPECT_LT(c.unicode(), 0x80) << run.err.toStdString();
+}
+
 }  // namespace

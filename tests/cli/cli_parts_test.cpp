@@ -12,6 +12,9 @@
 #include "session.h"
 #include "settings_text.h"
 #include "text_width.h"
+#include "core_messages.h"
+#include "string_table.h"
+#include "text_ids.h"
 
 using namespace aq50::cli;
 
@@ -145,6 +148,41 @@ TEST(TextWidth, KanjiAndKanaTakeTwoColumnsMarksNone) {
   for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text.toStdString();
   EXPECT_EQ(PadToWidth(QStringLiteral("温度"), 6), QStringLiteral("温度  "));
   EXPECT_EQ(CutToWidth(QStringLiteral("温度計"), 5), QStringLiteral("温度"));
+}
+
+bool IsAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != QLatin1Char('\n'))) return false;
+  }
+  return true;
+}
+
+// With -v the core's messages are printed in English, values and all; no
+// Japanese text of the string table reaches the terminal.
+TEST(CoreMessages, InEnglishWithTheirValues) {
+  using aq50::res::Text;
+  const struct {
+    QString shown;  // as the core shows it
+    const char* english;
+  } cases[] = {
+      {Text(aq50::kTextBusy), "another operation is communicating with the loggers; try again"},
+      {Text(aq50::kTextNoLoggerConnected), "no logger is connected"},
+      {Text(aq50::kTextDownloadCancelled), "the download was cancelled"},
+      {QString::asprintf(Text(aq50::kTextNoRecordedData).toUtf8().constData(), "Lab-1"), "[Lab-1] holds no recorded data"},
+      {Text(aq50::kTextReportHead) + QStringLiteral("\n\n") + Text(aq50::kTextReportIntro) +
+           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "Lab-1", "00A50001", -6) +
+           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "", "00A50002", -9),
+       "communication or setting failed with these loggers:\n00A50001 Lab-1: error code -6\n00A50002 : error code -9"},
+      {QStringLiteral("何か別の知らせ"), "(a message of the main program that has no English text here)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnglishCoreMessage(c.shown), QString::fromUtf8(c.english)) << c.english;
+  for (const int id : {aq50::kTextRecordingRefused, aq50::kTextSelectLoggers, aq50::kTextDownloadDone,
+                       aq50::kTextSaveFailed, aq50::kTextNoFileNoGraph, aq50::kTextHoursOutOfRange,
+                       aq50::kTextSelectFolderRows, aq50::kTextFolderTooLong, aq50::kTextCommunicationFailed,
+                       aq50::kTextReportHead}) {
+    const QString english = EnglishCoreMessage(Text(id));
+    EXPECT_TRUE(IsAscii(english) && !english.startsWith(QLatin1Char('('))) << id << ": " << english.toStdString();
+  }
 }
 
 }  // namespace
