@@ -6,6 +6,7 @@
 // drawing the chart once.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,18 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The viewer keeps its settings and recent files in the home folder: a
+  // home of its own, so that the user's are neither read nor changed.
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    std::fprintf(stderr, "graph_open_bench: cannot make a home folder\n");
+    return 1;
+  }
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral(".cache"))));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
   QApplication app(argc, argv);
   QTemporaryDir dir;
   const QString path = dir.filePath("full.thc");

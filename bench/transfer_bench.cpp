@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Nothing of the run lands in the user's home.
+  aq50::test::TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
   aq50::test::PortDir dir;
   aq50::test::SimOptions options;
   options.records = records;

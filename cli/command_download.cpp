@@ -1,6 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +25,7 @@ namespace {
 // A transfer moves 1024-byte blocks of 6-byte records.
 constexpr int kBlockBytes = 1024;
 constexpr int kRecordBytes = 6;
+constexpr char kStdout[] = "-";
 
 // One logger of the run as the command reports it.
 struct Outcome {
@@ -33,7 +39,7 @@ struct Outcome {
 // transfer.
 class RunFollower final {
  public:
-  explicit RunFollower(DownloadSession& session) : session_(session) {
+  RunFollower(DownloadSession& session, bool quiet) : session_(session), bar_(quiet) {
     QObject::connect(&session, &DownloadSession::loggerStarted, &session,
                      [this](int number, int total, const DeviceEntry& entry, const QString& path) {
                        LoggerStarted(number, total, entry, path);
@@ -56,13 +62,21 @@ class RunFollower final {
                  .arg(total)
                  .arg(device::LoggerIdText(entry.serial), Printable(entry.DeviceNameText()));
     bar_.Show(label_, 0, 0, QStringLiteral("waiting"));
+    started_.start();
   }
   void Progress(int blocksDone, int blocksTotal, int recordsShown, int displayTotal) {
-    (void)recordsShown;  // the download page's own count, 128 a block
     if (InterruptGuard::Interrupted()) session_.Cancel();
-    const int received = static_cast<int>(int64_t{blocksDone} * kBlockBytes / kRecordBytes);
-    bar_.Show(label_, blocksDone, blocksTotal,
-              QStringLiteral("%1/%2 records").arg(std::min(received, displayTotal)).arg(displayTotal));
+    // While the transfer runs, recordsShown is the download page's own count
+    // (128 a block) and the records are worked out from the blocks; its last
+    // step gives the records received as both counts, and those are shown.
+    const bool last = recordsShown == displayTotal;
+    const int received = last ? displayTotal
+                              : std::min(static_cast<int>(int64_t{blocksDone} * kBlockBytes / kRecordBytes), displayTotal);
+    QString detail = QStringLiteral("%1/%2 records").arg(received).arg(displayTotal);
+    const QString rate =
+        last ? QString() : ProgressBar::RateAndTimeLeft(received, displayTotal, static_cast<double>(started_.elapsed()) / 1000.0);
+    if (!rate.isEmpty()) detail += QStringLiteral("  ") + rate;
+    bar_.Show(label_, blocksDone, blocksTotal, detail);
   }
   void LoggerFinished(const DeviceEntry& entry, int32_t result) {
     (void)entry;
@@ -73,6 +87,7 @@ class RunFollower final {
   DownloadSession& session_;
   ProgressBar bar_;
   QString label_;
+  QElapsedTimer started_;
 };
 
 // The CSV beside a written data file, read back from the file itself, so it
@@ -87,6 +102,44 @@ bool WriteCsvBeside(const QString& dataFile, QString& csvPath, QString& error) {
   return datafile::WriteCsvFile(read.file, csvPath, &error);
 }
 
+// The downloaded file of -o put in its place (or, without a target, its CSV
+// on stdout), each replaced whole or not at all.
+bool Deliver(const Outcome& outcome, const QString& target, bool csv) {
+  const datafile::ReadResult read = datafile::ReadDataFile(outcome.path);
+  if (!read.ok()) {
+    PrintLoggerNote(outcome.id, QStringLiteral("%1: %2").arg(outcome.path, read.errorText));
+    return false;
+  }
+  QString error;
+  if (target.isEmpty()) {
+    QByteArray rows;
+    if (!datafile::CsvFromDataFile(read.file, rows, &error)) {
+      PrintLoggerNote(outcome.id, QStringLiteral("the CSV could not be made: %1").arg(error));
+      return false;
+    }
+    std::fwrite(rows.constData(), 1, static_cast<size_t>(rows.size()), stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  QFile downloaded(outcome.path);
+  QSaveFile file(target);
+  if (!downloaded.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
+      file.write(downloaded.readAll()) != downloaded.size() || !file.commit()) {
+    PrintLoggerNote(outcome.id, QStringLiteral("%1: the data file could not be written: %2")
+                                    .arg(target, file.errorString()));
+    return false;
+  }
+  PrintOut(target + QLatin1Char('\n'));
+  if (!csv) return true;
+  const QString csvPath = datafile::CsvPathBeside(target);
+  if (!datafile::WriteCsvFile(read.file, csvPath, &error)) {
+    PrintLoggerNote(outcome.id, QStringLiteral("%1: the CSV could not be written: %2").arg(csvPath, error));
+    return false;
+  }
+  PrintOut(csvPath + QLatin1Char('\n'));
+  return true;
+}
+
 }  // namespace
 
 int RunDownloadCommand(Session& session, const DownloadOptions& options) {
@@ -94,13 +147,51 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
     PrintError(QStringLiteral("give logger IDs or --all, not both"));
     return kExitUsage;
   }
+  const bool toFile = !options.output.empty();
+  const bool toStdout = options.output == kStdout;
+  if (toFile && (options.all || options.ids.size() > 1)) {
+    PrintError(QStringLiteral("-o names the file of one logger; for several, use --out-dir DIR"));
+    return kExitUsage;
+  }
+  if (toFile && !options.out.empty()) {
+    PrintError(QStringLiteral("-o and --out-dir: give one of them, not both"));
+    return kExitUsage;
+  }
+  const QString target = toFile && !toStdout ? QFileInfo(QString::fromStdString(options.output)).absoluteFilePath()
+                                             : QString();
+  // Checked before the transfer: minutes of download must not end in a
+  // refusal to write.
+  if (!target.isEmpty()) {
+    if (QFileInfo(target).isDir()) {
+      PrintError(QStringLiteral("%1: is a folder; name the data file, or use --out-dir").arg(target));
+      return kExitFailure;
+    }
+    if (QFileInfo::exists(target) && !options.force) {
+      PrintError(QStringLiteral("%1: exists; use --force to replace it").arg(target));
+      return kExitFailure;
+    }
+    if (options.csv && QFileInfo::exists(datafile::CsvPathBeside(target)) && !options.force) {
+      PrintError(QStringLiteral("%1: exists; use --force to replace it").arg(datafile::CsvPathBeside(target)));
+      return kExitFailure;
+    }
+  }
+
   session.FindLoggers();
   int status = kExitOk;
   const auto chosen = session.Choose(options.ids, options.all, status);
   if (!chosen) return status;
 
   DownloadSettings settings;
-  if (!options.out.empty()) {
+  // -o: the run writes into a folder of its own, and the file is then put
+  // where it was asked for (or its CSV on stdout).
+  QTemporaryDir staging;
+  if (toFile) {
+    if (!staging.isValid()) {
+      PrintError(QStringLiteral("no temporary folder can be made: %1").arg(staging.errorString()));
+      return kExitFailure;
+    }
+    settings.folderOverride = staging.path();
+  } else if (!options.out.empty()) {
     const QString folder = QFileInfo(QString::fromStdString(options.out)).absoluteFilePath();
     if (!QDir().mkpath(folder)) {
       PrintError(QStringLiteral("%1: the folder cannot be made").arg(folder));
@@ -123,7 +214,7 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   settings.rememberTerm = false;
 
   DownloadSession download(list, session.access());
-  RunFollower follower(download);
+  RunFollower follower(download, session.quiet());
   const InterruptGuard interrupt;
   const DownloadRunResult run = download.Run(settings);
 
@@ -140,6 +231,10 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
     if (!run.files.contains(outcome.path)) {
       PrintLoggerNote(outcome.id, QStringLiteral("%1: the data file could not be written").arg(outcome.path));
       status = kExitFailure;
+      continue;
+    }
+    if (toFile) {
+      if (!Deliver(outcome, toStdout ? QString() : target, options.csv)) status = kExitFailure;
       continue;
     }
     PrintOut(outcome.path + QLatin1Char('\n'));

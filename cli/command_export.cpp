@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
@@ -11,6 +13,19 @@ namespace aq50::cli {
 namespace {
 
 constexpr char kStdout[] = "-";
+constexpr char kStdin[] = "-";
+
+// A data file read from stdin, with the same checks as one read from disk.
+datafile::ReadResult ReadStdin() {
+  QFile in;
+  if (!in.open(stdin, QIODevice::ReadOnly)) {
+    datafile::ReadResult failed;
+    failed.error = datafile::ReadError::kCannotOpen;
+    failed.errorText = QStringLiteral("standard input cannot be read");
+    return failed;
+  }
+  return datafile::ParseDataFile(in.readAll());
+}
 
 }  // namespace
 
@@ -24,6 +39,16 @@ int RunExport(const ExportOptions& options) {
     PrintError(QStringLiteral("-o and --out-dir: give one of them, not both"));
     return kExitUsage;
   }
+  const auto stdins = std::count(options.files.begin(), options.files.end(), std::string(kStdin));
+  if (stdins > 1) {
+    PrintError(QStringLiteral("'-' (standard input) can be given once"));
+    return kExitUsage;
+  }
+  if (stdins == 1 && !options.outDir.empty()) {
+    PrintError(QStringLiteral("the data file on standard input has no name for --out-dir; use -o FILE or leave it out "
+                              "for stdout"));
+    return kExitUsage;
+  }
   QString folder;
   if (!options.outDir.empty()) {
     folder = QString::fromStdString(options.outDir);
@@ -35,15 +60,17 @@ int RunExport(const ExportOptions& options) {
 
   int status = kExitOk;
   for (const std::string& name : options.files) {
-    const QString path = QString::fromStdString(name);
-    const datafile::ReadResult read = datafile::ReadDataFile(path);
+    const bool fromStdin = name == kStdin;
+    const QString path = fromStdin ? QStringLiteral("(standard input)") : QString::fromStdString(name);
+    const datafile::ReadResult read = fromStdin ? ReadStdin() : datafile::ReadDataFile(path);
     if (!read.ok()) {
       PrintError(QStringLiteral("%1: %2").arg(path, read.errorText));
       status = kExitFailure;
       continue;
     }
     QString error;
-    if (toStdout) {
+    // Standard input has no name to put a CSV beside: stdout, unless -o names a file.
+    if (toStdout || (fromStdin && options.output.empty())) {
       QByteArray csv;
       if (!datafile::CsvFromDataFile(read.file, csv, &error)) {
         PrintError(QStringLiteral("%1: %2").arg(path, error));

@@ -1,4 +1,7 @@
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <array>
 
 #include "KvAq50Com.h"
@@ -8,7 +11,14 @@
 
 namespace aq50::cli {
 
-int RunInfo(Session& session, const std::vector<std::string>& ids) {
+QString JsonKey(const QString& infoKey) {
+  QString key = infoKey.toLower();
+  key.replace(QLatin1Char(' '), QLatin1Char('_'));
+  return key;
+}
+
+int RunInfo(Session& session, const std::vector<std::string>& ids, bool json) {
+  session.TakesAll(false);
   session.FindLoggers();
   int status = kExitOk;
   const auto chosen = session.Choose(ids, false, status);
@@ -16,6 +26,7 @@ int RunInfo(Session& session, const std::vector<std::string>& ids) {
 
   device::DeviceAccess& access = session.access();
   QString out;
+  QJsonArray objects;
   for (const size_t index : *chosen) {
     // The channel names are asked of the logger with the command that also
     // sets them, rather than taken from the settings table's copy.
@@ -40,8 +51,19 @@ int RunInfo(Session& session, const std::vector<std::string>& ids) {
       PrintLoggerError(entry.serial, rc);
       status = kExitFailure;
     }
+    const std::vector<InfoLine> lines = DescribeLogger(entry, live);
+    QJsonObject object;
+    for (const InfoLine& line : lines) object.insert(JsonKey(line.key), line.value);
+    objects.append(object);
     if (!out.isEmpty()) out += QLatin1Char('\n');
-    out += FormatInfoLines(DescribeLogger(entry, live));
+    out += FormatInfoLines(lines);
+  }
+  if (json) {
+    // One logger: its object; several: an array of them.
+    const QJsonDocument document = objects.size() == 1 ? QJsonDocument(objects.first().toObject())
+                                                       : QJsonDocument(objects);
+    PrintOut(QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+    return status;
   }
   PrintOut(out);
   return status;

@@ -1,4 +1,7 @@
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
 #include <span>
@@ -7,37 +10,42 @@
 #include "aq50/recording_state.h"
 #include "commands.h"
 #include "logger_scan.h"
+#include "port_registry.h"
 #include "output.h"
 #include "result_text.h"
 #include "settings_text.h"
 #include "text_codec.h"
+#include "text_width.h"
 
 namespace aq50::cli {
 namespace {
 
-// Columns padded to their widest cell, two blanks apart.
+// Columns padded to their widest cell, two blanks apart, measured in
+// terminal columns: a name in kanji takes two a character.
 QString FormatTable(const std::vector<QStringList>& rows) {
-  std::vector<qsizetype> widths;
+  std::vector<int> widths;
   for (const QStringList& row : rows) {
     widths.resize(std::max(widths.size(), static_cast<size_t>(row.size())));
     for (qsizetype c = 0; c < row.size(); ++c) {
-      widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], row[c].size());
+      widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], DisplayWidth(row[c]));
     }
   }
   QString out;
   for (const QStringList& row : rows) {
     QString line;
     for (qsizetype c = 0; c < row.size(); ++c) {
-      line += c + 1 < row.size() ? row[c].leftJustified(widths[static_cast<size_t>(c)] + 2) : row[c];
+      line += c + 1 < row.size() ? PadToWidth(row[c], widths[static_cast<size_t>(c)] + 2) : row[c];
     }
     out += line + QLatin1Char('\n');
   }
   return out;
 }
 
+QJsonValue OrNull(bool known, const QJsonValue& value) { return known ? value : QJsonValue(QJsonValue::Null); }
+
 }  // namespace
 
-int RunList(Session& session) {
+int RunList(Session& session, bool json) {
   device::DeviceAccess& access = session.access();
   if (!access.AcquireForCommand()) return kExitFailure;
   const std::vector<ListedPort> ports = ScanPorts(access);
@@ -48,27 +56,56 @@ int RunList(Session& session) {
   std::vector<QStringList> rows = {
       {QStringLiteral("PORT"), QStringLiteral("ID"), QStringLiteral("MODEL"), QStringLiteral("NAME"),
        QStringLiteral("STATE"), QStringLiteral("RECORDS"), QStringLiteral("BATTERY")}};
+  QJsonArray loggers;
   for (const ListedPort& listed : ports) {
     const ScannedPort& p = listed.scan;
-    const QString port = QStringLiteral("COM%1").arg(p.port);
+    const QString port = device::PortName(p.port);
     if (p.result != KVAQ50_OK) {
       PrintError(QStringLiteral("%1: %2 (%3)").arg(port, device::ResultCodeText(p.result)).arg(p.result));
       status = kExitFailure;
+      if (json) {
+        loggers.append(QJsonObject{{QStringLiteral("port"), port},
+                                   {QStringLiteral("device"), device::PortDevicePath(p.port)},
+                                   {QStringLiteral("error"), device::ResultCodeText(p.result)},
+                                   {QStringLiteral("result"), p.result}});
+      }
       continue;
     }
     const bool tableRead = p.read && p.tableResult == KVAQ50_OK;
-    QString state = QStringLiteral("-");
+    std::optional<RecordingState> state;
     if (tableRead && listed.heldRecords) {
-      state = RecordingStateText(JudgeRecordingState(FactsFromTable(std::span(p.table), *listed.heldRecords), now));
+      state = JudgeRecordingState(FactsFromTable(std::span(p.table), *listed.heldRecords), now);
     }
     if (p.IsOurs() && !tableRead) {
       PrintLoggerError(p.id, p.tableResult);
       status = kExitFailure;
     }
-    rows.push_back({port, device::LoggerIdText(p.id), ModelText(p.model),
-                    Printable(text::FromShiftJis(QByteArray(p.name.data()))), state,
+    const QString name = Printable(text::FromShiftJis(QByteArray(p.name.data())));
+    const bool hasBattery = tableRead && p.batteryVoltage != kNoBatteryReading;
+    rows.push_back({port, device::LoggerIdText(p.id), ModelText(p.model), name,
+                    state ? RecordingStateText(*state) : QStringLiteral("-"),
                     listed.heldRecords ? QString::number(*listed.heldRecords) : QStringLiteral("-"),
                     BatteryText(p.batteryVoltage)});
+    QJsonObject logger{
+        {QStringLiteral("port"), port},
+        {QStringLiteral("device"), device::PortDevicePath(p.port)},
+        {QStringLiteral("id"), device::LoggerIdText(p.id)},
+        {QStringLiteral("model"), ModelText(p.model)},
+        {QStringLiteral("model_code"), p.model},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("state"), OrNull(state.has_value(), state ? RecordingStateText(*state) : QString())},
+        {QStringLiteral("records"), OrNull(listed.heldRecords.has_value(), listed.heldRecords.value_or(0))},
+        {QStringLiteral("battery_volts"), OrNull(hasBattery, p.batteryVoltage / 100.0)},
+    };
+    if (p.IsOurs() && !tableRead) {
+      logger.insert(QStringLiteral("error"), device::ResultCodeText(p.tableResult));
+      logger.insert(QStringLiteral("result"), p.tableResult);
+    }
+    loggers.append(logger);
+  }
+  if (json) {
+    PrintOut(QString::fromUtf8(QJsonDocument(loggers).toJson(QJsonDocument::Indented)));
+    return status;
   }
   if (rows.size() == 1) {
     PrintError(QStringLiteral("no logger connected"));

@@ -43,6 +43,7 @@ QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t h
 }
 
 int RunMonitor(Session& session, const MonitorOptions& options) {
+  session.TakesAll(false);
   session.FindLoggers();
   int status = kExitOk;
   const auto chosen = session.Choose(options.ids, false, status);

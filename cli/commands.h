@@ -11,11 +11,16 @@
 
 namespace aq50::cli {
 
-// list: every logger found, one line each.
-int RunList(Session& session);
+// list: every logger found, one line each; with json an array of objects
+// (port, device, id, model, model_code, name, state, records, battery_volts,
+// and error/result for a port or table that failed).
+int RunList(Session& session, bool json = false);
 
-// info [ID]: the logger's settings table, decoded.
-int RunInfo(Session& session, const std::vector<std::string>& ids);
+// info [LOGGER]: the logger's settings table, decoded; with json one object
+// whose keys are the lines' keys in lower case, blanks as underscores.
+int RunInfo(Session& session, const std::vector<std::string>& ids, bool json = false);
+// "channel 1 name" -> "channel_1_name".
+QString JsonKey(const QString& infoKey);
 
 struct DownloadOptions {
   std::vector<std::string> ids;
@@ -23,6 +28,8 @@ struct DownloadOptions {
   int hours = 0;    // 0: all data; else the last N hours
   std::string out;  // empty: each logger's save folder from the settings
   bool csv = false;
+  std::string output;  // -o: the data file of the one logger, or "-": its CSV on stdout
+  bool force = false;  // replace a file that exists (-o)
 };
 // download [ID...|--all]: one data file per logger through the download run.
 int RunDownloadCommand(Session& session, const DownloadOptions& options);

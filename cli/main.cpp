@@ -27,6 +27,10 @@ std::vector<std::string> OneOrNone(const std::string& id) {
   return {id};
 }
 
+const char kLoggerHelp[] =
+    "The logger: its ID (8 hexadecimal digits), port (COM3, /dev/ttyUSB0) or name; may be left out when one "
+    "logger is connected";
+
 const char kListFooter[] = R"(Finds the loggers on the USB bridges and on the virtual ports of
 AQ50_PORT_DIR and prints one line each: port, ID, model, name, recording
 state, records held and battery voltage.
@@ -47,9 +51,12 @@ and saved in each logger's save folder (both from its settings), or in
 --out-dir DIR. Prints the path of every file written, and with --csv of every
 CSV (NAME.csv beside NAME.thc; see `aq50ctl export`).
 
-Without an ID and without --all, the one logger connected is downloaded;
-with several connected, name them. A logger that holds no data is noted
-and writes no file. Ctrl-C cancels the transfer; no half file is left.)";
+A logger is named by its ID, its port (COM3, /dev/ttyUSB0) or its name.
+Without one and without --all, the one logger connected is downloaded;
+with several connected, name them. For one logger, -o FILE names the data
+file, and -o - writes its CSV to stdout instead. A file that exists is
+replaced only with --force. A logger that holds no data is noted and writes
+no file. Ctrl-C cancels the transfer; no half file is left.)";
 
 const char kExportFooter[] = R"(Writes each data file as CSV:
   time,co2_ppm,temperature_c,humidity_rh
@@ -58,7 +65,8 @@ one row per record; the time in ISO 8601 local time with its UTC offset;
 an empty cell where the logger recorded no value. Prints each CSV path.
 The CSV goes beside each data file (NAME.csv), into --out-dir DIR, or for
 one data file to -o FILE ('-' for stdout). A CSV that exists is replaced
-only with --force.)";
+only with --force. FILE '-' reads the data file from standard input; its
+CSV goes to stdout, or to -o FILE.)";
 
 const char kMonitorFooter[] = R"(Prints the logger's live readings, one line each:
   2026-12-15T14:03:00+09:00  CO2   812 ppm   22.4 °C   41.0 %RH
@@ -143,7 +151,8 @@ back as it was. Runs only with --yes. Afterwards cycle the logger's power
 (AC adapter out, POWER off, then in and on again).)";
 
 const char kExitFooter[] = R"(Exit status: 0 done, 1 a logger, file or folder failed (the error, with
-the logger's result code and its meaning, is on stderr), 2 wrong usage.)";
+the logger's result code and its meaning, is on stderr), 2 wrong usage,
+130 a download cancelled with Ctrl-C.)";
 
 }  // namespace
 
@@ -162,30 +171,42 @@ int main(int argc, char** argv) {
 
   std::string portDir;
   bool verbose = false;
+  bool quiet = false;
+  // The check's own description ("DIR:DIR") would stand in the help beside
+  // the option's; the folder is checked all the same.
   cli.add_option("--port-dir", portDir, "Folder of the virtual ports (sets AQ50_PORT_DIR)")
-      ->check(CLI::ExistingDirectory)
+      ->check(CLI::ExistingDirectory.description(""))
       ->type_name("DIR");
   cli.add_flag("-v,--verbose", verbose, "Also print the messages the main program would show");
+  cli.add_flag("-q,--quiet,--no-progress", quiet, "No progress display");
 
+  bool listJson = false;
   CLI::App* list = cli.add_subcommand("list", "List the connected loggers");
+  list->add_flag("--json", listJson, "One JSON array of objects (keys: see docs/cli.md)");
   list->footer(kListFooter);
 
   std::string infoId;
+  bool infoJson = false;
   CLI::App* info = cli.add_subcommand("info", "Show a logger's settings, decoded");
-  info->add_option("ID", infoId, "Logger ID (8 hexadecimal digits); may be left out when one logger is connected")
-      ->type_name("");
+  info->add_option("LOGGER", infoId, kLoggerHelp)->type_name("");
+  info->add_flag("--json", infoJson, "One JSON object (keys: see docs/cli.md)");
   info->footer("Shows the logger's settings table: interval, start, modes, warning limits,\n"
                "names, corrections, LCD, button lock, power saving, infrared, battery.");
 
   DownloadOptions download;
   CLI::App* downloadCommand = cli.add_subcommand("download", "Download recorded data into data files");
-  downloadCommand->add_option("ID", download.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  downloadCommand->add_option("LOGGER", download.ids, "Loggers, each by its ID (8 hexadecimal digits), port or name")
+      ->type_name("");
   downloadCommand->add_flag("--all", download.all, "Every connected logger");
   downloadCommand->add_option("--hours", download.hours, "Only the last N hours")
       ->check(NumberIn<int>(aq50::kMinDownloadHours, aq50::kMaxDownloadHours, "a whole number of hours"))
       ->type_name("N");
   downloadCommand->add_option("--out-dir,--out", download.out, "Save every file in this folder (made when missing)")
       ->type_name("DIR");
+  downloadCommand->add_option("-o,--output", download.output,
+                              "The data file of the one logger; '-': its CSV on stdout, no data file")
+      ->type_name("FILE");
+  downloadCommand->add_flag("--force", download.force, "Replace a file of -o that exists");
   downloadCommand->add_flag("--csv", download.csv, "Also write each file as CSV beside it");
   downloadCommand->footer(kDownloadFooter);
 
@@ -193,7 +214,9 @@ int main(int argc, char** argv) {
   bool csvFormat = true;
   CLI::App* exportCommand = cli.add_subcommand("export", "Export data files (.thc) to CSV");
   // A missing file is a failed file (status 1), found by the export itself.
-  exportCommand->add_option("FILE", exportOptions.files, "Data files")->required()->type_name("");
+  exportCommand->add_option("FILE", exportOptions.files, "Data files; '-': one from standard input")
+      ->required()
+      ->type_name("");
   exportCommand->add_option("-o,--output", exportOptions.output,
                             "The CSV file of the one data file given; '-': stdout")
       ->type_name("FILE");
@@ -207,9 +230,7 @@ int main(int argc, char** argv) {
   std::string monitorId;
   MonitorOptions monitor;
   CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show a logger's live readings");
-  monitorCommand->add_option("ID", monitorId,
-                             "Logger ID (8 hexadecimal digits); may be left out when one logger is connected")
-      ->type_name("");
+  monitorCommand->add_option("LOGGER", monitorId, kLoggerHelp)->type_name("");
   monitorCommand->add_option("--interval", monitor.interval, "Seconds between readings (default 2)")
       ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
       ->type_name("S");
@@ -290,9 +311,9 @@ int main(int argc, char** argv) {
 
   if (*exportCommand) return RunExport(exportOptions);
 
-  Session session(verbose);
-  if (*list) return RunList(session);
-  if (*info) return RunInfo(session, OneOrNone(infoId));
+  Session session(verbose, quiet);
+  if (*list) return RunList(session, listJson);
+  if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
   if (*downloadCommand) return RunDownloadCommand(session, download);
   start.namesGiven = namesOption->count() > 0;
   if (*startCommand) return RunStartCommand(session, start);

@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "KvAq50Com.h"
 #include "output.h"
+#include "result_text.h"
 
 namespace aq50::cli {
 namespace {
@@ -34,27 +36,111 @@ std::optional<uint32_t> ParseLoggerId(const std::string& text) {
   return id;
 }
 
-Session::Session(bool verbose)
-    : ui_(verbose), access_(ui_), detection_(list_, access_, *this, *this) {
+Session::Session(bool verbose, bool quiet)
+    : quiet_(quiet), ui_(verbose), access_(ui_), detection_(list_, access_, *this, *this) {
   access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
 }
 
 void Session::FindLoggers() { detection_.StartUp(); }
 
+const std::vector<IdentifiedPort>& Session::Ports() {
+  if (!ports_) ports_ = IdentifyPorts(access_);
+  return *ports_;
+}
+
+bool Session::NoteBusyPorts() {
+  bool any = false;
+  for (const IdentifiedPort& port : Ports()) {
+    if (port.result != KVAQ50_ERR_PORT_BUSY) continue;
+    PrintError(QStringLiteral("%1: %2; close it and try again").arg(port.name, device::ResultCodeText(port.result)));
+    any = true;
+  }
+  return any;
+}
+
+QString Session::ConnectedText() const {
+  QStringList connected;
+  for (const DeviceEntry& entry : list_) connected << device::LoggerIdText(entry.serial);
+  return connected.isEmpty() ? QStringLiteral("no logger is connected")
+                             : QStringLiteral("connected: ") + connected.join(QStringLiteral(", "));
+}
+
+std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) {
+  const QString text = QString::fromStdString(typed);
+  const std::optional<uint32_t> id = ParseLoggerId(typed);
+  if (id) {
+    if (const std::optional<size_t> index = list_.IndexOf(*id)) return index;
+  }
+  if (LooksLikePort(text)) {
+    const IdentifiedPort* port = FindPort(Ports(), text);
+    if (port == nullptr) {
+      QStringList names;
+      for (const IdentifiedPort& p : Ports()) names << p.name;
+      PrintError(QStringLiteral("%1: no logger's bridge on this port (%2)")
+                     .arg(text, names.isEmpty() ? QStringLiteral("no bridge is plugged in")
+                                                : QStringLiteral("bridges: ") + names.join(QStringLiteral(", "))));
+      exitCode = kExitFailure;
+      return std::nullopt;
+    }
+    if (port->result == KVAQ50_ERR_PORT_BUSY) {
+      NoteBusyPorts();
+      exitCode = kExitFailure;
+      return std::nullopt;
+    }
+    if (port->result != KVAQ50_OK) {
+      PrintError(QStringLiteral("%1: %2 (%3)").arg(port->name, device::ResultCodeText(port->result)).arg(port->result));
+      exitCode = kExitFailure;
+      return std::nullopt;
+    }
+    if (const std::optional<size_t> index = list_.IndexOf(port->id)) return index;
+    PrintError(QStringLiteral("%1: the device there (%2) is no AQ-50 that could be read")
+                   .arg(port->name, device::LoggerIdText(port->id)));
+    exitCode = kExitFailure;
+    return std::nullopt;
+  }
+  std::vector<size_t> named;
+  for (size_t i = 0; i < list_.size(); ++i) {
+    if (list_[i].DeviceNameText() == text) named.push_back(i);
+  }
+  if (named.size() == 1) return named.front();
+  if (named.size() > 1) {
+    QStringList ids;
+    for (const size_t i : named) ids << device::LoggerIdText(list_[i].serial);
+    PrintError(QStringLiteral("%1: %2 loggers have this name (%3); choose one by its ID or port")
+                   .arg(text)
+                   .arg(named.size())
+                   .arg(ids.join(QStringLiteral(", "))));
+    exitCode = kExitUsage;
+    return std::nullopt;
+  }
+  if (id) {
+    PrintLoggerNote(*id, QStringLiteral("no such logger connected (%1)").arg(ConnectedText()));
+    NoteBusyPorts();
+    exitCode = kExitFailure;
+    return std::nullopt;
+  }
+  PrintError(QStringLiteral("%1: not a logger ID (1 to 8 hexadecimal digits), a port or the name of a connected "
+                            "logger (%2)")
+                 .arg(text, ConnectedText()));
+  exitCode = kExitUsage;
+  return std::nullopt;
+}
+
 std::optional<std::vector<size_t>> Session::Choose(const std::vector<std::string>& ids, bool all, int& exitCode) {
   std::vector<size_t> chosen;
   if (all || ids.empty()) {
     if (list_.empty()) {
-      PrintError(QStringLiteral("no logger connected"));
+      // A logger whose port another program holds cannot answer the search.
+      if (!NoteBusyPorts()) PrintError(QStringLiteral("no logger connected"));
       exitCode = kExitFailure;
       return std::nullopt;
     }
     if (!all && list_.size() > 1) {
       QStringList found;
       for (const DeviceEntry& entry : list_) found << device::LoggerIdText(entry.serial);
-      PrintError(QStringLiteral("%1 loggers connected (%2): name the logger's ID, or use --all")
+      PrintError(QStringLiteral("%1 loggers connected (%2): name one by its ID, port or name%3")
                      .arg(list_.size())
-                     .arg(found.join(QStringLiteral(", "))));
+                     .arg(found.join(QStringLiteral(", ")), takesAll_ ? QStringLiteral(", or use --all") : QString()));
       exitCode = kExitUsage;
       return std::nullopt;
     }
@@ -62,27 +148,19 @@ std::optional<std::vector<size_t>> Session::Choose(const std::vector<std::string
     return chosen;
   }
 
-  QStringList connected;
-  for (const DeviceEntry& entry : list_) connected << device::LoggerIdText(entry.serial);
-  const QString connectedText = connected.isEmpty() ? QStringLiteral("no logger is connected")
-                                                    : QStringLiteral("connected: ") + connected.join(QStringLiteral(", "));
-  bool missing = false;
+  bool failed = false;
   for (const std::string& text : ids) {
-    const std::optional<uint32_t> id = ParseLoggerId(text);
-    if (!id) {
-      PrintError(QStringLiteral("%1: not a logger ID (1 to 8 hexadecimal digits)").arg(QString::fromStdString(text)));
-      exitCode = kExitUsage;
-      return std::nullopt;
-    }
-    const std::optional<size_t> index = list_.IndexOf(*id);
+    const std::optional<size_t> index = Resolve(text, exitCode);
     if (!index) {
-      PrintLoggerNote(*id, QStringLiteral("no such logger connected (%1)").arg(connectedText));
-      missing = true;
+      // Wrong usage ends the choice; a logger that is not there is noted and
+      // the rest are still looked for, so that every missing one is named.
+      if (exitCode == kExitUsage) return std::nullopt;
+      failed = true;
       continue;
     }
     if (std::find(chosen.begin(), chosen.end(), *index) == chosen.end()) chosen.push_back(*index);
   }
-  if (missing) {
+  if (failed) {
     exitCode = kExitFailure;
     return std::nullopt;
   }

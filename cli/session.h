@@ -12,6 +12,7 @@
 #include "device_access.h"
 #include "device_detection.h"
 #include "device_list.h"
+#include "logger_scan.h"
 #include "terminal_ui.h"
 
 namespace aq50::cli {
@@ -22,7 +23,7 @@ std::optional<uint32_t> ParseLoggerId(const std::string& text);
 
 class Session final : private SelectionModel, private DeviceListObserver {
  public:
-  explicit Session(bool verbose);
+  explicit Session(bool verbose, bool quiet = false);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -35,10 +36,20 @@ class Session final : private SelectionModel, private DeviceListObserver {
   // battery voltage and save folder.
   void FindLoggers();
 
-  // The loggers a command acts on, as indexes into the list: the given IDs,
+  // The loggers a command acts on, as indexes into the list: the loggers
+  // named (each by its ID, its port, "COM3" or "/dev/ttyUSB0", or its name),
   // every logger with `all`, or, with neither, the one logger connected. On
-  // a wrong choice prints why and returns nullopt with exitCode set.
+  // a wrong choice prints why (a port held by another program among it) and
+  // returns nullopt with exitCode set. A command without --all says so with
+  // TakesAll(false), and its hint for several loggers leaves --all out.
   std::optional<std::vector<size_t>> Choose(const std::vector<std::string>& ids, bool all, int& exitCode);
+  void TakesAll(bool takesAll) { takesAll_ = takesAll; }
+
+  // -q: no progress display.
+  bool quiet() const { return quiet_; }
+
+  // The bridge ports with what answers on each, asked once and kept.
+  const std::vector<IdentifiedPort>& Ports();
 
  private:
   // The detection's view: nothing to draw, every selection accepted.
@@ -50,6 +61,16 @@ class Session final : private SelectionModel, private DeviceListObserver {
   void ClearDeviceProperties() override {}
   void PostRedrawProperty(int index) override { (void)index; }
 
+  // The selector `text` resolved to list indexes; prints why and sets
+  // exitCode when it names nothing connected.
+  std::optional<size_t> Resolve(const std::string& text, int& exitCode);
+  // A line on stderr for every port held by another program; true when any.
+  bool NoteBusyPorts();
+  QString ConnectedText() const;
+
+  bool quiet_;
+  bool takesAll_ = true;
+  std::optional<std::vector<IdentifiedPort>> ports_;
   TerminalUi ui_;
   device::DeviceAccess access_;
   DeviceList list_;

@@ -1,5 +1,6 @@
 #include "terminal_ui.h"
 
+#include "core_messages.h"
 #include "output.h"
 
 namespace aq50::cli {
@@ -11,7 +12,7 @@ MessageAnswer TerminalUi::ShowMessage(const QString& text, MessageIcon icon, Mes
   if (buttons == MessageButtons::OkCancel) answer = MessageAnswer::Cancel;
   if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo) answer = MessageAnswer::No;
   if (echo_) {
-    QString shown = text.trimmed();
+    QString shown = EnglishCoreMessage(text.trimmed());
     shown.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     if (answer == MessageAnswer::Cancel) shown += QStringLiteral(" [answered: cancel]");
     if (answer == MessageAnswer::No) shown += QStringLiteral(" [answered: no]");

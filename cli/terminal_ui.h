@@ -1,6 +1,7 @@
 // The user-interface seam on a terminal. The core's messages (texts of the
 // string table, meant for a message box) are kept and, with --verbose,
-// printed on stderr as they come; the tool reports outcomes in its own words.
+// printed on stderr as they come, in the tool's English; the tool reports
+// outcomes in its own words.
 // Nobody can answer a question here, so every question gets its safe answer:
 // OK/Cancel is cancelled, Yes/No is no, and every dialog is cancelled.
 #pragma once

@@ -3,6 +3,7 @@
 #
 # Layout under the prefix:
 #   bin/aq50ctl, bin/aq50sim                   the command-line programs
+#   share/bash-completion/completions/aq50ctl  aq50ctl's bash completion
 #   bin/Aq50, bin/Aq50Tsr, bin/GraphTool       links into the program folder
 #   libexec/aq50/                              the program folder: Aq50, Aq50Tsr,
 #                                              GraphTool and help -> share/aq50/help
@@ -54,6 +55,10 @@ endfunction()
 # The command-line programs.
 aq50_install_program(aq50ctl ${CMAKE_INSTALL_BINDIR})
 aq50_install_program(aq50sim ${CMAKE_INSTALL_BINDIR})
+
+# aq50ctl's bash completion, where bash-completion looks for it below the prefix.
+install(FILES ${PROJECT_SOURCE_DIR}/cli/aq50ctl.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME aq50ctl COMPONENT programs)
 
 # The window programs in their folder, each with a link in bin/.
 foreach(program Aq50 Aq50Tsr GraphTool)

@@ -1,33 +1,106 @@
 #include "command_line.h"
 
+#include <QCommandLineParser>
+
 namespace aq50::graph {
 namespace {
 
-constexpr char kExportPng[] = "--export-png";
-constexpr char kExportCsv[] = "--export-csv";
+constexpr char kExportPng[] = "export-png";
+constexpr char kExportCsv[] = "export-csv";
+
+// The options of the tool, as the parser and the help know them.
+struct Options {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
+  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                             QStringLiteral("Show the version and exit.")};
+  QCommandLineOption png{QLatin1String(kExportPng),
+                         QStringLiteral("Write the chart of FILE as a PNG image to OUT ('-': stdout); no window."),
+                         QStringLiteral("OUT")};
+  QCommandLineOption csv{QLatin1String(kExportCsv),
+                         QStringLiteral("Write FILE as CSV to OUT ('-': stdout); no window."),
+                         QStringLiteral("OUT")};
+
+  void AddTo(QCommandLineParser& parser) const {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("The graph viewer for AQ-50 data files (.thc): opens the files in its window,\n"
+                       "or hands them to the viewer already running."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(png);
+    parser.addOption(csv);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Data files to open; one for an export."),
+                                 QStringLiteral("[FILE...]"));
+  }
+};
+
+bool IsOwnOption(const QString& arg) {
+  static const QStringList own = {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-help"),
+                                  QStringLiteral("-v"), QStringLiteral("--version"), QStringLiteral("-version"),
+                                  QStringLiteral("--export-png"), QStringLiteral("--export-csv"), QStringLiteral("--")};
+  return own.contains(arg);
+}
+
+CommandLine Usage(const QString& error) {
+  CommandLine line;
+  line.error = error;
+  return line;
+}
 
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& args) {
   CommandLine line;
-  if (args.isEmpty()) {
+  if (args.size() == 1 && !IsOwnOption(args.front())) {
+    if (args.front().isEmpty()) return Usage(QStringLiteral("an empty file name"));
     line.mode = CommandLine::Mode::kWindow;
-  } else if (args.size() == 1) {
-    // An export option without its files is a mistake, not a file name.
-    const QString& only = args.front();
-    if (!only.isEmpty() && only != QLatin1String(kExportPng) && only != QLatin1String(kExportCsv)) {
-      line.mode = CommandLine::Mode::kWindow;
-      line.file = args.front();
-    }
-  } else if (args.size() == 3 && !args[1].isEmpty() && !args[2].isEmpty()) {
-    if (args[0] == QLatin1String(kExportPng)) line.mode = CommandLine::Mode::kExportPng;
-    if (args[0] == QLatin1String(kExportCsv)) line.mode = CommandLine::Mode::kExportCsv;
-    if (line.mode != CommandLine::Mode::kUsage) {
-      line.output = args[1];
-      line.file = args[2];
-    }
+    line.files = args;
+    line.file = args.front();
+    return line;
   }
+
+  const Options options;
+  QCommandLineParser parser;
+  options.AddTo(parser);
+  if (!parser.parse(QStringList{QStringLiteral("GraphTool")} + args)) return Usage(parser.errorText());
+  if (parser.isSet(options.help)) {
+    line.mode = CommandLine::Mode::kHelp;
+    return line;
+  }
+  if (parser.isSet(options.version)) {
+    line.mode = CommandLine::Mode::kVersion;
+    return line;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.contains(QString())) return Usage(QStringLiteral("an empty file name"));
+  const bool png = parser.isSet(options.png);
+  const bool csv = parser.isSet(options.csv);
+  if (!png && !csv) {
+    line.mode = CommandLine::Mode::kWindow;
+    line.files = files;
+    line.file = files.value(0);
+    return line;
+  }
+  if (png && csv) return Usage(QStringLiteral("one export at a time: --export-png or --export-csv"));
+  const QStringList outputs = parser.values(png ? options.png : options.csv);
+  if (outputs.size() != 1 || outputs.front().isEmpty()) return Usage(QStringLiteral("an export writes one OUT"));
+  if (files.size() != 1) return Usage(QStringLiteral("an export takes one data file"));
+  line.mode = png ? CommandLine::Mode::kExportPng : CommandLine::Mode::kExportCsv;
+  line.output = outputs.front();
+  line.files = files;
+  line.file = files.front();
   return line;
+}
+
+QString HelpText() {
+  const Options options;
+  QCommandLineParser parser;
+  options.AddTo(parser);
+  QString text = parser.helpText();
+  // The parser names the program by the running application, which the
+  // help does not wait for.
+  const qsizetype end = text.indexOf(QLatin1Char('\n'));
+  return QStringLiteral("Usage: GraphTool [options] [FILE...]") + text.mid(end);
 }
 
 }  // namespace aq50::graph

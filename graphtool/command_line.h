@@ -1,12 +1,13 @@
 // GraphTool's command line:
 //
-//   GraphTool                              the window, or the running one brought to the front
-//   GraphTool FILE                         FILE opened in the window (the running one if there is one)
-//   GraphTool --export-png OUT.png FILE    the chart of FILE as a PNG, no window
-//   GraphTool --export-csv OUT.csv FILE    FILE as the project's CSV, no window
+//   GraphTool [FILE...]                    the window with the files, or the running one given them
+//   GraphTool --export-png OUT.png FILE    the chart of FILE as a PNG, no window ('-': stdout)
+//   GraphTool --export-csv OUT.csv FILE    FILE as the project's CSV, no window ('-': stdout)
+//   GraphTool --help | --version
 //
 // A single argument is a file path, whatever its characters (the main
-// program passes paths as they are), except an export option alone.
+// program passes paths as they are), except an option of the tool's own.
+// "--" ends the options: every argument after it is a file.
 #pragma once
 
 #include <QString>
@@ -15,18 +16,27 @@
 namespace aq50::graph {
 
 struct CommandLine {
-  enum class Mode { kWindow, kExportPng, kExportCsv, kUsage };
+  enum class Mode { kWindow, kExportPng, kExportCsv, kUsage, kHelp, kVersion };
   Mode mode = Mode::kUsage;
-  QString file;    // empty for the window without a file
-  QString output;  // the export's output file
+  QStringList files;  // the window's files (none for an empty window); the export's one file
+  QString file;       // the first of files, empty when there is none
+  QString output;     // the export's output file; "-" for stdout
+  QString error;      // what is wrong, for kUsage
 };
 
 // The arguments after the program name.
 CommandLine ParseCommandLine(const QStringList& args);
 
+// The text of --help.
+QString HelpText();
+
+// The output name that means stdout.
+inline constexpr char kStdoutName[] = "-";
+
 inline constexpr char kUsageText[] =
-    "usage: GraphTool [FILE]\n"
+    "usage: GraphTool [FILE...]\n"
     "       GraphTool --export-png OUT.png FILE\n"
-    "       GraphTool --export-csv OUT.csv FILE\n";
+    "       GraphTool --export-csv OUT.csv FILE\n"
+    "       GraphTool --help | --version\n";
 
 }  // namespace aq50::graph

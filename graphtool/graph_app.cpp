@@ -1,11 +1,13 @@
 #include "graph_app.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
 #include <cstdio>
 
+#include "command_line.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "graph_chart.h"
@@ -41,13 +43,17 @@ GraphApp::~GraphApp() {
 }
 
 GraphApp::Start GraphApp::StartUp(const QString& file) {
+  return StartUp(file.isEmpty() ? QStringList() : QStringList{file});
+}
+
+GraphApp::Start GraphApp::StartUp(const QStringList& files) {
   const QString windowClass = GraphWindowClass();
   // Another viewer holds the lock: hand the file over. It may have taken the
   // lock a moment ago and not listen yet, or be ending and let go of it, so
   // both are tried again for a while.
   QDeadlineTimer deadline(kHandOverMs);
   while (!lock_.TryLock(windowClass)) {
-    if (HandOver(file)) return Start::kHandedOver;
+    if (HandOver(files)) return Start::kHandedOver;
     if (deadline.hasExpired()) {
       PrintError(QStringLiteral("another GraphTool holds the lock but does not answer"));
       return Start::kFailed;
@@ -69,14 +75,16 @@ GraphApp::Start GraphApp::StartUp(const QString& file) {
           });
   if (!server_->Listen()) PrintError(QStringLiteral("other programs cannot reach this window"));
   window_->show();
-  if (!file.isEmpty()) window_->OpenFiles({file});
+  if (!files.isEmpty()) window_->OpenFiles(files);
   return Start::kRunning;
 }
 
-bool GraphApp::HandOver(const QString& file) {
+bool GraphApp::HandOver(const QStringList& files) {
   const QString windowClass = GraphWindowClass();
-  if (file.isEmpty()) return platform::SendToWindow(windowClass, platform::kActivateMessage, {});
-  return platform::SendToWindow(windowClass, platform::kOpenMessage, {QFileInfo(file).absoluteFilePath()});
+  if (files.isEmpty()) return platform::SendToWindow(windowClass, platform::kActivateMessage, {});
+  QStringList paths;
+  for (const QString& file : files) paths << QFileInfo(file).absoluteFilePath();
+  return platform::SendToWindow(windowClass, platform::kOpenMessage, paths);
 }
 
 int ExportCsv(const QString& file, const QString& out) {
@@ -86,6 +94,16 @@ int ExportCsv(const QString& file, const QString& out) {
     return 1;
   }
   QString error;
+  if (out == QLatin1String(kStdoutName)) {
+    QByteArray csv;
+    QFile standardOut;
+    if (!datafile::CsvFromDataFile(read.file, csv, &error) || !standardOut.open(stdout, QIODevice::WriteOnly) ||
+        standardOut.write(csv) != csv.size() || !standardOut.flush()) {
+      PrintError(QStringLiteral("%1: the CSV cannot be written to stdout %2").arg(file, error));
+      return 1;
+    }
+    return 0;
+  }
   if (!datafile::WriteCsvFile(read.file, out, &error)) {
     PrintError(QStringLiteral("%1: %2").arg(out, error));
     return 1;
@@ -102,6 +120,14 @@ int ExportPng(const QString& file, const QString& out) {
   GraphModel model;
   model.Add(std::move(*load.file));
   const QImage image = RenderChart(model, QSize(kExportWidth, kExportHeight));
+  if (out == QLatin1String(kStdoutName)) {
+    QFile standardOut;
+    if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG") || !standardOut.flush()) {
+      PrintError(QStringLiteral("the image cannot be written to stdout"));
+      return 1;
+    }
+    return 0;
+  }
   if (!image.save(out, "PNG")) {
     PrintError(QStringLiteral("%1: the image cannot be written").arg(out));
     return 1;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "single_instance.h"
@@ -38,23 +39,26 @@ class GraphApp : public QObject {
   // to the front. Blocks for up to 10 s while the other viewer is not
   // reachable yet.
   Start StartUp(const QString& file);
+  // The same with several files (none: the window alone).
+  Start StartUp(const QStringList& files);
 
   GraphWindow* window() const { return window_.get(); }
   platform::WindowServer* server() const { return server_.get(); }
 
  private:
   // One attempt to reach the viewer holding the lock.
-  bool HandOver(const QString& file);
+  bool HandOver(const QStringList& files);
 
   platform::SingleInstanceLock lock_;
   std::unique_ptr<GraphWindow> window_;
   std::unique_ptr<platform::WindowServer> server_;
 };
 
-// GraphTool --export-csv OUT FILE: the project's CSV of FILE. 0 when written,
-// 1 (with the reason on stderr) otherwise.
+// GraphTool --export-csv OUT FILE: the project's CSV of FILE (OUT "-":
+// stdout). 0 when written, 1 (with the reason on stderr) otherwise.
 int ExportCsv(const QString& file, const QString& out);
-// GraphTool --export-png OUT FILE: the chart of FILE at kExportSize.
+// GraphTool --export-png OUT FILE: the chart of FILE at kExportSize (OUT
+// "-": stdout).
 int ExportPng(const QString& file, const QString& out);
 inline constexpr int kExportWidth = 1200;
 inline constexpr int kExportHeight = 700;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
@@ -62,10 +63,18 @@ void GraphWindow::BuildMenus() {
     chart_->ZoomAt(chart_->plotArea().center(), kZoomStep, true, false);
   });
   zoomIn->setShortcut(Qt::Key_Plus);
-  QAction* zoomOut = view->addAction(QStringLiteral("縮小(&O)"), this, [this] {
+  // Not (&O): that is Open's, and the toolbar shows both.
+  QAction* zoomOut = view->addAction(QStringLiteral("縮小(&U)"), this, [this] {
     chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  help->addAction(QStringLiteral("GraphToolについて(&A)..."), this, [this] {
+    QMessageBox::about(this, QStringLiteral("GraphToolについて"),
+                       QStringLiteral("GraphTool %1\n\nAQ-50 のデータファイル (.thc) のグラフ表示")
+                           .arg(QCoreApplication::applicationVersion()));
+  });
 
   QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
   tools->setObjectName(QStringLiteral("graphToolBar"));

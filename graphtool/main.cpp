@@ -6,11 +6,24 @@
 
 #include "command_line.h"
 #include "graph_app.h"
+#include "qt_translations.h"
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   using aq50::graph::CommandLine;
   // The arguments are taken before Qt sees them: a file may be called
   // "-style" or "-platform", and Qt would take those as its own options.
+  // Help, version and wrong usage are answered here, before a running viewer
+  // could be handed anything.
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
   const CommandLine line = aq50::graph::ParseCommandLine(args);
@@ -18,13 +31,22 @@ int main(int argc, char* argv[]) {
 
   switch (line.mode) {
     case CommandLine::Mode::kUsage:
-      std::fputs(aq50::graph::kUsageText, stderr);
+      Print(stderr, QStringLiteral("GraphTool: %1\n").arg(line.error) + QLatin1String(aq50::graph::kUsageText));
       return 2;
+    case CommandLine::Mode::kHelp:
+      Print(stdout, aq50::graph::HelpText());
+      return 0;
+    case CommandLine::Mode::kVersion:
+      Print(stdout, QStringLiteral("GraphTool %1\n").arg(QLatin1String(AQ50_VERSION)));
+      return 0;
     case CommandLine::Mode::kExportCsv: {
       QCoreApplication app(qtArgc, argv);
       return aq50::graph::ExportCsv(line.file, line.output);
     }
     case CommandLine::Mode::kExportPng: {
+      // An export draws into an image and shows nothing: it needs no display,
+      // and must not fail for the lack of one.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
       QApplication app(qtArgc, argv);
       return aq50::graph::ExportPng(line.file, line.output);
     }
@@ -34,8 +56,10 @@ int main(int argc, char* argv[]) {
 
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("GraphTool"));
+  QApplication::setApplicationVersion(QStringLiteral(AQ50_VERSION));
+  aq50::platform::InstallQtTranslations(app);
   aq50::graph::GraphApp viewer;
-  switch (viewer.StartUp(line.file)) {
+  switch (viewer.StartUp(line.files)) {
     case aq50::graph::GraphApp::Start::kRunning:
       return QApplication::exec();
     case aq50::graph::GraphApp::Start::kHandedOver:

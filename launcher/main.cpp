@@ -2,6 +2,7 @@
 // starts the main program, or brings it forward, when a logger is plugged in.
 #include <QApplication>
 
+#include "qt_translations.h"
 #include "resident_launcher.h"
 #include "string_table.h"
 #include "termination.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Aq50Tsr"));
+  aq50::platform::InstallQtTranslations(app);
   app.setApplicationDisplayName(aq50::res::Text(aq50::kTextTrayTooltip));
   // It has no main window: closing its last dialog must not end it.
   app.setQuitOnLastWindowClosed(false);

@@ -10,8 +10,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   dbus-daemon
   qt6-charts-dev libqt6opengl6-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  bash-completion
+  bsdutils
   fonts-ipaexfont-gothic
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
 )

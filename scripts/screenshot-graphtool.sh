@@ -3,16 +3,19 @@
 # downloaded from a virtual logger ("Lab-1", 1440 records at one a minute,
 # with warning limits set), on a virtual X display, and writes it as PNG.
 #
-#   scripts/screenshot-graphtool.sh [--build] [OUTPUT.png]
+#   scripts/screenshot-graphtool.sh [--build] [--menu | --folder] [OUTPUT.png]
 #
-# OUTPUT defaults to docs/graphtool.png. The programs come from the build tree
+# --menu shows the Help menu open (docs/graphtool-menu.png); --folder two
+# files open and the folder chooser of "CSV保存", which is Qt's own dialog
+# in Japanese (docs/folder-chooser.png). OUTPUT defaults to docs/graphtool.png
+# or the picture just named. The programs come from the build tree
 # $AQ50_BUILD_DIR (default build); with --build missing programs are built
 # first, otherwise the script stops and says so. GraphTool runs with a home
 # and runtime folder of its own on a display of its own, so a viewer the user
 # has open is left alone.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [OUTPUT.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [--build] [--menu | --folder] [OUTPUT.png]" >&2; exit 2; }
 fail() { echo "screenshot-graphtool.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -21,16 +24,23 @@ root=$(pwd)
 
 build_missing=0
 out=""
+scene=window
 for arg in "$@"; do
   case "$arg" in
     --build) build_missing=1 ;;
+    --menu) scene=menu ;;
+    --folder) scene=folder ;;
     -h|--help) usage ;;
     -*) usage ;;
     *) [ -z "$out" ] || usage; out=$arg ;;
   esac
 done
 if [ -z "$out" ]; then
-  out="$root/docs/graphtool.png"
+  case "$scene" in
+    menu) out="$root/docs/graphtool-menu.png" ;;
+    folder) out="$root/docs/folder-chooser.png" ;;
+    *) out="$root/docs/graphtool.png" ;;
+  esac
 elif [ "${out#/}" = "$out" ]; then
   out="$caller_dir/$out"
 fi
@@ -92,7 +102,13 @@ file=$(find "$work/data" -name '*.thc' | head -n 1)
 
 start_xvfb
 
-run_in_group "$work/graphtool.log" "$graphtool" "$file"
+files=("$file")
+if [ "$scene" = folder ]; then
+  # Two files: "CSV保存" then asks for a folder rather than a file name.
+  cp "$file" "$work/data/second.thc"
+  files+=("$work/data/second.thc")
+fi
+run_in_group "$work/graphtool.log" "$graphtool" "${files[@]}"
 viewer=$started
 wait_window 'GraphTool' "$viewer" "$work/graphtool.log" "GraphTool"
 
@@ -100,4 +116,25 @@ wait_window 'GraphTool' "$viewer" "$work/graphtool.log" "GraphTool"
 pause 2
 still_running "$viewer" "$work/graphtool.log" "GraphTool"
 
-capture "$window" "$out"
+case "$scene" in
+  menu)
+    # The Help menu is a window of its own: the screen is taken and cut to
+    # the main window's place.
+    DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+h
+    pause 1
+    eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "$window")"
+    DISPLAY="$display" import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+    ;;
+  folder)
+    DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+f
+    pause 1
+    DISPLAY="$display" xdotool key c
+    dialog_up() { DISPLAY="$display" xdotool search --onlyvisible --name 'CSV保存' >/dev/null 2>&1; }
+    wait_for 100 dialog_up || fail "the folder chooser did not appear"
+    pause 1
+    capture "$(DISPLAY="$display" xdotool search --onlyvisible --name 'CSV保存' | head -n 1)" "$out"
+    ;;
+  *)
+    capture "$window" "$out"
+    ;;
+esac

@@ -28,4 +28,14 @@ QStringList BridgeDevicesWithoutAccess() {
   return paths;
 }
 
+QString PortDevicePath(int port) { return QString::fromLocal8Bit(transport::PortDevicePath(port)); }
+
+QString PortName(int port) {
+  const QString comName = QStringLiteral("COM%1").arg(port);
+  const QString device = PortDevicePath(port);
+  // A virtual port's device is its COM<n> entry in the port folder.
+  if (device.isEmpty() || device.endsWith(QLatin1Char('/') + comName)) return comName;
+  return device;
+}
+
 }  // namespace aq50::device

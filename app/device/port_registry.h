@@ -20,4 +20,12 @@ int HighestBridgePort();
 // Opens no device.
 QStringList BridgeDevicesWithoutAccess();
 
+// What a user calls a port: "COM<n>" for a virtual port of the port folder,
+// the device path ("/dev/ttyUSB0") for a USB bridge, and "COM<n>" when the
+// number leads nowhere right now.
+QString PortName(int port);
+// The device behind a port number: the link of the port folder or the USB
+// bridge's device node; empty when the number leads nowhere right now.
+QString PortDevicePath(int port);
+
 }  // namespace aq50::device

@@ -99,7 +99,9 @@ bool DeviceDetection::ScanPorts() {
         entry.serial = serial;
         entry.SetDeviceName(QByteArrayView(scanned.name.data(), static_cast<qsizetype>(kDeviceNameBytes)));
         const QString idText = device::LoggerIdText(serial);
-        entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolder()));
+        // Finding a logger makes no folder: the download makes it when it
+        // writes there.
+        entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolderPath()));
 
         entry.LoadTable(scanned.table);
         // Only the result matters: it decides whether the pane shows the CH2

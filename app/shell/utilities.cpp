@@ -119,6 +119,13 @@ QString DefaultDataFolderIn(const QString& documentsFolder) {
   return folder;
 }
 
+QString DefaultDataFolderPath() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) return ProgramFolder();
+  return documents + QLatin1Char('/') + res::Text(kTextCompanyFolder) + QLatin1Char('/') +
+         res::Text(kTextApplicationFolder);
+}
+
 bool EnsureFolder(const QString& path) {
   if (QFileInfo(path).isDir()) return true;
   return !path.isEmpty() && QDir().mkdir(path);

@@ -49,6 +49,9 @@ QString DefaultDataFolder();
 // The same below the given documents folder; an empty one gives the program
 // folder.
 QString DefaultDataFolderIn(const QString& documentsFolder);
+// The path DefaultDataFolder() gives, without making any folder: for what
+// only reads or shows it.
+QString DefaultDataFolderPath();
 // True when the path is a folder already, otherwise whether creating that one
 // folder succeeded (parents are not created).
 bool EnsureFolder(const QString& path);

@@ -3,8 +3,15 @@
 // folder, its own home and settings folder, and the time zone UTC+9.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,9 +23,11 @@
 #include <vector>
 
 #include "aq50/settings_table.h"
+#include "commands.h"
 #include "fixture.h"
 #include "graph_model.h"
 #include "sim_logger.h"
+#include "text_width.h"
 #include "utilities.h"
 
 namespace {
@@ -43,7 +52,7 @@ class Cli : public ::testing::Test {
   Cli() : config_(QString::fromStdString(home_.path()) + QStringLiteral("/config")) {}
 
   // Runs aq50ctl with these arguments and waits for it to end.
-  Outcome Aq50ctl(const QStringList& args) {
+  Outcome Aq50ctl(const QStringList& args, const QByteArray& input = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
@@ -54,7 +63,11 @@ class Cli : public ::testing::Test {
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(AQ50CTL_PATH), args);
     Outcome run;
-    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
+    if (process.waitForStarted()) {
+      process.write(input);
+      process.closeWriteChannel();
+    }
+    if (process.state() == QProcess::NotRunning || !process.waitForFinished(kRunTimeoutMs)) {
       ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
       process.kill();
       process.waitForFinished();
@@ -547,6 +560,501 @@ TEST_F(Cli, ALoggerFaultEndsWithItsCodeAndMeaning) {
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(QDir(scratch()).isEmpty());
   }
+}
+
+// Another program holding a port: the lock every opener of a port takes.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~PortHolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool holds() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+QJsonDocument Json(const Outcome& run) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << run.out.toStdString();
+  return document;
+}
+
+// The machine-readable list and info: the same facts as the table and the
+// lines, under the documented keys; a logger not read has nulls.
+TEST_F(Cli, ListAndInfoAsJsonHoldWhatTheTextShows) {
+  SimOptions lab;
+  lab.com = 2;
+  lab.name = "Lab-1";
+  lab.records = 30;
+  SimLogger a(portDir(), lab);
+  a.ControlOk("set battery 287");
+  SimOptions office;
+  office.com = 5;
+  office.id = 0x00A5BEEF;
+  office.name = "\x89\xB7\x93\x78\x8C\x76";  // 温度計 in Shift_JIS
+  SimLogger b(portDir(), office);
+
+  const Outcome list = Aq50ctl({QStringLiteral("list"), QStringLiteral("--json")});
+  ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+  const QJsonArray loggers = Json(list).array();
+  ASSERT_EQ(loggers.size(), 2) << list.out.toStdString();
+  const QJsonObject first = loggers[0].toObject();
+  EXPECT_EQ(first[QStringLiteral("port")].toString(), QStringLiteral("COM2"));
+  EXPECT_EQ(first[QStringLiteral("device")].toString(), QString::fromStdString(portDir()) + QStringLiteral("/COM2"));
+  EXPECT_EQ(first[QStringLiteral("id")].toString(), QStringLiteral("00A50001"));
+  EXPECT_EQ(first[QStringLiteral("model")].toString(), QStringLiteral("AQ-50"));
+  EXPECT_EQ(first[QStringLiteral("model_code")].toInt(), 1124);
+  EXPECT_EQ(first[QStringLiteral("name")].toString(), QStringLiteral("Lab-1"));
+  // The same judgement as the table's.
+  const Outcome table = Aq50ctl({QStringLiteral("list")});
+  ASSERT_EQ(Lines(table.out).size(), 3) << table.out.toStdString();
+  EXPECT_EQ(first[QStringLiteral("state")].toString(), Lines(table.out)[1].split(QRegularExpression(QStringLiteral("\\s+")))[4]);
+  EXPECT_EQ(first[QStringLiteral("records")].toInt(), 30);
+  EXPECT_DOUBLE_EQ(first[QStringLiteral("battery_volts")].toDouble(), 2.87);
+  EXPECT_EQ(loggers[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("温度計"));
+
+  const Outcome text = Aq50ctl({QStringLiteral("info"), QStringLiteral("00A5BEEF")});
+  const Outcome json = Aq50ctl({QStringLiteral("info"), QStringLiteral("00A5BEEF"), QStringLiteral("--json")});
+  ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QJsonObject info = Json(json).object();
+  const std::map<QString, QString> fields = InfoFields(text.out);
+  EXPECT_EQ(static_cast<size_t>(info.size()), fields.size());
+  for (const auto& [key, value] : fields) {
+    EXPECT_EQ(info[aq50::cli::JsonKey(key)].toString(), value) << key.toStdString();
+  }
+  EXPECT_EQ(info[QStringLiteral("name")].toString(), QStringLiteral("温度計"));
+  EXPECT_EQ(info[QStringLiteral("channel_1_name")].toString(), QStringLiteral("CO2"));
+}
+
+// A name in kanji takes two columns a character: the columns after it stay
+// in line with the header's.
+TEST_F(Cli, ListColumnsStayInLineWithAJapaneseName) {
+  SimOptions office;
+  office.com = 1;
+  office.name = "\x89\xB7\x93\x78\x8C\x76\x82\xA0";  // 温度計あ
+  SimLogger a(portDir(), office);
+  SimOptions lab;
+  lab.com = 2;
+  lab.id = 0x00A50002;
+  lab.name = "L";
+  SimLogger b(portDir(), lab);
+
+  const Outcome run = Aq50ctl({QStringLiteral("list")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3);
+  const auto stateColumn = [](const QString& line) {
+    for (const char* word : {"STATE", "stopped"}) {
+      const qsizetype at = line.indexOf(QLatin1String(word));
+      if (at >= 0) return aq50::cli::DisplayWidth(line.left(at));
+    }
+    return -1;
+  };
+  EXPECT_GT(stateColumn(lines[0]), 0);
+  EXPECT_EQ(stateColumn(lines[1]), stateColumn(lines[0])) << run.out.toStdString();
+  EXPECT_EQ(stateColumn(lines[2]), stateColumn(lines[0])) << run.out.toStdString();
+}
+
+// A logger is chosen by its ID, its port (as COM<n>, as the port's path, or
+// as the device it leads to) or its name, in every command that chooses one.
+TEST_F(Cli, ALoggerIsChosenByIdPortOrName) {
+  SimOptions lab;
+  lab.com = 2;
+  lab.name = "Lab-1";
+  SimLogger a(portDir(), lab);
+  SimOptions office;
+  office.com = 3;
+  office.id = 0x00A50002;
+  office.name = "\x89\xB7\x93\x78\x8C\x76";  // 温度計
+  office.records = 20;
+  SimLogger b(portDir(), office);
+  const QString link = QString::fromStdString(portDir()) + QStringLiteral("/COM3");
+
+  const struct {
+    const char* what;
+    QString logger;
+    const char* id;
+  } cases[] = {
+      {"ID", QStringLiteral("00a50002"), "00A50002"},
+      {"port name", QStringLiteral("COM2"), "00A50001"},
+      {"port name, lower case", QStringLiteral("com3"), "00A50002"},
+      {"port path", link, "00A50002"},
+      {"the device behind the port", QFileInfo(link).canonicalFilePath(), "00A50002"},
+      {"name", QStringLiteral("Lab-1"), "00A50001"},
+      {"name in kanji", QStringLiteral("温度計"), "00A50002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome info = Aq50ctl({QStringLiteral("info"), c.logger, QStringLiteral("--json")});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(Json(info).object()[QStringLiteral("id")].toString(), QLatin1String(c.id));
+  }
+
+  const Outcome monitor = Aq50ctl({QStringLiteral("monitor"), QStringLiteral("COM3"), QStringLiteral("--count"),
+                                   QStringLiteral("1"), QStringLiteral("--interval"), QStringLiteral("0.5")});
+  EXPECT_EQ(monitor.exitCode, 0) << monitor.err.toStdString();
+  EXPECT_EQ(Lines(monitor.out).size(), 1);
+  const Outcome download =
+      Aq50ctl({QStringLiteral("download"), QStringLiteral("温度計"), QStringLiteral("--out-dir"), scratch()});
+  ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+  ASSERT_EQ(Lines(download.out).size(), 1);
+  EXPECT_TRUE(QFileInfo(Lines(download.out)[0]).fileName().contains(QStringLiteral("00A50002")));
+
+  const Outcome nowhere = Aq50ctl({QStringLiteral("info"), QStringLiteral("COM9")});
+  EXPECT_EQ(nowhere.exitCode, kExitFailure);
+  EXPECT_EQ(nowhere.err, QStringLiteral("aq50ctl: COM9: no logger's bridge on this port (bridges: COM2, COM3)\n"));
+  const Outcome nobody = Aq50ctl({QStringLiteral("info"), QStringLiteral("Kitchen")});
+  EXPECT_EQ(nobody.exitCode, kExitUsage);
+  EXPECT_TRUE(nobody.err.startsWith(QStringLiteral("aq50ctl: Kitchen: not a logger ID"))) << nobody.err.toStdString();
+}
+
+TEST_F(Cli, TwoLoggersOfOneNameAreChosenByIdOrPort) {
+  SimOptions first;
+  first.com = 1;
+  first.name = "Lab";
+  SimLogger a(portDir(), first);
+  SimOptions second;
+  second.com = 2;
+  second.id = 0x00A50002;
+  second.name = "Lab";
+  SimLogger b(portDir(), second);
+  const Outcome run = Aq50ctl({QStringLiteral("info"), QStringLiteral("Lab")});
+  EXPECT_EQ(run.exitCode, kExitUsage);
+  EXPECT_EQ(run.err,
+            QStringLiteral("aq50ctl: Lab: 2 loggers have this name (00A50001, 00A50002); choose one by its ID or port\n"));
+}
+
+// With several loggers, the hint names only what the command takes.
+TEST_F(Cli, SeveralLoggersGetAHintTheCommandAccepts) {
+  SimOptions first;
+  first.com = 1;
+  SimLogger a(portDir(), first);
+  SimOptions second;
+  second.com = 2;
+  second.id = 0x00A50002;
+  SimLogger b(portDir(), second);
+  const struct {
+    QStringList args;
+    bool takesAll;
+  } cases[] = {
+      {{"info"}, false},
+      {{"monitor", "--count", "1"}, false},
+      {{"download", "--out-dir", scratch()}, true},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Aq50ctl(c.args);
+    EXPECT_EQ(run.exitCode, kExitUsage) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("name one by its ID, port or name"))) << run.err.toStdString();
+    EXPECT_EQ(run.err.contains(QStringLiteral("--all")), c.takesAll) << run.err.toStdString();
+  }
+}
+
+// A logger behind a port another program holds cannot answer: every command
+// says so, as the list does, rather than that no logger is there.
+TEST_F(Cli, APortHeldByAnotherProgramIsNamedAsSuch) {
+  SimOptions options;
+  options.com = 4;
+  options.records = 10;
+  SimLogger sim(portDir(), options);
+  const PortHolder holder(portDir() + "/COM4");
+  ASSERT_TRUE(holder.holds());
+  const QString said = QStringLiteral("aq50ctl: COM4: the port is held by another program; close it and try again\n");
+  const struct {
+    QStringList args;
+    QString err;
+  } cases[] = {
+      {{"info"}, said},
+      {{"monitor", "--count", "1"}, said},
+      {{"download", "--out-dir", scratch()}, said},
+      {{"download", "COM4", "--out-dir", scratch()}, said},
+      {{"info", "00A50001"},
+       QStringLiteral("aq50ctl: 00A50001: no such logger connected (no logger is connected)\n") + said},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Aq50ctl(c.args);
+    EXPECT_EQ(run.exitCode, kExitFailure) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.err.toStdString(), c.err.toStdString()) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  EXPECT_TRUE(QDir(scratch()).isEmpty());
+}
+
+// download -o: the one logger's data file where it was asked for, replaced
+// only with --force; -o -: its CSV on stdout and no file anywhere.
+TEST_F(Cli, DownloadWritesTheNamedFileOrItsCsvToStdout) {
+  SimOptions options;
+  options.records = 200;
+  SimLogger sim(portDir(), options);
+  const QString target = scratch() + QStringLiteral("/lab.thc");
+
+  const Outcome first = Aq50ctl({QStringLiteral("download"), QStringLiteral("-o"), target, QStringLiteral("--csv")});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  const QString csvPath = scratch() + QStringLiteral("/lab.csv");
+  EXPECT_EQ(Lines(first.out), QStringList({target, csvPath}));
+  EXPECT_EQ(Entries(scratch()), QStringList({QStringLiteral("lab.csv"), QStringLiteral("lab.thc")}));
+  const Outcome exported = Aq50ctl({QStringLiteral("export"), target, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  EXPECT_EQ(ReadAll(csvPath), exported.out.toUtf8());
+  EXPECT_EQ(Lines(exported.out).size(), 201);
+
+  const QByteArray before = ReadAll(target);
+  const Outcome again = Aq50ctl({QStringLiteral("download"), QStringLiteral("-o"), target});
+  EXPECT_EQ(again.exitCode, kExitFailure);
+  EXPECT_EQ(again.err, QStringLiteral("aq50ctl: ") + target + QStringLiteral(": exists; use --force to replace it\n"));
+  EXPECT_EQ(ReadAll(target), before);
+  const Outcome forced = Aq50ctl({QStringLiteral("download"), QStringLiteral("-o"), target, QStringLiteral("--force")});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+  EXPECT_EQ(Lines(forced.out), QStringList{target});
+
+  const Outcome toStdout = Aq50ctl({QStringLiteral("download"), QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
+  EXPECT_EQ(toStdout.out, exported.out);
+  EXPECT_EQ(Entries(scratch()), QStringList({QStringLiteral("lab.csv"), QStringLiteral("lab.thc")}));
+  EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Documents"))) << "nothing saved in the Documents folder";
+}
+
+// A data file piped in: the same CSV as from the file on disk; damaged
+// bytes on stdin fail like a damaged file.
+TEST_F(Cli, ExportReadsADataFileFromStandardInput) {
+  aq50::graph::test::Fixture fixture;
+  fixture.co2 = {0x0190, 0x0191, 0x0192};
+  fixture.temperature = {1200, 1201, 1202};
+  fixture.humidity = {1500, 1501, 1502};
+  const QString data = scratch() + QStringLiteral("/x.thc");
+  ASSERT_TRUE(aq50::graph::test::WriteFixture(data, fixture));
+  const Outcome reference = Aq50ctl({QStringLiteral("export"), data, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+
+  const Outcome piped = Aq50ctl({QStringLiteral("export"), QStringLiteral("-")}, ReadAll(data));
+  ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+  EXPECT_EQ(piped.out, reference.out);
+  const QString target = scratch() + QStringLiteral("/piped.csv");
+  const Outcome toFile = Aq50ctl({QStringLiteral("export"), QStringLiteral("-"), QStringLiteral("-o"), target}, ReadAll(data));
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+  EXPECT_EQ(ReadAll(target), reference.out.toUtf8());
+
+  const Outcome damaged = Aq50ctl({QStringLiteral("export"), QStringLiteral("-")}, ReadAll(data).left(40));
+  EXPECT_EQ(damaged.exitCode, kExitFailure);
+  EXPECT_TRUE(damaged.err.startsWith(QStringLiteral("aq50ctl: (standard input): "))) << damaged.err.toStdString();
+  EXPECT_TRUE(damaged.out.isEmpty());
+}
+
+// Looking at loggers writes nothing: no Documents folder, no save folder.
+TEST_F(Cli, ReadsMakeNoFolders) {
+  SimOptions options;
+  options.records = 5;
+  SimLogger sim(portDir(), options);
+  for (const QStringList& args : {QStringList{"list"}, QStringList{"info"}, QStringList{"list", "--json"},
+                                  QStringList{"monitor", "--count", "1"}}) {
+    const Outcome run = Aq50ctl(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Documents"))) << args.join(' ').toStdString();
+  }
+}
+
+TEST_F(Cli, MoreWrongUsageIsNamed) {
+  const struct {
+    QStringList args;
+    const char* said;
+  } cases[] = {
+      {{"download", "--all", "-o", "x.thc"}, "-o names the file of one logger"},
+      {{"download", "00A50001", "00A50002", "-o", "x.thc"}, "-o names the file of one logger"},
+      {{"download", "-o", "x.thc", "--out-dir", "d"}, "not both"},
+      {{"export", "-", "-"}, "'-' (standard input) can be given once"},
+      {{"export", "-", "--out-dir", "d"}, "has no name for --out-dir"},
+      {{"list", "--json", "extra"}, "extra"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Aq50ctl(c.args);
+    EXPECT_EQ(run.exitCode, kExitUsage) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("x.thc")));
+}
+
+// docs/cli.md, read as a user reads it: the rows of one of its tables, each
+// a list of cells without their backquotes, below the heading that starts
+// with `heading` and after the table's header row.
+std::vector<QStringList> DocTable(const QString& heading, int skipTables = 0) {
+  QFile file(QStringLiteral(AQ50CTL_DOCS));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AQ50CTL_DOCS;
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  std::vector<QStringList> rows;
+  bool inSection = false;
+  bool inTable = false;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("## "))) inSection = line.mid(3).startsWith(heading);
+    if (!inSection) continue;
+    if (!line.startsWith(QLatin1Char('|'))) {
+      if (inTable && skipTables-- == 0) break;
+      inTable = false;
+      continue;
+    }
+    if (!inTable) {
+      inTable = true;  // the header row
+      continue;
+    }
+    if (line.startsWith(QLatin1String("|---")) || skipTables > 0) continue;
+    QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
+    for (QString& cell : cells) cell = cell.trimmed().remove(QLatin1Char('`'));
+    rows.push_back(cells);
+  }
+  EXPECT_FALSE(rows.empty()) << "no table under " << heading.toStdString();
+  return rows;
+}
+
+// The options of one help text: "-o,--output FILE" -> "-o, --output" with
+// its value name, -h,--help left out.
+std::map<QString, QString> HelpOptions(const QString& help) {
+  std::map<QString, QString> options;
+  bool inOptions = false;
+  const QRegularExpression row(QStringLiteral("^  ((?:-{1,2}[\\w-]+,?)+)(?: ([A-Z]+))?(?:\\s{2,}|$)"));
+  for (const QString& line : help.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char(':')) && !line.startsWith(QLatin1Char(' '))) inOptions = line == QLatin1String("Options:");
+    if (!inOptions) continue;
+    const QRegularExpressionMatch match = row.match(line);
+    if (!match.hasMatch() || match.captured(1) == QLatin1String("-h,--help")) continue;
+    options[match.captured(1).split(QLatin1Char(',')).join(QStringLiteral(", "))] = match.captured(2);
+  }
+  return options;
+}
+
+// The table of every command and option in docs/cli.md is what the tool's
+// help says, both ways; its exit statuses are those the tool names.
+TEST_F(Cli, TheDocumentedCommandsOptionsAndStatusesAreTheTools) {
+  const Outcome top = Aq50ctl({QStringLiteral("--help")});
+  ASSERT_EQ(top.exitCode, 0);
+
+  QStringList documentedCommands;
+  for (const QStringList& row : DocTable(QStringLiteral("Commands"))) documentedCommands << row.value(0);
+  QStringList helpCommands;
+  bool inCommands = false;
+  for (const QString& line : top.out.split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1Char(' '))) inCommands = line == QLatin1String("Subcommands:");
+    else if (inCommands) helpCommands << line.trimmed().section(QLatin1Char(' '), 0, 0);
+  }
+  EXPECT_EQ(documentedCommands, helpCommands);
+
+  std::map<QString, std::map<QString, QString>> documented;
+  for (const QStringList& row : DocTable(QStringLiteral("Options"))) {
+    documented[row.value(0)][row.value(1)] = row.value(2);
+  }
+  EXPECT_EQ(documented[QStringLiteral("(any)")], HelpOptions(top.out));
+  for (const QString& command : helpCommands) {
+    const Outcome help = Aq50ctl({command, QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0) << command.toStdString();
+    EXPECT_EQ(documented[command], HelpOptions(help.out)) << command.toStdString();
+  }
+
+  QStringList documentedStatuses;
+  for (const QStringList& row : DocTable(QStringLiteral("Exit status"))) documentedStatuses << row.value(0);
+  QStringList helpStatuses;
+  const QString footer = top.out.mid(top.out.indexOf(QStringLiteral("Exit status:")));
+  const QRegularExpression status(QStringLiteral("(?:^|[:,] )(\\d+) "));
+  for (auto it = status.globalMatch(footer.simplified()); it.hasNext();) helpStatuses << it.next().captured(1);
+  EXPECT_EQ(documentedStatuses, helpStatuses) << footer.toStdString();
+}
+
+// The documented JSON keys are the keys the tool writes, no more, no fewer.
+TEST_F(Cli, TheDocumentedJsonKeysAreTheTools) {
+  SimOptions options;
+  options.records = 3;
+  SimLogger sim(portDir(), options);
+  const auto keysOf = [](const QJsonObject& object) {
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys.join(QLatin1Char(' ')).toStdString();
+  };
+  QStringList listKeys;
+  for (const QStringList& row : DocTable(QStringLiteral("JSON"))) {
+    // error and result stand only beside a failure.
+    if (row.value(0) != QLatin1String("error") && row.value(0) != QLatin1String("result")) listKeys << row.value(0);
+  }
+  listKeys.sort();
+  QStringList infoKeys;
+  for (const QStringList& row : DocTable(QStringLiteral("JSON"), 1)) infoKeys << row.value(0);
+  infoKeys.sort();
+
+  const Outcome list = Aq50ctl({QStringLiteral("list"), QStringLiteral("--json")});
+  ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+  ASSERT_EQ(Json(list).array().size(), 1);
+  EXPECT_EQ(keysOf(Json(list).array()[0].toObject()), listKeys.join(QLatin1Char(' ')).toStdString());
+  const Outcome info = Aq50ctl({QStringLiteral("info"), QStringLiteral("--json")});
+  ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_EQ(keysOf(Json(info).object()), infoKeys.join(QLatin1Char(' ')).toStdString());
+}
+
+// On a terminal (here the pseudo-terminal of script(1)) 50 columns wide, the
+// progress line never grows wider than the terminal, its last frame holds
+// the records received, and -q draws nothing at all.
+TEST_F(Cli, TheProgressFitsTheTerminalAndEndsWithTheTrueCount) {
+  constexpr int kRecords = 3000;
+  SimOptions options;
+  options.records = kRecords;
+  SimLogger sim(portDir(), options);
+  const auto onTerminal = [&](const QString& command) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(portDir()));
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("COLUMNS"), QStringLiteral("50"));
+    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    EXPECT_TRUE(process.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  const QString tool = QStringLiteral(AQ50CTL_PATH);
+  const QString drawn = onTerminal(tool + QStringLiteral(" download --out-dir ") + scratch() + QStringLiteral("/a"));
+  QStringList frames;
+  for (const QString& piece : drawn.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+    if (!piece.trimmed().isEmpty()) frames << piece;
+  }
+  ASSERT_GE(frames.size(), 2) << drawn.toStdString();
+  for (const QString& frame : frames) {
+    EXPECT_LE(aq50::cli::DisplayWidth(frame), 49) << frame.toStdString();
+  }
+  QString last;
+  for (const QString& frame : frames) {
+    if (frame.contains(QStringLiteral("records"))) last = frame;
+  }
+  EXPECT_TRUE(last.contains(QStringLiteral("100%  3000/3000 records"))) << drawn.toStdString();
+  EXPECT_TRUE(frames.back().endsWith(QStringLiteral(".thc"))) << frames.back().toStdString();
+
+  const QString quiet = onTerminal(tool + QStringLiteral(" -q download --out-dir ") + scratch() + QStringLiteral("/b"));
+  EXPECT_FALSE(quiet.contains(QLatin1Char('%'))) << quiet.toStdString();
+  EXPECT_TRUE(quiet.trimmed().endsWith(QStringLiteral(".thc"))) << quiet.toStdString();
+}
+
+// -v prints what the main program would show, in the tool's English, even
+// in the C locale: nothing of the string table's Japanese.
+TEST_F(Cli, VerboseMessagesAreEnglish) {
+  SimOptions options;
+  options.records = 50;
+  options.faults = {"kind=no-answer,cmd=0x34,count=0"};
+  SimLogger sim(portDir(), options);
+  qputenv("LC_ALL", "C");
+  const Outcome run = Aq50ctl({QStringLiteral("-v"), QStringLiteral("download"), QStringLiteral("--out-dir"), scratch()});
+  qunsetenv("LC_ALL");
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: communication or setting failed with these loggers:\n  00A50001 AQ50-SIM: error code -6")))
+      << run.err.toStdString();
+  for (const QChar c : run.err) EXPECT_LT(c.unicode(), 0x80) << run.err.toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "result_text.h"
 #include "session.h"
 #include "settings_text.h"
+#include "text_width.h"
+#include "core_messages.h"
+#include "string_table.h"
+#include "text_ids.h"
 
 using namespace aq50::cli;
 
@@ -84,6 +88,101 @@ TEST(ProgressBar, LineShowsTheShareDone) {
             QStringLiteral("x [..............................]   0%  waiting"));
   EXPECT_EQ(ProgressBar::Render(QStringLiteral("x"), 47, 47, QString()),
             QStringLiteral("x [##############################] 100%  "));
+}
+
+// The bar keeps within the terminal, whatever its width: the bar shrinks,
+// then the label goes, then the bar, and the rest is cut; the share done
+// stays as long as there is room for it.
+TEST(ProgressBar, FitsTheTerminalWidth) {
+  const QString label = QStringLiteral("1/2 00A50001 温度計");
+  const QString detail = QStringLiteral("1920/3840 records  640 records/s, 0:03 left");
+  const struct {
+    int columns;
+    bool label;
+    bool bar;
+  } cases[] = {{200, true, true}, {100, true, true}, {80, false, true}, {70, false, true},
+               {60, false, false}, {30, false, false}, {10, false, false}, {1, false, false}};
+  for (const auto& c : cases) {
+    const QString line = ProgressBar::Fit(label, 15, 30, detail, c.columns);
+    EXPECT_LE(DisplayWidth(line), std::max(c.columns - 1, 1)) << c.columns << ": " << line.toStdString();
+    EXPECT_EQ(line.contains(QStringLiteral("温度計")), c.label) << c.columns << ": " << line.toStdString();
+    EXPECT_EQ(line.contains(QLatin1Char('[')), c.bar) << c.columns << ": " << line.toStdString();
+    if (c.columns >= 10) EXPECT_TRUE(line.contains(QStringLiteral("50%"))) << c.columns << ": " << line.toStdString();
+  }
+  EXPECT_EQ(ProgressBar::Fit(QStringLiteral("x"), 47, 47, QString(), 200), ProgressBar::Render(QStringLiteral("x"), 47, 47, QString()));
+}
+
+TEST(ProgressBar, RateAndTimeLeft) {
+  const struct {
+    int done;
+    int total;
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {0, 8000, 5.0, ""},                                // nothing yet
+      {500, 8000, 0.5, ""},                              // too early to say
+      {1000, 8000, 2.0, "500 records/s, 0:14 left"},
+      {100, 8000, 10.0, "10 records/s, 13:10 left"},
+      {10, 8000, 10.0, "1 records/s, 2:13:10 left"},
+      {8000, 8000, 16.0, "500 records/s"},               // done: no time left to show
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgressBar::RateAndTimeLeft(c.done, c.total, c.seconds), QString::fromUtf8(c.text)) << c.done;
+  }
+}
+
+TEST(TextWidth, KanjiAndKanaTakeTwoColumnsMarksNone) {
+  const struct {
+    QString text;
+    int width;
+  } cases[] = {
+      {QStringLiteral("Lab-1"), 5},
+      {QStringLiteral("温度計"), 6},
+      {QStringLiteral("ｱｲｳ"), 3},             // halfwidth kana
+      {QStringLiteral("ＡＢ"), 4},            // fullwidth Latin
+      {QStringLiteral("e\u0301"), 1},         // e with a combining accent
+      {QStringLiteral("°C"), 2},
+      {QString::fromUcs4(U"\U00020BB7"), 2},  // outside the BMP
+      {QString(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text.toStdString();
+  EXPECT_EQ(PadToWidth(QStringLiteral("温度"), 6), QStringLiteral("温度  "));
+  EXPECT_EQ(CutToWidth(QStringLiteral("温度計"), 5), QStringLiteral("温度"));
+}
+
+bool IsAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != QLatin1Char('\n'))) return false;
+  }
+  return true;
+}
+
+// With -v the core's messages are printed in English, values and all; no
+// Japanese text of the string table reaches the terminal.
+TEST(CoreMessages, InEnglishWithTheirValues) {
+  using aq50::res::Text;
+  const struct {
+    QString shown;  // as the core shows it
+    const char* english;
+  } cases[] = {
+      {Text(aq50::kTextBusy), "another operation is communicating with the loggers; try again"},
+      {Text(aq50::kTextNoLoggerConnected), "no logger is connected"},
+      {Text(aq50::kTextDownloadCancelled), "the download was cancelled"},
+      {QString::asprintf(Text(aq50::kTextNoRecordedData).toUtf8().constData(), "Lab-1"), "[Lab-1] holds no recorded data"},
+      {Text(aq50::kTextReportHead) + QStringLiteral("\n\n") + Text(aq50::kTextReportIntro) +
+           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "Lab-1", "00A50001", -6) +
+           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "", "00A50002", -9),
+       "communication or setting failed with these loggers:\n00A50001 Lab-1: error code -6\n00A50002 : error code -9"},
+      {QStringLiteral("何か別の知らせ"), "(a message of the main program that has no English text here)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnglishCoreMessage(c.shown), QString::fromUtf8(c.english)) << c.english;
+  for (const int id : {aq50::kTextRecordingRefused, aq50::kTextSelectLoggers, aq50::kTextDownloadDone,
+                       aq50::kTextSaveFailed, aq50::kTextNoFileNoGraph, aq50::kTextHoursOutOfRange,
+                       aq50::kTextSelectFolderRows, aq50::kTextFolderTooLong, aq50::kTextCommunicationFailed,
+                       aq50::kTextReportHead}) {
+    const QString english = EnglishCoreMessage(Text(id));
+    EXPECT_TRUE(IsAscii(english) && !english.startsWith(QLatin1Char('('))) << id << ": " << english.toStdString();
+  }
 }
 
 }  // namespace

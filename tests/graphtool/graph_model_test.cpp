@@ -411,13 +411,24 @@ TEST(CommandLineTest, ModesAndUsage) {
       {{"--export-csv", "out.csv"}, Mode::kUsage, "", ""},
       {{"--export-csv", "", "a.thc"}, Mode::kUsage, "", ""},
       {{"--export-svg", "out.svg", "a.thc"}, Mode::kUsage, "", ""},
-      {{"a.thc", "b.thc"}, Mode::kUsage, "", ""},
+      {{"a.thc", "b.thc"}, Mode::kWindow, "a.thc", ""},  // both open; the first given here
+      {{"--", "--help"}, Mode::kWindow, "--help", ""},
       {{"--export-png", "out.png", "a.thc", "b.thc"}, Mode::kUsage, "", ""},
+      {{"--help"}, Mode::kHelp, "", ""},
+      {{"-h"}, Mode::kHelp, "", ""},
+      {{"a.thc", "--help"}, Mode::kHelp, "", ""},
+      {{"--version"}, Mode::kVersion, "", ""},
+      {{"--export-csv", "-", "a.thc"}, Mode::kExportCsv, "a.thc", "-"},
+      {{"a.thc", "--export-csv", "-"}, Mode::kExportCsv, "a.thc", "-"},
+      {{"--export-png", "a.png", "--export-csv", "a.csv", "a.thc"}, Mode::kUsage, "", ""},
+      {{"--nonsense", "a.thc"}, Mode::kUsage, "", ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
     EXPECT_EQ(line.mode, c.mode) << c.args.join(' ').toStdString();
     EXPECT_EQ(line.file, c.file);
     EXPECT_EQ(line.output, c.output);
+    EXPECT_EQ(line.error.isEmpty(), c.mode != Mode::kUsage) << c.args.join(' ').toStdString();
   }
+  EXPECT_EQ(ParseCommandLine({"a.thc", "b.thc", "c d.thc"}).files, (QStringList{"a.thc", "b.thc", "c d.thc"}));
 }

@@ -17,9 +17,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QMenuBar>
+#include <QMenu>
+#include <QSet>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <future>
+#include <tuple>
 #include <memory>
 
 #include "csv_export.h"
@@ -509,6 +514,98 @@ class GraphWindowTest : public QObject {
     QCOMPARE(app.window()->model().files().size(), size_t{0});
   }
 
+  // Several files on the command line open together; --help and --version
+  // are answered by the program itself, never handed to the running viewer.
+  void severalFilesHelpAndVersion() {
+    GraphApp app;
+    QCOMPARE(app.StartUp(QString()), GraphApp::Start::kRunning);
+    QSignalSpy activated(app.server(), &platform::WindowServer::activateRequested);
+    QSignalSpy opened(app.server(), &platform::WindowServer::openFilesRequested);
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--version"}}) {
+      QProcess process;
+      process.start(GRAPHTOOL_PATH, args);
+      QVERIFY(process.waitForFinished(kWaitMs));
+      QCOMPARE(process.exitCode(), 0);
+      const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+      QVERIFY2(out.startsWith(args.front() == "--version" ? "GraphTool " : "Usage: GraphTool"), qPrintable(out));
+    }
+    QTest::qWait(200);
+    QCOMPARE(activated.size(), 0);
+    QCOMPARE(opened.size(), 0);
+
+    const QString a = Write("a.thc", SteadyFixture(3));
+    const QString b = Write("b.thc", SteadyFixture(4));
+    const ProgramResult run = RunProgram({a, b});
+    QCOMPARE(run.exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(app.window()->model().files().size(), size_t{2}, kWaitMs);
+  }
+
+  // The exports run where no display is: the program picks a platform that
+  // needs none by itself, and '-' writes to stdout.
+  void exportsNeedNoDisplayAndWriteToStdout() {
+    const QString data = Write("plain.thc", SteadyFixture(20));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    const auto run = [&](const QStringList& args) {
+      QProcess process;
+      process.setProcessEnvironment(env);
+      process.start(GRAPHTOOL_PATH, args);
+      const bool finished = process.waitForFinished(kWaitMs);
+      return std::make_tuple(finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                             process.readAllStandardOutput(), QString::fromLocal8Bit(process.readAllStandardError()));
+    };
+    const auto [csvCode, csv, csvErrors] = run({"--export-csv", "-", data});
+    QCOMPARE(csvCode, 0);
+    QCOMPARE(csv, ProjectCsv(data));
+    QVERIFY(!QFile::exists("-"));
+    const auto [pngCode, png, pngErrors] = run({"--export-png", "-", data});
+    QVERIFY2(pngCode == 0, qPrintable(pngErrors));
+    QImage image;
+    QVERIFY(image.loadFromData(png, "PNG"));
+    QCOMPARE(image.size(), QSize(kExportWidth, kExportHeight));
+    const QString out = dir_->filePath("file.png");
+    const auto [fileCode, nothing, fileErrors] = run({"--export-png", out, data});
+    QVERIFY2(fileCode == 0, qPrintable(fileErrors));
+    QVERIFY(ReadBytes(out).startsWith("\x89PNG\r\n\x1a\n"));
+  }
+
+  // The menus: a Help menu with About, and no two commands of one place
+  // share a mnemonic (the toolbar shows the File and View commands together).
+  void menusHaveHelpAndDistinctMnemonics() {
+    GraphWindow window;
+    QStringList titles;
+    for (QAction* menu : window.menuBar()->actions()) titles << menu->text();
+    QVERIFY2(titles.contains(QStringLiteral("ヘルプ(&H)")), qPrintable(titles.join(' ')));
+    // The mnemonic keys of a row of commands, each command's once.
+    const auto keysOf = [](const QList<QAction*>& actions) {
+      QStringList keys;
+      for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        const qsizetype at = action->text().indexOf('&');
+        keys << (at >= 0 ? action->text().mid(at + 1, 1).toUpper() : QString());
+      }
+      return keys;
+    };
+    const auto distinct = [](const QStringList& keys) {
+      return !keys.contains(QString()) && QSet<QString>(keys.begin(), keys.end()).size() == keys.size();
+    };
+    QMenu* help = nullptr;
+    for (QAction* menuAction : window.menuBar()->actions()) {
+      if (menuAction->text() == QStringLiteral("ヘルプ(&H)")) help = menuAction->menu();
+      const QStringList keys = keysOf(menuAction->menu()->actions());
+      QVERIFY2(distinct(keys), qPrintable(menuAction->text() + ": " + keys.join(' ')));
+    }
+    QVERIFY(distinct(keysOf(window.menuBar()->actions())));
+    QToolBar* tools = window.findChild<QToolBar*>();
+    QVERIFY(tools != nullptr);
+    QVERIFY2(distinct(keysOf(tools->actions())), qPrintable(keysOf(tools->actions()).join(' ')));
+    QVERIFY(help != nullptr);
+    QCOMPARE(help->actions().size(), 1);
+    QCOMPARE(help->actions().front()->text(), QStringLiteral("GraphToolについて(&A)..."));
+  }
+
   void exportErrorsAndWrongUsage() {
     const QString good = Write("good.thc", SteadyFixture(10));
     const QByteArray bytes = ReadBytes(good);
@@ -533,8 +630,9 @@ class GraphWindowTest : public QObject {
         {{"--export-csv", dir_->filePath("no/folder/x.csv"), good}, 1, {"no/folder/x.csv"}},
         {{"--export-png", png}, 2, {"usage"}},
         {{"--export-csv"}, 2, {"usage"}},
-        {{good, good}, 2, {"usage"}},
-        {{"--export-png", png, good, good}, 2, {"usage"}},
+        {{"--export-png", png, good, good}, 2, {"usage", "one data file"}},
+        {{"--export-png", png, "--export-csv", csv, good}, 2, {"usage", "one export at a time"}},
+        {{"--frobnicate", good}, 2, {"usage", "frobnicate"}},
     };
     for (const Case& c : cases) {
       const ProgramResult run = RunProgram(c.args);

@@ -9,6 +9,7 @@
 #include "monitor_prefs.h"
 #include "process_start.h"
 #include "program_state.h"
+#include "qt_translations.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "utilities.h"
@@ -38,6 +39,7 @@ Application::~Application() {
 
 bool Application::InitInstance() {
   if (resources_) QCoreApplication::installTranslator(resources_.get());
+  if (QCoreApplication* app = QCoreApplication::instance()) platform::InstallQtTranslations(*app);
 
   // One main program per user: a second start ends here without a word.
   if (!instance_.TryLock(InstanceLockName())) return false;

@@ -1,0 +1,60 @@
+# bash completion for aq50ctl: its commands, each command's options, data
+# files for export, folders for --out-dir and --port-dir, and the IDs and
+# ports of the connected loggers where a logger is named.
+_aq50ctl() {
+  local cur prev command word i
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="list info download export monitor"
+  local global="-h --help --version --port-dir -v --verbose -q --quiet --no-progress"
+
+  command=
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ $word == --port-dir ]]; then ((i++)); continue; fi
+    if [[ " $commands " == *" $word "* ]]; then command=$word; break; fi
+  done
+
+  case $prev in
+    --port-dir | --out-dir | --out)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return
+      ;;
+    -o | --output)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return
+      ;;
+    --hours | --interval | --count)
+      COMPREPLY=()
+      return
+      ;;
+  esac
+
+  local options
+  case $command in
+    "")
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$global" -- "$cur"))
+      else
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      fi
+      return
+      ;;
+    list) options="--json" ;;
+    info) options="--json" ;;
+    download) options="--all --hours --out-dir --out -o --output --force --csv" ;;
+    export) options="-o --output --out-dir --force --csv" ;;
+    monitor) options="--interval --count" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "-h --help $options $global" -- "$cur"))
+  elif [[ $command == export ]]; then
+    COMPREPLY=($(compgen -f -X '!*.thc' -- "$cur") $(compgen -d -- "$cur"))
+  elif [[ $command == info || $command == download || $command == monitor ]]; then
+    # The loggers connected now: their IDs and ports, from the list.
+    local loggers
+    loggers=$(aq50ctl list --json 2>/dev/null | sed -n 's/.*"\(id\|port\)": "\([^"]*\)".*/\2/p')
+    COMPREPLY=($(compgen -W "$loggers" -- "$cur"))
+  fi
+}
+complete -o filenames -F _aq50ctl aq50ctl
