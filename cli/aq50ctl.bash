@@ -5,7 +5,7 @@ _aq50ctl() {
   local cur prev command word i
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="list info download export monitor"
+  local commands="list info download export monitor start stop set autocal"
   local global="-h --help --version --port-dir -v --verbose -q --quiet --no-progress"
 
   command=
@@ -16,6 +16,18 @@ _aq50ctl() {
   done
 
   case $prev in
+    --lcd-unit)
+      COMPREPLY=($(compgen -W "c f" -- "$cur"))
+      return
+      ;;
+    --lcd-show)
+      COMPREPLY=($(compgen -W "alternate temperature humidity" -- "$cur"))
+      return
+      ;;
+    --lock)
+      COMPREPLY=($(compgen -W "on off" -- "$cur"))
+      return
+      ;;
     --port-dir | --out-dir | --out)
       COMPREPLY=($(compgen -d -- "$cur"))
       return
@@ -24,7 +36,7 @@ _aq50ctl() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    --hours | --interval | --count)
+    --hours | --interval | --count | --at | --names | --name | --channel-names | --pressure | --altitude)
       COMPREPLY=()
       return
       ;;
@@ -45,15 +57,22 @@ _aq50ctl() {
     download) options="--all --hours --out-dir --out -o --output --force --csv" ;;
     export) options="-o --output --out-dir --force --csv" ;;
     monitor) options="--interval --count" ;;
+    start) options="--all --interval --endless --one-time --power-saving --at --names" ;;
+    stop) options="--all" ;;
+    set) options="--all --name --channel-names --lcd-unit --lcd-show --lock --pressure --altitude" ;;
+    autocal) options="--yes" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-h --help $options $global" -- "$cur"))
   elif [[ $command == export ]]; then
     COMPREPLY=($(compgen -f -X '!*.thc' -- "$cur") $(compgen -d -- "$cur"))
-  elif [[ $command == info || $command == download || $command == monitor ]]; then
+  elif [[ $command == info || $command == download || $command == monitor || $command == start ||
+    $command == stop || $command == set || $command == autocal ]]; then
     # The loggers connected now: their IDs and ports, from the list.
     local loggers
     loggers=$(aq50ctl list --json 2>/dev/null | sed -n 's/.*"\(id\|port\)": "\([^"]*\)".*/\2/p')
+    # autocal also takes the switch.
+    [[ $command == autocal ]] && loggers="$loggers on off"
     COMPREPLY=($(compgen -W "$loggers" -- "$cur"))
   fi
 }

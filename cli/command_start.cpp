@@ -117,13 +117,7 @@ std::optional<RecordingForm> FormOf(const StartOptions& options) {
 
 // Marks the chosen loggers as the selection the core acts on.
 bool Select(Session& session, const std::vector<std::string>& ids, bool all, int& status) {
-  for (const std::string& text : ids) {
-    if (!ParseLoggerId(text)) {
-      PrintError(QStringLiteral("%1: not a logger ID (1 to 8 hexadecimal digits)").arg(QString::fromStdString(text)));
-      status = kExitUsage;
-      return false;
-    }
-  }
+  // Each logger by its ID, port or name; the search only reads.
   session.FindLoggers();
   const auto chosen = session.Choose(ids, all, status);
   if (!chosen) return false;

@@ -31,6 +31,7 @@ const char kLoggerHelp[] =
     "The logger: its ID (8 hexadecimal digits), port (COM3, /dev/ttyUSB0) or name; may be left out when one "
     "logger is connected";
 
+const char kLoggersHelp[] = "Loggers, each by its ID (8 hexadecimal digits), port or name";
 const char kListFooter[] = R"(Finds the loggers on the USB bridges and on the virtual ports of
 AQ50_PORT_DIR and prints one line each: port, ID, model, name, recording
 state, records held and battery voltage.
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
 
   DownloadOptions download;
   CLI::App* downloadCommand = cli.add_subcommand("download", "Download recorded data into data files");
-  downloadCommand->add_option("LOGGER", download.ids, "Loggers, each by its ID (8 hexadecimal digits), port or name")
+  downloadCommand->add_option("LOGGER", download.ids, kLoggersHelp)
       ->type_name("");
   downloadCommand->add_flag("--all", download.all, "Every connected logger");
   downloadCommand->add_option("--hours", download.hours, "Only the last N hours")
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
   StartOptions start;
   bool endless = false;
   CLI::App* startCommand = cli.add_subcommand("start", "Start or reserve recording");
-  startCommand->add_option("ID", start.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  startCommand->add_option("LOGGER", start.ids, kLoggersHelp)->type_name("");
   startCommand->add_flag("--all", start.all, "Every connected logger");
   startCommand->add_option("--interval", start.interval, "Seconds or minutes between readings (default 1m)")
       ->type_name("T");
@@ -256,13 +257,13 @@ int main(int argc, char** argv) {
 
   StopOptions stop;
   CLI::App* stopCommand = cli.add_subcommand("stop", "Stop recording");
-  stopCommand->add_option("ID", stop.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  stopCommand->add_option("LOGGER", stop.ids, kLoggersHelp)->type_name("");
   stopCommand->add_flag("--all", stop.all, "Every connected logger");
   stopCommand->footer(kStopFooter);
 
   SetOptions setOptions;
   CLI::App* setCommand = cli.add_subcommand("set", "Set names, LCD, button lock or air pressure");
-  setCommand->add_option("ID", setOptions.ids, "Logger IDs (8 hexadecimal digits)")->type_name("");
+  setCommand->add_option("LOGGER", setOptions.ids, kLoggersHelp)->type_name("");
   setCommand->add_flag("--all", setOptions.all, "Every connected logger");
   setCommand->add_option("--name", setOptions.name, "Device name")->type_name("NAME");
   setCommand->add_option("--channel-names", setOptions.channelNames, "Channel names CO2,temperature,humidity")
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
 
   AutocalOptions autocalOptions;
   CLI::App* autocalCommand = cli.add_subcommand("autocal", "Switch the CO2 sensor's automatic calibration");
-  autocalCommand->add_option("ARGS", autocalOptions.args, "[ID] on|off")->type_name("");
+  autocalCommand->add_option("ARGS", autocalOptions.args, "[LOGGER] on|off")->type_name("");
   autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead: the recording restarts and its records are erased");
   autocalCommand->footer(kAutocalFooter);
 

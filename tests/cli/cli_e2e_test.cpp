@@ -907,8 +907,12 @@ std::vector<QStringList> DocTable(const QString& heading, int skipTables = 0) {
       continue;
     }
     if (line.startsWith(QLatin1String("|---")) || skipTables > 0) continue;
-    QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
-    for (QString& cell : cells) cell = cell.trimmed().remove(QLatin1Char('`'));
+    // Cells split at every '|' but an escaped one (\|, as in c\|f).
+    static const QRegularExpression separator(QStringLiteral("(?<!\\\\)\\|"));
+    QStringList cells = line.mid(1, line.size() - 2).split(separator);
+    for (QString& cell : cells) {
+      cell = cell.trimmed().remove(QLatin1Char('`')).replace(QStringLiteral("\\|"), QStringLiteral("|"));
+    }
     rows.push_back(cells);
   }
   EXPECT_FALSE(rows.empty()) << "no table under " << heading.toStdString();
@@ -920,9 +924,14 @@ std::vector<QStringList> DocTable(const QString& heading, int skipTables = 0) {
 std::map<QString, QString> HelpOptions(const QString& help) {
   std::map<QString, QString> options;
   bool inOptions = false;
-  const QRegularExpression row(QStringLiteral("^  ((?:-{1,2}[\\w-]+,?)+)(?: ([A-Z]+))?(?:\\s{2,}|$)"));
+  // The value name follows after one blank: a word, or a quoted text with a
+  // blank in it; CLI11's "Excludes:" note is none.
+  const QRegularExpression row(
+      QStringLiteral("^  ((?:-{1,2}[\\w-]+,?)+)(?: (?!Excludes:|Needs:)(\"[^\"]*\"|\\S+))?(?:\\s|$)"));
   for (const QString& line : help.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char(':')) && !line.startsWith(QLatin1Char(' '))) inOptions = line == QLatin1String("Options:");
+    // The options end at the blank line before the footer.
+    if (line.trimmed().isEmpty()) inOptions = false;
     if (!inOptions) continue;
     const QRegularExpressionMatch match = row.match(line);
     if (!match.hasMatch() || match.captured(1) == QLatin1String("-h,--help")) continue;
