@@ -1,7 +1,6 @@
 #include "core_messages.h"
 
 #include <QRegularExpression>
-#include <array>
 
 #include "string_table.h"
 #include "text_ids.h"
@@ -14,8 +13,9 @@ struct English {
   const char* text;  // %1, %2: the values of the text's %s / %d, in order
 };
 
-// Every message the detection, the device access and the download show.
-constexpr std::array<English, 15> kEnglish = {{
+// Every message the detection, the device access, the download, the
+// recording start and the device settings show.
+constexpr English kEnglish[] = {
     {kTextBusy, "another operation is communicating with the loggers; try again"},
     {kTextRecordingRefused, "the logger is recording and takes no settings; stop the recording first"},
     {kTextSelectLoggers, "choose the loggers to download"},
@@ -32,7 +32,33 @@ constexpr std::array<English, 15> kEnglish = {{
     {kTextNoLoggerConnected, "no logger is connected"},
     {kTextReportHead, "communication or setting failed"},
     {kTextReportIntro, "communication failed with these loggers:"},
-}};
+    // Recording start and stop.
+    {kTextSelectToCommunicate, "choose the loggers to talk to"},
+    {kTextRecordingStarted, "the chosen loggers started recording"},
+    {kTextRecordingReserved, "the chosen loggers' start is reserved"},
+    {kTextStopQuestion, "stop the chosen loggers' recording?"},
+    {kTextRecordingStopped, "the chosen loggers stopped recording"},
+    {kTextStartInPast, "the reserved start is not later than now"},
+    {kTextBadInterval, "the recording interval is not valid"},
+    {kTextNamesEmpty, "every name needs at least one character"},
+    {kTextNameTooLong, "at most %1 bytes: %2"},
+    {kTextNameNotShiftJis, "a character the logger cannot store: %1"},
+    {kTextConfirmRecStart, "starting erases the data the loggers hold; start?"},
+    // Device settings.
+    {kTextNamesMissing, "enter the device name and the channel names"},
+    {kTextDeviceNameChars, "the device name may not hold double-byte characters, %1 or blanks"},
+    {kTextSendDone, "the settings were sent"},
+    {kTextLoggerVanished, "a logger left before it could be set; it was not set"},
+    {kTextReadSettingFailed, "the setting could not be read"},
+    {kTextAutoCalStopQuestion, "auto-calibration needs the recording stopped; go on?"},
+    {kTextRecordsWillBeErased, "starting a recording erases the data the logger holds"},
+    {kTextPowerOff, "unplug the AC adapter and switch POWER off"},
+    {kTextPowerOn, "plug the AC adapter in and switch POWER on; recording starts"},
+    {kTextSettingDone, "the setting is done"},
+    {kTextSendFailed, "sending failed"},
+    {kTextNotANumber, "enter a number"},
+    {kTextOutOfRange, "the value is out of range"},
+};
 
 // A text of the table as a pattern: its printf fields (%s, %d) catch the
 // values it was given.

@@ -173,13 +173,17 @@ TEST(CoreMessages, InEnglishWithTheirValues) {
            QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "Lab-1", "00A50001", -6) +
            QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "", "00A50002", -9),
        "communication or setting failed with these loggers:\n00A50001 Lab-1: error code -6\n00A50002 : error code -9"},
+      {QString::asprintf(Text(aq50::kTextNameTooLong).toUtf8().constData(), 16, "CH.2 : "), "at most 16 bytes: CH.2 : "},
       {QStringLiteral("何か別の知らせ"), "(a message of the main program that has no English text here)"},
   };
   for (const auto& c : cases) EXPECT_EQ(EnglishCoreMessage(c.shown), QString::fromUtf8(c.english)) << c.english;
   for (const int id : {aq50::kTextRecordingRefused, aq50::kTextSelectLoggers, aq50::kTextDownloadDone,
                        aq50::kTextSaveFailed, aq50::kTextNoFileNoGraph, aq50::kTextHoursOutOfRange,
                        aq50::kTextSelectFolderRows, aq50::kTextFolderTooLong, aq50::kTextCommunicationFailed,
-                       aq50::kTextReportHead}) {
+                       aq50::kTextReportHead, aq50::kTextRecordingStarted, aq50::kTextRecordingReserved,
+                       aq50::kTextRecordingStopped, aq50::kTextStartInPast, aq50::kTextSendDone,
+                       aq50::kTextLoggerVanished, aq50::kTextSettingDone, aq50::kTextSendFailed,
+                       aq50::kTextPowerOff, aq50::kTextPowerOn}) {
     const QString english = EnglishCoreMessage(Text(id));
     EXPECT_TRUE(IsAscii(english) && !english.startsWith(QLatin1Char('('))) << id << ": " << english.toStdString();
   }
