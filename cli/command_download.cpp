@@ -117,8 +117,7 @@ bool Deliver(const Outcome& outcome, const QString& target, bool csv) {
       PrintLoggerNote(outcome.id, QStringLiteral("the CSV could not be made: %1").arg(error));
       return false;
     }
-    std::fwrite(rows.constData(), 1, static_cast<size_t>(rows.size()), stdout);
-    std::fflush(stdout);
+    WriteOut(rows);
     return true;
   }
   QFile downloaded(outcome.path);

@@ -76,8 +76,7 @@ int RunExport(const ExportOptions& options) {
         PrintError(QStringLiteral("%1: %2").arg(path, error));
         return kExitFailure;
       }
-      std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
-      std::fflush(stdout);
+      WriteOut(csv);
       continue;
     }
     QString csvPath = datafile::CsvPathBeside(path);

@@ -310,17 +310,19 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
 
-  if (*exportCommand) return RunExport(exportOptions);
-
-  Session session(verbose, quiet);
-  if (*list) return RunList(session, listJson);
-  if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
-  if (*downloadCommand) return RunDownloadCommand(session, download);
-  start.namesGiven = namesOption->count() > 0;
-  if (*startCommand) return RunStartCommand(session, start);
-  if (*stopCommand) return RunStopCommand(session, stop);
-  if (*setCommand) return RunSet(session, setOptions);
-  if (*autocalCommand) return RunAutocal(session, autocalOptions);
-  monitor.ids = OneOrNone(monitorId);
-  return RunMonitor(session, monitor);
+  const auto run = [&]() -> int {
+    if (*exportCommand) return RunExport(exportOptions);
+    Session session(verbose, quiet);
+    if (*list) return RunList(session, listJson);
+    if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
+    if (*downloadCommand) return RunDownloadCommand(session, download);
+    start.namesGiven = namesOption->count() > 0;
+    if (*startCommand) return RunStartCommand(session, start);
+    if (*stopCommand) return RunStopCommand(session, stop);
+    if (*setCommand) return RunSet(session, setOptions);
+    if (*autocalCommand) return RunAutocal(session, autocalOptions);
+    monitor.ids = OneOrNone(monitorId);
+    return RunMonitor(session, monitor);
+  };
+  return WithOutputChecked(run());
 }

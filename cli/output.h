@@ -2,6 +2,7 @@
 // each prefixed with the program's name; UTF-8 on both.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +17,12 @@ inline constexpr int kExitUsage = 2;
 
 // Text on stdout as it is.
 void PrintOut(const QString& text);
+// Bytes as they are (a CSV) to stdout.
+void WriteOut(const QByteArray& bytes);
+// The status to end with once every result went to stdout: a write that
+// failed (a full disk, a closed pipe) turns a success into status 1 and says
+// why, so a script never takes a cut output for a whole one.
+int WithOutputChecked(int status);
 // "aq50ctl: <text>" on stderr.
 void PrintError(const QString& text);
 // "aq50ctl: 00A50001: no answer from the logger (-6)" on stderr.

@@ -51,9 +51,11 @@ class Cli : public ::testing::Test {
  protected:
   Cli() : config_(QString::fromStdString(home_.path()) + QStringLiteral("/config")) {}
 
-  // Runs aq50ctl with these arguments and waits for it to end.
-  Outcome Aq50ctl(const QStringList& args, const QByteArray& input = {}) {
+  // Runs aq50ctl with these arguments and waits for it to end; its stdout
+  // goes to stdoutFile when one is named.
+  Outcome Aq50ctl(const QStringList& args, const QByteArray& input = {}, const QString& stdoutFile = {}) {
     QProcess process;
+    if (!stdoutFile.isEmpty()) process.setStandardOutputFile(stdoutFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
     env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
@@ -1064,6 +1066,21 @@ TEST_F(Cli, VerboseMessagesAreEnglish) {
   EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: communication or setting failed with these loggers:\n  00A50001 AQ50-SIM: error code -6")))
       << run.err.toStdString();
   for (const QChar c : run.err) EXPECT_LT(c.unicode(), 0x80) << run.err.toStdString();
+}
+
+// Output that cannot be written (a full disk) is a failure with its reason,
+// never a success with a cut result.
+TEST_F(Cli, OutputThatCannotBeWrittenFails) {
+  SimOptions options;
+  options.records = 50;
+  SimLogger sim(portDir(), options);
+  for (const QStringList& args : {QStringList{QStringLiteral("list")}, QStringList{QStringLiteral("info")},
+                                  QStringList{QStringLiteral("list"), QStringLiteral("--json")}}) {
+    const Outcome run = Aq50ctl(args, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.exitCode, kExitFailure) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: cannot write the output: No space left on device")))
+        << run.err.toStdString();
+  }
 }
 
 }  // namespace
