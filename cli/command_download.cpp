@@ -2,7 +2,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "output.h"
 #include "progress_bar.h"
 #include "settings_text.h"
+#include "save_file.h"
 
 namespace aq50::cli {
 namespace {
@@ -121,11 +121,13 @@ bool Deliver(const Outcome& outcome, const QString& target, bool csv) {
     return true;
   }
   QFile downloaded(outcome.path);
-  QSaveFile file(target);
-  if (!downloaded.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
-      file.write(downloaded.readAll()) != downloaded.size() || !file.commit()) {
-    PrintLoggerNote(outcome.id, QStringLiteral("%1: the data file could not be written: %2")
-                                    .arg(target, file.errorString()));
+  if (!downloaded.open(QIODevice::ReadOnly)) {
+    PrintLoggerNote(outcome.id, QStringLiteral("%1: %2").arg(outcome.path, downloaded.errorString()));
+    return false;
+  }
+  const QByteArray bytes = downloaded.readAll();
+  if (bytes.size() != downloaded.size() || !SaveWhole(target, bytes, &error)) {
+    PrintLoggerNote(outcome.id, QStringLiteral("%1: the data file could not be written: %2").arg(target, error));
     return false;
   }
   PrintOut(target + QLatin1Char('\n'));

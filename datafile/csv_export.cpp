@@ -1,7 +1,6 @@
 #include "csv_export.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -104,12 +103,7 @@ bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
 bool WriteCsvFile(const DataFile& file, const QString& path, QString* error) {
   QByteArray csv;
   if (!CsvFromDataFile(file, csv, error)) return false;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !CommitWhole(out)) {
-    if (error) *error = out.errorString();
-    return false;
-  }
-  return true;
+  return SaveWhole(path, csv, error);
 }
 
 QString CsvPathBeside(const QString& dataFilePath) {

@@ -4,7 +4,9 @@
 // short and the save would count as done. Every save of the system ends here.
 #pragma once
 
+#include <QByteArray>
 #include <QSaveFile>
+#include <QString>
 
 namespace aq50 {
 
@@ -18,5 +20,12 @@ inline bool CommitWhole(QSaveFile& file) {
   }
   return file.commit();
 }
+
+// Writes the bytes to path whole or not at all. A new or regular file is
+// replaced through a temporary beside it (through a link, beside the file it
+// leads to). A target that exists and is no regular file (a device, a pipe,
+// /dev/stdout on a terminal) is written directly and never replaced. False,
+// with the reason in error, when anything failed.
+bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace aq50

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 #include "aq50/le_bytes.h"
@@ -81,14 +80,7 @@ LoadedInputs DecodeAdjustmentFile(const QByteArray& read) {
 }
 
 bool SaveAdjustmentFile(const QString& path, const AdjustmentInputs& inputs) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = EncodeAdjustmentFile(inputs);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return CommitWhole(file);
+  return SaveWhole(path, EncodeAdjustmentFile(inputs));
 }
 
 LoadedInputs LoadAdjustmentFile(const QString& path) {

@@ -2,11 +2,15 @@
 // rows with their local times, and where the file goes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "csv_export.h"
@@ -194,6 +198,40 @@ TEST(CsvExport, ASaveCutShortFailsAndKeepsTheOldFile) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("old\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
+}
+
+// A target that is no regular file (a pipe here, a device node or
+// /dev/stdout elsewhere) is written into, never replaced; a link keeps
+// leading to its file, which gets the CSV.
+TEST(CsvExport, ATargetThatIsNoRegularFileIsWrittenIntoNotReplaced) {
+  ScopedTimeZone zone(kJapanRule);
+  QTemporaryDir dir;
+  DataFile file;
+  file.channels = {Channel(1, aq50::table::kKindCo2, 1700000000, 60, {0x0190, 0x0191})};
+  const QString fifo = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QByteArray received;
+  std::thread reader([&] {
+    QFile in(fifo);
+    if (in.open(QIODevice::ReadOnly)) received = in.readAll();
+  });
+  QString error;
+  EXPECT_TRUE(WriteCsvFile(file, fifo, &error)) << error.toStdString();
+  reader.join();
+  EXPECT_EQ(received, Csv(file));
+  struct stat info = {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+
+  const QString real = dir.filePath(QStringLiteral("real.csv"));
+  const QString link = dir.filePath(QStringLiteral("link.csv"));
+  QFile(real).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(real, link));
+  EXPECT_TRUE(WriteCsvFile(file, link, &error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  QFile written(real);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), Csv(file));
 }
 
 TEST(CsvExport, TheCsvGoesBesideItsDataFile) {
