@@ -41,7 +41,7 @@ QByteArray EncodeAdjustmentFile(const AdjustmentInputs& inputs) {
     for (size_t t = 0; t < texts.size(); ++t) {
       const QByteArray sjis = text::ToShiftJis(*texts[t]);
       const std::string_view fitted = sjis::Truncate(text::ByteView(sjis), kTextWritten);
-      std::memcpy(data + at + kTextAt[t], fitted.data(), fitted.size());
+      if (!fitted.empty()) std::memcpy(data + at + kTextAt[t], fitted.data(), fitted.size());
     }
   }
   return bytes;
