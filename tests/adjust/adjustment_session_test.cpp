@@ -370,6 +370,19 @@ TEST_F(AdjustmentTest, AFailedHistoryWriteIsReportedAndLogsNothing) {
   EXPECT_FALSE(QFile::exists(LogPath()));
 }
 
+TEST_F(AdjustmentTest, ALogThatCannotBeWrittenIsToldWithItsCauseAndTheAdjustmentStands) {
+  ASSERT_TRUE(QDir().mkpath(LogPath()));  // a folder where the log should be
+  AdjustmentSession session(access_, list_, kIdA, false);
+  session.Open();
+  session.Send(Tab::Co2, Co2(One("400", "420")));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(" (y=  1x + 20)").toStdString(),
+                                               "アジャストメント履歴ファイルの保存に失敗しました。 (code=5)",
+                                               kSendDone.toStdString()}));
+  EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(20)));
+  EXPECT_EQ(History(Tab::Co2).Count(), 1);
+  QDir(LogPath()).removeRecursively();
+}
+
 TEST_F(AdjustmentTest, AFailedReadBeforeASendStopsIt) {
   // The logger holds a correction worth keeping: slope 1.100 from the history.
   AdjustmentSession session(access_, list_, kIdA, false);
