@@ -191,6 +191,37 @@ inline constexpr int kTextPowerOn = 2729;              // plug it in again, POWE
 inline constexpr int kTextSettingDone = 2730;          // "設定は終了しました。"
 inline constexpr int kTextSendFailed = 2733;           // "送信に失敗しました。"
 
+// Adjustment: its messages and the labels of its dialog.
+inline constexpr int kTextAdjustFlatLine = 2800;        // a two-point line whose slope a is 0
+inline constexpr int kTextAdjustSlopeLimit = 2801;      // the slope a must lie in (%d, %d]
+inline constexpr int kTextAdjustInterceptLimit = 2802;  // the intercept b must lie in [%d, %d]
+inline constexpr int kTextAdjustExplanation = 2803;     // "CH:%d ... %s (今回の入力値から) ... %s (本体初期値から) ..."
+inline constexpr int kTextAdjustUnchanged = 2804;       // "変更なし"
+inline constexpr int kTextAdjustConfirmCo2 = 2805;      // "CH:1 %s ... 送信してよろしいですか？"
+inline constexpr int kTextAdjustConfirmClimate = 2806;  // "CH:2 %s\nCH:3 %s ... 送信してよろしいですか？"
+inline constexpr int kTextAdjustResetQuestion = 2807;   // put the tab's adjustment back to the start values?
+inline constexpr int kTextAdjustLogFailed = 2808;       // "アジャストメント履歴ファイルの保存に失敗しました。 (code=%d)"
+inline constexpr int kTextAdjustHistoryFailed = 2809;   // "アジャストメント履歴の取得に失敗しました。"
+inline constexpr int kTextAdjustFileSaved = 2810;       // "ファイルの保存が終了しました。"
+inline constexpr int kTextAdjustFileReadFailed = 2811;  // "ファイルの読み込みに失敗しました。"
+inline constexpr int kTextAdjustFileLoaded = 2812;      // "ファイルの読み込みが終了しました。"
+inline constexpr int kTextAdjustNotAdjustmentFile = 2813;  // "AQ-50アジャストメント情報ファイルではありません。"
+inline constexpr int kTextAdjustInputTooLong = 2814;    // "%d文字以内で入力してください。"
+inline constexpr int kTextAdjustCaption = 2815;         // "アジャストメント"
+inline constexpr int kTextAdjustThisChannel = 2816;     // "このチャンネルを調整する"
+inline constexpr int kTextAdjustOnePoint = 2817;        // "１点で調整"
+inline constexpr int kTextAdjustTwoPoints = 2818;       // "２点で調整"
+inline constexpr int kTextAdjustBefore = 2819;          // "調整前"
+inline constexpr int kTextAdjustAfter = 2820;           // "調整後"
+inline constexpr int kTextAdjustSend = 2821;            // "設定送信"
+inline constexpr int kTextAdjustReset = 2822;           // "初期値に戻す"
+inline constexpr int kTextAdjustSaveFile = 2823;        // "ファイル保存..."
+inline constexpr int kTextAdjustLoadFile = 2824;        // "ファイル読込..."
+inline constexpr int kTextAdjustColumnTime = 2825;      // "日時"
+inline constexpr int kTextAdjustColumnChannel = 2826;   // "Ch."
+inline constexpr int kTextAdjustColumnKind = 2827;      // "調整点"
+inline constexpr int kTextAdjustColumnValues = 2828;    // "調整前 --> 調整後"
+
 // ---------------------------------------------------------------------------
 // Resident launcher.
 inline constexpr int kTextTrayTooltip = 103;           // "Tavlo 常駐部"

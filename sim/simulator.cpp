@@ -457,10 +457,14 @@ std::string Simulator::ControlGet(const std::string& what) {
            " lock=" + std::to_string(model_.table[wire::table::kLock]);
   }
   if (what == "autocal") return "ok " + std::to_string(model_.autoCalRegister);
+  // The adjustment history blocks as the logger holds them: 1 the CO2 block,
+  // 2 the temperature and humidity block.
+  if (what == "history 1") return "ok " + ToHex(model_.historyCh1);
+  if (what == "history 2") return "ok " + ToHex(model_.historyCh2Ch3);
   if (what == "pressure") {
     return "ok " + std::to_string(static_cast<int16_t>(model_.pressure.a)) + " " + std::to_string(model_.pressure.b);
   }
-  return "err get table|records|state|clock|names|lcd|autocal|pressure";
+  return "err get table|records|state|clock|names|lcd|autocal|history 1|history 2|pressure";
 }
 
 }  // namespace aq50sim

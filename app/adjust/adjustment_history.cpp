@@ -24,8 +24,6 @@ constexpr size_t kSlopeOffset[kSlotsPerTab] = {60, 68};
 constexpr int kMaxChannelOfRecord = 4;
 
 // Texts of the history list and of the log.
-const char* const kListOnePoint = "１点で調整";
-const char* const kListTwoPoints = "２点で調整";
 const char* const kListInitialised = "初期化しました";
 const char* const kLogOnePoint = "１点補正";
 const char* const kLogTwoPoints = "２点補正";
@@ -199,9 +197,9 @@ std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block) {
     const auto kind = static_cast<RecordKind>(r.kind);
     const bool initialised = kind == RecordKind::Initialisation;
     if (!initialised) row.channel = QString::number(r.channel);
-    row.kind = QString::fromUtf8(kind == RecordKind::OnePoint    ? kListOnePoint
-                                 : kind == RecordKind::TwoPoints ? kListTwoPoints
-                                                                 : kListInitialised);
+    row.kind = kind == RecordKind::OnePoint    ? res::Text(kTextAdjustOnePoint)
+               : kind == RecordKind::TwoPoints ? res::Text(kTextAdjustTwoPoints)
+                                               : QString::fromUtf8(kListInitialised);
     if (!initialised && (tab == Tab::Climate || r.channel == 1)) {
       const bool tenths = tab == Tab::Climate;
       const int format = tenths ? kTextHistoryTenthsFormat : kTextHistoryTextFormat;

@@ -1,6 +1,7 @@
 // Aq50: the main program for the AQ-50 CO2 data loggers.
 #include <QApplication>
 
+#include "adjustment_commands.h"
 #include "application.h"
 #include "device_settings_commands.h"
 #include "download_tab.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
             aq50::ui::WireRecording(frame, *recordingPage);
             aq50::ui::WireMonitor(frame);
             aq50::ui::WireDeviceSettings(frame);
+            aq50::ui::WireAdjustment(frame);
           },
   });
   if (!app.InitInstance()) return 0;

@@ -1,0 +1,106 @@
+// The adjustment of one logger: what the adjustment dialog does, without the
+// dialog. It reads both history blocks when it opens, and sends the new
+// correction of a tab: inputs checked in the order the user is told about
+// them, history and coefficients read afresh (a failed read stops the send,
+// so the logger's slope and history are never overwritten with guesses), the
+// correction computed and put on top of the logger's own, held against the
+// limits, confirmed, then written under the device lock with its history
+// record and its line in "Adjustment.LOG". It also resets a tab to the
+// neutral correction and saves and loads the adjustment information file.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "adjustment_file.h"
+#include "adjustment_history.h"
+#include "adjustment_math.h"
+#include "device_access.h"
+#include "device_list.h"
+#include "settings_send.h"
+
+namespace aq50::adjust {
+
+// Slot indexes in the order of AdjustmentInputs (and of the file): channel 1,
+// the reserved CO2 slot, channel 2, channel 3.
+constexpr int InputIndex(Tab tab, int slot) { return static_cast<int>(tab) * kSlotsPerTab + slot; }
+// How many characters an input box takes: 6 on the CO2 tab, 5 on the other.
+constexpr int InputChars(Tab tab) { return tab == Tab::Co2 ? 6 : 5; }
+
+// The box a message was about: the focus goes there.
+struct InputBox {
+  int input = 0;  // InputIndex
+  Field field = Field::Before1;
+  bool operator==(const InputBox&) const = default;
+};
+
+class AdjustmentSession : public device_settings::SendingState {
+ public:
+  // serial: the logger adjusted; its entry in the list is read and updated.
+  // fahrenheit: the program's temperature unit (channel 2 typed in °F).
+  // now: the clock the adjustment time comes from (seconds since 1970).
+  AdjustmentSession(device::DeviceAccess& access, DeviceList& list, uint32_t serial, bool fahrenheit,
+                    std::function<uint32_t()> now = {});
+
+  // Reads both history blocks for the lists; a failed read shows its row.
+  void Open();
+
+  bool fahrenheit() const { return fahrenheit_; }
+  const AdjustmentInputs& inputs() const { return inputs_; }
+  void SetInputs(const AdjustmentInputs& inputs) { inputs_ = inputs; }
+
+  // The history list of a tab: its rows, or nothing when the last read of
+  // the block failed (the list then shows kTextAdjustHistoryFailed).
+  bool historyRead(Tab tab) const { return historyRead_[static_cast<size_t>(tab)]; }
+  std::vector<HistoryRow> historyRows(Tab tab) const;
+  const HistoryBlock& history(Tab tab) const { return blocks_[static_cast<size_t>(tab)]; }
+
+  // Sends the tab's flagged slots (the reserved CO2 slot never counts). Shows
+  // every message itself; returns the box a message was about.
+  std::optional<InputBox> Send(Tab tab, const AdjustmentInputs& inputs);
+  // Puts the tab's channels back to slope 1000, intercept 0 after the
+  // question, whatever the flags say.
+  void Reset(Tab tab);
+
+  // The adjustment information file: the save dialog, then the file written
+  // whole or not at all; the open dialog, then the inputs replaced when the
+  // file is sound (returned for the controls), nothing changed otherwise.
+  void SaveFile(const AdjustmentInputs& inputs);
+  std::optional<AdjustmentInputs> LoadFile();
+
+  // True once a coefficient write succeeded: the property pane is redrawn.
+  bool adjusted() const { return adjusted_; }
+
+ private:
+  struct Totals {
+    std::array<double, kSlotsPerTab> cumulative{kNeutralSlope, kNeutralSlope};
+    std::array<int16_t, kSlotsPerTab> slope{1000, 1000};
+    std::array<int16_t, kSlotsPerTab> intercept{0, 0};
+  };
+
+  DeviceEntry* Entry();
+  // Reads the tab's block; on failure the list shows the failure row.
+  int32_t ReadHistory(Tab tab);
+  // Reads the tab's coefficients into the entry.
+  int32_t ReadCoefficients(Tab tab);
+  // The coefficient write, the history write, the log: under the lock.
+  void Write(Tab tab, const Totals& totals, const std::array<std::array<int16_t, 4>, kSlotsPerTab>& raw,
+             bool reset);
+  void StoreCoefficients(DeviceEntry& entry, Tab tab, const Totals& totals, uint32_t time);
+
+  device::DeviceAccess& access_;
+  DeviceList& list_;
+  uint32_t serial_;
+  bool fahrenheit_;
+  std::function<uint32_t()> now_;
+  AdjustmentInputs inputs_{};
+  std::array<HistoryBlock, 2> blocks_{};
+  std::array<bool, 2> historyRead_{false, false};
+  bool adjusted_ = false;
+};
+
+}  // namespace aq50::adjust

@@ -1,0 +1,51 @@
+#include "adjustment_commands.h"
+
+#include "adjustment_dialog.h"
+#include "command_table.h"
+#include "ids.h"
+#include "main_window.h"
+#include "program_state.h"
+
+namespace aq50::ui {
+namespace {
+
+// The poll stays off while the dialog talks to the logger.
+class PollPause {
+ public:
+  explicit PollPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
+  ~PollPause() { view_.ResumePolling(); }
+  PollPause(const PollPause&) = delete;
+  PollPause& operator=(const PollPause&) = delete;
+
+ private:
+  MainView& view_;
+};
+
+}  // namespace
+
+void OpenAdjustmentDialog(MainWindow& frame) {
+  MainView* view = frame.view();
+  if (view->downloadSession().IsRunning()) return;
+  const Selection selection = view->QuerySelection(true);
+  if (!commands::CheckSelection(commands::SelectionRule::AdjustExactlyOne, selection.count, frame.ui())) return;
+  uint32_t serial = 0;
+  for (const DeviceEntry& e : view->deviceList()) {
+    if (e.selected != 0) {
+      serial = e.serial;
+      break;
+    }
+  }
+  PollPause pause(*view);
+  adjust::AdjustmentSession session(view->access(), view->deviceList(), serial, TemperatureUnit() != 0);
+  session.Open();
+  AdjustmentDialog dialog(session, frame.ui(), &frame);
+  dialog.exec();
+  if (session.adjusted()) view->ShowDeviceProperties(selection.firstIndex);
+}
+
+void WireAdjustment(MainWindow& frame) {
+  MainWindow* f = &frame;
+  frame.router().Register(res::kCmdAdjustment, [f] { OpenAdjustmentDialog(*f); });
+}
+
+}  // namespace aq50::ui

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the adjustment dialog ("アジャストメント") opened from
+# the main menu "設定(S)" against one virtual logger ("Lab-1" on COM1) on a
+# virtual X display, and writes it as PNG into a folder.
+#
+#   scripts/screenshot-adjustment.sh [FOLDER]
+#
+# FOLDER defaults to docs/; the file is adjustment.png. The programs come from
+# the build tree $AQ50_BUILD_DIR (default build). The user's settings,
+# Documents folder and desktop are left alone.
+set -euo pipefail
+
+usage() { echo "usage: $0 [FOLDER]" >&2; exit 2; }
+fail() { echo "screenshot-adjustment.sh: $*" >&2; exit 1; }
+
+caller_dir=$(pwd)
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+out=""
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help|-*) usage ;;
+    *) [ -z "$out" ] || usage; out=$arg ;;
+  esac
+done
+if [ -z "$out" ]; then
+  out="$root/docs"
+elif [ "${out#/}" = "$out" ]; then
+  out="$caller_dir/$out"
+fi
+
+build=${AQ50_BUILD_DIR:-build}
+[ "${build#/}" != "$build" ] || build="$root/$build"
+aq50="$build/bin/Aq50"
+sim="$build/bin/aq50sim"
+[ -x "$aq50" ] || fail "the main program $aq50 does not exist yet; build the target Aq50 first"
+[ -x "$sim" ] || fail "the virtual logger $sim does not exist; build the target aq50sim"
+
+bash scripts/install-desktop-deps.sh
+
+source scripts/desktop-lib.sh
+ports_ready() { [ -e "$work/ports/COM1" ]; }
+
+"$sim" --port-dir "$work/ports" --com 1 --id 00A50001 --name "Lab-1" \
+  >"$work/sim1.log" 2>&1 &
+pids+=($!)
+wait_for 100 ports_ready || { cat "$work/sim1.log" >&2 || true; fail "the virtual logger did not register COM1"; }
+
+start_xvfb
+
+# A fresh main program, a click on "設定(S)", then the item's accelerator, the
+# dialog captured, the program ended (the dialog ignores Escape on purpose).
+run_in_group "$work/aq50.log" env AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe "$aq50"
+app=$started
+wait_window 'AQ-50' "$app" "$work/aq50.log" "the main program"
+main_window=$window
+# The first device poll lists the logger; with one logger listed the command
+# selects it by itself.
+pause 5
+# "設定(S)" sits fourth in the menu bar.
+DISPLAY="$display" xdotool mousemove --window "$main_window" 220 9 click 1
+sleep 0.5
+DISPLAY="$display" xdotool key a
+wait_window 'アジャストメント' "$app" "$work/aq50.log" "the main program"
+pause 1
+capture "$window" "$out/adjustment.png"
+kill -TERM -- "-$app" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
