@@ -13,6 +13,7 @@
 #include "app_prefs.h"
 #include "device_list_widget.h"
 #include "ids.h"
+#include "qt_test_env.h"
 #include "recording_commands.h"
 #include "recording_dialogs.h"
 #include "recording_tab.h"
@@ -281,5 +282,13 @@ class RecordingTabTest : public QObject {
   }
 };
 
-QTEST_MAIN(RecordingTabTest)
+// Each test process has a home of its own: the tests run side by side and
+// some change the confirmation setting, which must neither reach the others
+// nor the user's own settings.
+int main(int argc, char** argv) {
+  auto home = aq50::test::PrepareQtTestEnvironment();
+  QApplication app(argc, argv);
+  RecordingTabTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "recording_tab_test.moc"
