@@ -36,25 +36,18 @@ AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& sessio
   grid->addWidget(fromAltitude_, 1, 1);
   grid->addWidget(altitude_, 1, 2);
 
-  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
+  const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdCancel, id::kHelp, res::kHelpAirPressure);
+  send_ = row.send;
+  close_ = row.close;
   send_->setAutoDefault(false);
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdCancel, QStringLiteral("閉じる"));
   close_->setDefault(true);
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
-  help->setAutoDefault(false);
+  row.help->setAutoDefault(false);
   connect(fromAltitude_, &QPushButton::clicked, this, &AirPressureDialog::FromAltitude);
   connect(send_, &QPushButton::clicked, this, &AirPressureDialog::Send);
-  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAirPressure); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(send_);
-  buttons->addWidget(close_);
-  buttons->addWidget(help);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(row.layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();

@@ -35,21 +35,14 @@ AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSes
   radios->addStretch(1);
   group->setLayout(radios);
 
-  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdOk, id::kHelp, res::kHelpAutoCalibration);
+  send_ = row.send;
+  close_ = row.close;
   connect(send_, &QPushButton::clicked, this, &AutoCalibrationDialog::Send);
-  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAutoCalibration); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(send_);
-  buttons->addWidget(close_);
-  buttons->addWidget(help);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(buttons);
+  layout->addLayout(row.layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();

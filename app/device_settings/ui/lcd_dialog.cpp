@@ -65,24 +65,17 @@ LcdDialog::LcdDialog(device_settings::LcdSession& session, UserInterface& ui, QW
   display_->button(start.display)->setChecked(true);
   lock_->button(start.locked ? 1 : 0)->setChecked(true);
 
-  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdOk, id::kHelp, res::kHelpLcdSettings);
+  send_ = row.send;
+  close_ = row.close;
   connect(send_, &QPushButton::clicked, this, &LcdDialog::Send);
-  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpLcdSettings); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(send_);
-  buttons->addWidget(close_);
-  buttons->addWidget(help);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(unitBox);
   layout->addWidget(displayBox);
   layout->addWidget(note);
   layout->addWidget(lockBox);
-  layout->addLayout(buttons);
+  layout->addLayout(row.layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();

@@ -1,8 +1,16 @@
 // Controls of the device-settings dialogs carry their resource id as object
-// name ("c1130") and a name for assistive technology.
+// name ("c1130") and a name for assistive technology. Every one of these
+// dialogs ends with the same row: "設定送信", "閉じる" and "ヘルプ".
 #pragma once
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QString>
+
+#include "ids.h"
+#include "user_interface.h"
+#include "utilities.h"
 
 namespace aq50::ui {
 
@@ -11,6 +19,31 @@ W* Named(W* widget, int controlId, const QString& accessible) {
   widget->setObjectName(QStringLiteral("c%1").arg(controlId));
   widget->setAccessibleName(accessible);
   return widget;
+}
+
+// The send, close and help buttons, right-aligned in one row, each under its
+// control id. "閉じる" under the OK id accepts the dialog, under the Cancel id
+// rejects it; "ヘルプ" opens the help topic. The caller connects "設定送信".
+struct SendRow {
+  QPushButton* send = nullptr;
+  QPushButton* close = nullptr;
+  QPushButton* help = nullptr;
+  QHBoxLayout* layout = nullptr;
+};
+inline SendRow MakeSendRow(QDialog* dialog, UserInterface& ui, int sendId, int closeId, int helpId, int helpTopic) {
+  SendRow row;
+  row.send = Named(new QPushButton(QStringLiteral("設定送信"), dialog), sendId, QStringLiteral("設定送信"));
+  row.close = Named(new QPushButton(QStringLiteral("閉じる"), dialog), closeId, QStringLiteral("閉じる"));
+  row.help = Named(new QPushButton(QStringLiteral("ヘルプ"), dialog), helpId, QStringLiteral("ヘルプ"));
+  QObject::connect(row.close, &QPushButton::clicked, dialog,
+                   closeId == res::kIdOk ? &QDialog::accept : &QDialog::reject);
+  QObject::connect(row.help, &QPushButton::clicked, dialog, [&ui, helpTopic] { OpenHelp(ui, helpTopic); });
+  row.layout = new QHBoxLayout;
+  row.layout->addStretch(1);
+  row.layout->addWidget(row.send);
+  row.layout->addWidget(row.close);
+  row.layout->addWidget(row.help);
+  return row;
 }
 
 }  // namespace aq50::ui

@@ -43,22 +43,15 @@ NamesDialog::NamesDialog(device_settings::NamesSession& session, const device_se
   grid->addLayout(channelBox, 1, 0, 1, 2);
   device_->setMinimumWidth(260);
 
-  send_ = Named(new QPushButton(QStringLiteral("設定送信"), this), id::kSend, QStringLiteral("設定送信"));
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdCancel, QStringLiteral("閉じる"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdCancel, id::kHelp, res::kHelpDeviceNames);
+  send_ = row.send;
+  close_ = row.close;
   send_->setDefault(true);
   connect(send_, &QPushButton::clicked, this, &NamesDialog::Send);
-  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpDeviceNames); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(send_);
-  buttons->addWidget(close_);
-  buttons->addWidget(help);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(row.layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();
