@@ -12,28 +12,7 @@
 # and desktop are left alone.
 set -euo pipefail
 
-usage() { echo "usage: $0 [FOLDER]" >&2; exit 2; }
-fail() { echo "screenshot-device-settings.sh: $*" >&2; exit 1; }
-
-caller_dir=$(pwd)
-cd "$(dirname "$0")/.."
-root=$(pwd)
-
-out=""
-for arg in "$@"; do
-  case "$arg" in
-    -h|--help|-*) usage ;;
-    *) [ -z "$out" ] || usage; out=$arg ;;
-  esac
-done
-if [ -z "$out" ]; then
-  out="$root/docs"
-elif [ "${out#/}" = "$out" ]; then
-  out="$caller_dir/$out"
-fi
-
-build=${AQ50_BUILD_DIR:-build}
-[ "${build#/}" != "$build" ] || build="$root/$build"
+source "$(dirname "$0")/screenshot-start.sh" "[FOLDER]" docs "$@"
 aq50="$build/bin/Aq50"
 sim="$build/bin/aq50sim"
 [ -x "$aq50" ] || fail "the main program $aq50 does not exist yet; build the target Aq50 first"
