@@ -15,6 +15,7 @@ PACKAGES=(
   libcli11-dev
   bash-completion
   bsdutils
+  xvfb
   fonts-ipaexfont-gothic
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
 )

@@ -1,7 +1,10 @@
 // The adjustment dialog in the main window against the virtual logger:
 // opened for exactly one logger, the enable rules, Escape ignored, the focus
 // put where a message was about, the history list and the property pane
-// after a correction reached the logger.
+// after a correction reached the logger; then whole scenarios typed into the
+// dialog, each checked on the logger (coefficients, history block), in
+// "Adjustment.LOG" and in the property pane. The same cases run on a real X
+// server when one can be started, and under the offscreen platform.
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +21,8 @@
 #include "adjustment_commands.h"
 #include "adjustment_dialog.h"
 #include "ids.h"
+#include "logger_state.h"
+#include "program_state.h"
 #include "settings_store.h"
 #include "window_harness.h"
 
@@ -51,13 +57,56 @@ bool RunWithDialog(MainWindow& frame, const std::function<void(AdjustmentDialog*
   return seen;
 }
 
+namespace state = adjust::logger_state;
+using adjust::Field;
+using adjust::Tab;
+
+const QString kSendDone = QStringLiteral("送信が終了しました。");
+const QString kLoggerName = QStringLiteral("Lab-1");
+
+// Types a correction into a slot as a user does: ticks it, picks one or two
+// points, types the values, presses the send button.
+void TypeAndSend(AdjustmentDialog* d, int input, const QStringList& values) {
+  auto* flag = Control<QCheckBox>(d, id::kAdjustFlag[input]);
+  if (!flag->isChecked()) QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(4, flag->height() / 2));
+  auto* points = Control<QRadioButton>(d, values.size() == 4 ? id::kTwoPoints[input] : id::kOnePoint[input]);
+  QTest::mouseClick(points, Qt::LeftButton, {}, QPoint(4, points->height() / 2));
+  for (int k = 0; k < values.size(); ++k) {
+    QLineEdit* box = d->box(input, static_cast<Field>(k));
+    box->clear();
+    QTest::keyClicks(box, values[k]);
+  }
+  QTest::mouseClick(Control<QPushButton>(d, id::kSend), Qt::LeftButton);
+}
+
+void ShowTab(AdjustmentDialog* d, Tab tab) { Control<QTabWidget>(d, id::kTabs)->setCurrentIndex(static_cast<int>(tab)); }
+
+QStringList HistoryColumn(AdjustmentDialog* d, Tab tab, int column) {
+  auto* list = Control<QTreeWidget>(d, tab == Tab::Co2 ? id::kHistoryCo2 : id::kHistoryTempHumi);
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+  return out;
+}
+
+QString Line(test::SimLogger& sim, const QString& rest) {
+  return state::LogLine(state::AdjustTime(sim), kLoggerName, kIdA, rest);
+}
+
 }  // namespace
 
 class AdjustmentDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
+  void initTestCase() {
+    if (!qEnvironmentVariableIsEmpty("AQ50_TEST_ON_X")) QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  }
+
+  void init() {
+    QSettings(settings::kCompany, settings::kApplication).clear();
+    QFile::remove(state::LogPath());
+    SetTemperatureUnit(0);
+  }
 
   void opensForExactlyOneLogger() {
     Harness h;
@@ -118,6 +167,146 @@ class AdjustmentDialogTest : public QObject {
     QVERIFY(checked);
     QCOMPARE(h.Row(8), QStringLiteral("有り (y=  1x + 20)"));
     QVERIFY(QString::fromStdString(sim.Control("last 0x5B")).startsWith(QStringLiteral("ok ")));
+  }
+
+  // One point, two points on top of it, and a third composed on top of both:
+  // the confirmed formula is what the logger holds and the pane shows.
+  void co2CorrectionsComposeOnTheLoggerInTheLogAndInThePane() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
+    h.Start();
+    WireAdjustment(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    struct Step {
+      QStringList values;
+      QString confirmed;
+      int16_t slope, intercept;
+      QString logged;
+    };
+    const Step steps[] = {
+        {{"400", "450"}, " (y=  1x + 50)", 1000, 50, "CH:1, １点補正, 400-->450, C"},
+        {{"400", "410", "1000", "1030"}, " (y=  1.033x - 3)", 1033, 48, "CH:1, ２点補正, 400-->410, 1000-->1030, C"},
+        {{"500", "520"}, " (y=  1x + 20)", 1033, 68, "CH:1, １点補正, 500-->520, C"},
+    };
+    QByteArray log;
+    bool done = false;
+    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+      for (const Step& s : steps) {
+        h.ui.messages.clear();
+        TypeAndSend(d, 0, s.values);
+        QCOMPARE(h.ui.messages.size(), size_t(2));
+        QCOMPARE(h.ui.messages[0].text, QStringLiteral("CH:1 ") + s.confirmed +
+                                            QStringLiteral("\nという補正式になります。\n\n送信してよろしいですか？"));
+        QCOMPARE(h.ui.messages[1].text, kSendDone);
+        QCOMPARE(state::Coefficients(sim, 1), std::make_pair(s.slope, s.intercept));
+        log += text::ToShiftJis(Line(sim, s.logged));
+        QCOMPARE(state::LogBytes(), log);
+      }
+      QCOMPARE(state::History(sim, Tab::Co2).Count(), 3);
+      QCOMPARE(HistoryColumn(d, Tab::Co2, 4),
+               (QStringList{"400 --> 450", "400 --> 410 / 1000 --> 1030", "500 --> 520"}));
+      done = true;
+    }));
+    QVERIFY(done);
+    QCOMPARE(h.Row(8), QStringLiteral("有り (y=  1.033x + 68)"));
+  }
+
+  // With the PC in °F the values are typed and logged in °F and sent in °C
+  // as confirmed; the pane shows the formula the logger holds, in °C, with
+  // its note.
+  void temperatureInFahrenheit() {
+    SetTemperatureUnit(1);
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
+    h.Start();
+    WireAdjustment(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    bool done = false;
+    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+      ShowTab(d, Tab::Climate);
+      TypeAndSend(d, 2, {"32.0", "46.5"});
+      QCOMPARE(h.ui.messages.back().text, kSendDone);
+      QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(8056)));
+      QCOMPARE(state::Coefficients(sim, 3), std::make_pair(int16_t(1000), int16_t(0)));
+      const adjust::HistoryBlock block = state::History(sim, Tab::Climate);
+      QCOMPARE(block.Count(), 1);
+      QCOMPARE(block.records[0].raw, (std::array<int16_t, 4>{320, 465, 0, 0}));
+      QCOMPARE(block.records[0].unit, uint8_t(1));
+      QCOMPARE(state::LogBytes(), text::ToShiftJis(Line(sim, QStringLiteral("CH:2, １点補正, 32.0-->46.5, F"))));
+      done = true;
+    }));
+    QVERIFY(done);
+    QCOMPARE(h.Row(9), QStringLiteral("有り (y=  1x + 8.056) ﾟCに直して算出"));
+  }
+
+  // A correction beyond the limits is explained and nothing reaches the
+  // logger or the log.
+  void aCorrectionBeyondTheLimitsIsExplainedAndNotSent() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
+    h.Start();
+    WireAdjustment(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    bool done = false;
+    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+      sim.ControlOk("log clear");
+      TypeAndSend(d, 0, {"400", "3401"});
+      QCOMPARE(h.ui.messages.size(), size_t(1));
+      QVERIFY(h.ui.messages[0].text.contains(QStringLiteral("切片bは、-3000以上、3000以下になるように入力してください。")));
+      QVERIFY(!QString::fromStdString(sim.Control("log")).contains(QStringLiteral("5B:")));
+      done = true;
+    }));
+    QVERIFY(done);
+    QCOMPARE(state::Coefficients(sim, 1), std::make_pair(int16_t(1000), int16_t(0)));
+    QVERIFY(!QFile::exists(state::LogPath()));
+    QCOMPARE(h.Row(8), QStringLiteral("なし"));
+  }
+
+  // Five corrections: the list shows the four newest, the oldest gone; then
+  // a reset of the climate tab and a failed history write.
+  void historyListResetAndAFailedHistoryWrite() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
+    h.Start();
+    WireAdjustment(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    bool done = false;
+    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+      for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
+      QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
+      QCOMPARE(state::History(sim, Tab::Co2).Count(), 4);
+      QCOMPARE(state::LogBytes().count("\r\n"), qsizetype(5));
+
+      ShowTab(d, Tab::Climate);
+      TypeAndSend(d, 2, {"20.0", "21.5"});
+      QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(1500)));
+      h.ui.answers.push_back(MessageAnswer::Yes);
+      QTest::mouseClick(Control<QPushButton>(d, id::kReset), Qt::LeftButton);
+      QCOMPARE(h.ui.messages.back().text, kSendDone);
+      QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(0)));
+      QCOMPARE(state::History(sim, Tab::Climate).records[1].kind, uint8_t(3));
+      QCOMPARE(HistoryColumn(d, Tab::Climate, 3).last(), QStringLiteral("初期化しました"));
+      QVERIFY(text::FromShiftJis(state::LogBytes()).endsWith(Line(sim, QStringLiteral("CH:Temp/Humi, 初期化, C"))));
+
+      // The history write is refused: the coefficients went, the report says
+      // so, the log gets no line and the block stays as it was.
+      const QByteArray logBefore = state::LogBytes();
+      const auto blockBefore = state::History(sim, Tab::Co2).Bytes();
+      sim.ControlOk("fault kind=status,cmd=0x5D,count=0");
+      ShowTab(d, Tab::Co2);
+      h.ui.messages.clear();
+      TypeAndSend(d, 0, {"400", "430"});
+      QCOMPARE(h.ui.messages.size(), size_t(2));
+      QVERIFY2(h.ui.messages[1].text.contains(QStringLiteral("Serial No.:00A50001  Error Code:-8")),
+               qPrintable(h.ui.messages[1].text));
+      QCOMPARE(state::Coefficients(sim, 1), std::make_pair(int16_t(1000), int16_t(45)));
+      QVERIFY(state::History(sim, Tab::Co2).Bytes() == blockBefore);
+      QCOMPARE(state::LogBytes(), logBefore);
+      done = true;
+    }));
+    QVERIFY(done);
+    QCOMPARE(h.Row(8), QStringLiteral("有り (y=  1x + 45)"));
+    QCOMPARE(h.Row(9), QStringLiteral("なし"));
   }
 };
 

@@ -9,9 +9,8 @@
 #include <QStringList>
 
 #include "adjustment_session.h"
-#include "aq50/le_bytes.h"
+#include "logger_state.h"
 #include "aq50/reading_codes.h"
-#include "aq50/settings_table.h"
 #include "settings_fixture.h"
 #include "text_codec.h"
 #include "utilities.h"
@@ -51,37 +50,15 @@ class AdjustmentTest : public device_settings::SettingsTest {
     FindAndSelect({kIdA});
   }
 
-  static QString LogPath() { return QDir(DefaultDataFolder()).filePath(QStringLiteral("Adjustment.LOG")); }
-  static QByteArray LogBytes() {
-    QFile file(LogPath());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-  }
-  // The line the log holds for a record the logger keeps: its date in the
-  // stored style, then the fields after it.
+  static QString LogPath() { return logger_state::LogPath(); }
+  static QByteArray LogBytes() { return logger_state::LogBytes(); }
   static QString Line(uint32_t time, const QString& rest) {
-    return FormatDateTime(static_cast<qint64>(time)) + QStringLiteral(", AQ50-SIM, 10813441, ") + rest +
-           QStringLiteral("\r\n");
+    return logger_state::LogLine(time, QStringLiteral("AQ50-SIM"), kIdA, rest);
   }
 
-  QByteArray Table() { return QByteArray::fromHex(QByteArray::fromStdString(Words(sim_->Control("get table"))[0])); }
-  // Slope and intercept of channel 1-3 as the logger holds them.
-  std::pair<int16_t, int16_t> Coefficients(int channel) {
-    const QByteArray t = Table();
-    const bytes::LeReader in(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.constData()), size_t(t.size())));
-    const auto& ch = table::kChannel[static_cast<size_t>(channel - 1)];
-    return {in.I16(ch.slope), in.I16(ch.intercept)};
-  }
-  uint32_t AdjustTime() {
-    const QByteArray t = Table();
-    const bytes::LeReader in(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.constData()), size_t(t.size())));
-    return in.U32(table::kAdjustTime);
-  }
-  HistoryBlock History(Tab tab) {
-    const std::string hex = Words(sim_->Control(tab == Tab::Co2 ? "get history 1" : "get history 2"))[0];
-    const QByteArray b = QByteArray::fromHex(QByteArray::fromStdString(hex));
-    return HistoryBlock::Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size())));
-  }
+  std::pair<int16_t, int16_t> Coefficients(int channel) { return logger_state::Coefficients(*sim_, channel); }
+  uint32_t AdjustTime() { return logger_state::AdjustTime(*sim_); }
+  HistoryBlock History(Tab tab) { return logger_state::History(*sim_, tab); }
   bool Sent() {
     for (const std::string& c : Commands(*sim_)) {
       if (c == "5B" || c == "5D") return true;

@@ -1,5 +1,6 @@
 // The environment of a test process that builds windows: the offscreen
-// platform, and a home, settings store and runtime folder of its own, so the
+// platform (unless AQ50_TEST_ON_X says the test runs on an X server of its
+// own, see on-x-server.sh), and a home, settings store and runtime folder of its own, so the
 // tests neither see nor touch the user's files, and programs started from a
 // test find each other's windows in that runtime folder.
 #pragma once
@@ -16,7 +17,7 @@ namespace aq50::test {
 
 // Keep the result alive while the tests run; the folder goes with it.
 inline std::unique_ptr<TempDir> PrepareQtTestEnvironment() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("AQ50_TEST_ON_X")) qputenv("QT_QPA_PLATFORM", "offscreen");
   auto home = std::make_unique<TempDir>();
   const QString root = QString::fromStdString(home->path());
   QDir(root).mkpath("config");
