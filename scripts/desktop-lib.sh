@@ -43,6 +43,16 @@ pause() {
   wait $!
 }
 
+# sim_control SOCKET LINE: one line to a virtual logger's control socket; its
+# answer must be "ok".
+sim_control() {
+  perl -MIO::Socket::UNIX -e '
+    my $s = IO::Socket::UNIX->new(Peer => $ARGV[0]) or die "cannot reach $ARGV[0]: $!\n";
+    print $s "$ARGV[1]\n";
+    my $answer = <$s> // "";
+    exit($answer =~ /^ok/ ? 0 : 1);' "$1" "$2"
+}
+
 # Starts Xvfb on a free display (it writes the number to fd 3 once it accepts
 # connections) and sets $display.
 display_ready() { [ -n "$(head -n 1 "$work/display" 2>/dev/null)" ]; }

@@ -19,12 +19,28 @@ sim="$build/bin/aq50sim"
 bash scripts/install-desktop-deps.sh
 
 source scripts/desktop-lib.sh
-ports_ready() { [ -e "$work/ports/COM1" ]; }
+ports_ready() { [ -e "$work/ports/COM1" ] && [ -S "$work/ports/COM1.ctl" ]; }
 
 "$sim" --port-dir "$work/ports" --com 1 --id 00A50001 --name "Lab-1" \
   >"$work/sim1.log" 2>&1 &
 pids+=($!)
 wait_for 100 ports_ready || { cat "$work/sim1.log" >&2 || true; fail "the virtual logger did not register COM1"; }
+
+# A history the logger already holds, so the lists show rows. A block is four
+# 15-byte records (channel, kind, time, before-1, after-1, before-2, after-2,
+# unit), the two precise slopes as doubles and four zero bytes.
+history_block() {
+  perl -e '
+    my @r = map { [split /,/] } @ARGV;
+    my $b = "";
+    for my $i (0..3) { my $x = $r[$i] // [0,0,0,0,0,0,0,0]; $b .= pack("CCVs<4C", @$x[0..7]); }
+    print unpack("H*", $b . pack("d<d<", 1000, 1000) . ("\0" x 4)), "\n";' "$@"
+}
+now=$(date +%s)
+co2=$(history_block "1,1,$((now - 40 * 86400)),400,425,0,0,0" "1,1,$((now - 9 * 86400)),400,410,0,0,0")
+climate=$(history_block "2,2,$((now - 20 * 86400)),200,210,300,305,0" "3,1,$((now - 20 * 86400)),500,485,0,0,0")
+sim_control "$work/ports/COM1.ctl" "set history 1 $co2" || fail "the CO2 history could not be set"
+sim_control "$work/ports/COM1.ctl" "set history 2 $climate" || fail "the climate history could not be set"
 
 start_xvfb
 

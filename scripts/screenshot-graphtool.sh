@@ -72,15 +72,6 @@ bash scripts/install-desktop-deps.sh
 source scripts/desktop-lib.sh
 port_ready() { [ -e "$work/ports/COM1" ] && [ -S "$work/ports/COM1.ctl" ]; }
 
-# One line to the virtual logger's control socket; its answer must be "ok".
-sim_control() {
-  perl -MIO::Socket::UNIX -e '
-    my $s = IO::Socket::UNIX->new(Peer => $ARGV[0]) or die "cannot reach $ARGV[0]: $!\n";
-    print $s "$ARGV[1]\n";
-    my $answer = <$s> // "";
-    exit($answer =~ /^ok/ ? 0 : 1);' "$work/ports/COM1.ctl" "$1"
-}
-
 "$sim" --port-dir "$work/ports" --com 1 --name "Lab-1" --records 1440 --recording >"$work/sim.log" 2>&1 &
 pids+=($!)
 if ! wait_for 100 port_ready; then
@@ -91,9 +82,9 @@ fi
 # Warning limits, as the logger's settings table holds them (little-endian
 # codes, lower then upper): CO2 none / 1500 ppm, temperature 16.0 / 26.0 °C,
 # humidity none / 60.0 %RH.
-sim_control "set table 18 00F0DC05" || fail "the CO2 limits could not be set"
-sim_control "set table 23 8804EC04" || fail "the temperature limits could not be set"
-sim_control "set table 28 EEEE4006" || fail "the humidity limits could not be set"
+sim_control "$work/ports/COM1.ctl" "set table 18 00F0DC05" || fail "the CO2 limits could not be set"
+sim_control "$work/ports/COM1.ctl" "set table 23 8804EC04" || fail "the temperature limits could not be set"
+sim_control "$work/ports/COM1.ctl" "set table 28 EEEE4006" || fail "the humidity limits could not be set"
 
 AQ50_BRIDGE_ID=ffff:fffe "$ctl" download --out-dir "$work/data" --port-dir "$work/ports" >"$work/download.log" 2>&1 ||
   { cat "$work/download.log" >&2; fail "the download failed"; }

@@ -418,7 +418,18 @@ std::string Simulator::ControlSet(const std::string& line) {
     model_.pressure = PressureToWords(static_cast<int>(*v));
     return "ok";
   }
-  return "err set name|current|battery|table|autocal|pressure";
+  if (what == "history") {
+    std::string hex;
+    const std::string which = FirstWord(rest, &hex);
+    const auto bytes = ParseHex(hex);
+    if ((which != "1" && which != "2") || !bytes || bytes->size() != wire::kHistoryBlockSize) {
+      return "err set history 1|2 HEXBYTES (80 bytes)";
+    }
+    PutBytes(which == "1" ? std::span<uint8_t>(model_.historyCh1) : std::span<uint8_t>(model_.historyCh2Ch3), 0,
+             *bytes);
+    return "ok";
+  }
+  return "err set name|current|battery|table|autocal|pressure|history";
 }
 
 std::string Simulator::ControlGet(const std::string& what) {

@@ -102,6 +102,32 @@ TEST_F(AdjustmentTest, Co2OnePointReachesTheLoggerTheHistoryTheEntryAndTheLog) {
   EXPECT_EQ(LogBytes(), text::ToShiftJis(Line(time, QStringLiteral("CH:1, １点補正, 400-->420, C"))));
 }
 
+TEST_F(AdjustmentTest, AHistoryTheLoggerAlreadyHoldsIsListedAndKeptBeneathTheNextRecord) {
+  HistoryBlock held;
+  held.records[0] = HistoryRecord{1, 2, 1700000000, {400, 410, 1000, 1030}, 0};
+  held.slopes = {1033.0, 1000.0};
+  const auto heldBytes = held.Bytes();
+  sim_->ControlOk("set history 1 " + QByteArray(reinterpret_cast<const char*>(heldBytes.data()), heldBytes.size())
+                                         .toHex()
+                                         .toStdString());
+  EXPECT_EQ(sim_->Control("set history 3 00").rfind("err", 0), 0u);
+
+  AdjustmentSession session(access_, list_, kIdA, false);
+  session.Open();
+  const auto rows = session.historyRows(Tab::Co2);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].values.toStdString(), "400 --> 410 / 1000 --> 1030");
+
+  session.Send(Tab::Co2, Co2(One("500", "520")));
+  const HistoryBlock now = History(Tab::Co2);
+  ASSERT_EQ(now.Count(), 2);
+  EXPECT_EQ(now.records[0], held.records[0]);
+  // The history's precise slope disagrees with the slope the logger holds
+  // (1000): the logger's own wins, and one point keeps it.
+  EXPECT_DOUBLE_EQ(now.slopes[0], 1000.0);
+  EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(20)));
+}
+
 TEST_F(AdjustmentTest, CorrectionsComposeOnTopOfWhatTheLoggerHolds) {
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();
