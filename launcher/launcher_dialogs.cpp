@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "icons.h"
+#include "about_box.h"
 #include "ids.h"
 
 namespace aq50::launcher {
@@ -75,29 +75,11 @@ void LauncherSettingsDialog::accept() {
 QString LauncherAboutDialog::VersionLine() { return "常駐部 Version 1.03"; }
 
 LauncherAboutDialog::LauncherAboutDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("バージョン情報");
-  setProperty("aq50DialogId", res::launcher::kDlgAbout);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(ui::AppIcon().pixmap(48, 48));
-  icon->setAccessibleName("Tavlo for Windows");
   auto* product = new QLabel("Tavlo for Windows", this);
   product->setObjectName("product");
   auto* version = new QLabel(VersionLine(), this);
   version->setObjectName("versionLine");
-  auto* ok = MakeButton("OK", "ok", this);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* texts = new QVBoxLayout;
-  texts->addWidget(product);
-  texts->addWidget(version);
-  auto* row = new QHBoxLayout;
-  row->addWidget(icon, 0, Qt::AlignTop);
-  row->addLayout(texts, 1);
-  row->addWidget(ok, 0, Qt::AlignTop);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(row);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  ui::FillAboutBox(*this, res::launcher::kDlgAbout, {product, version}, "Tavlo for Windows");
 }
 
 }  // namespace aq50::launcher

@@ -88,6 +88,15 @@ QStringList HistoryColumn(AdjustmentDialog* d, Tab tab, int column) {
   return out;
 }
 
+// The main window with "Lab-1" listed and the adjustment command wired.
+test::SimLogger& StartWithOneLogger(Harness& h) {
+  test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
+  h.Start();
+  WireAdjustment(*h.frame);
+  for (int waited = 0; h.Listed() != 1 && waited < kPollWaitMs; waited += 50) QTest::qWait(50);
+  return sim;
+}
+
 QString Line(test::SimLogger& sim, const QString& rest) {
   return state::LogLine(state::AdjustTime(sim), kLoggerName, kIdA, rest);
 }
@@ -173,10 +182,7 @@ class AdjustmentDialogTest : public QObject {
   // the confirmed formula is what the logger holds and the pane shows.
   void co2CorrectionsComposeOnTheLoggerInTheLogAndInThePane() {
     Harness h;
-    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
-    h.Start();
-    WireAdjustment(*h.frame);
-    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    test::SimLogger& sim = StartWithOneLogger(h);
     struct Step {
       QStringList values;
       QString confirmed;
@@ -189,6 +195,7 @@ class AdjustmentDialogTest : public QObject {
         {{"500", "520"}, " (y=  1x + 20)", 1033, 68, "CH:1, １点補正, 500-->520, C"},
     };
     QByteArray log;
+    QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
       for (const Step& s : steps) {
@@ -217,10 +224,8 @@ class AdjustmentDialogTest : public QObject {
   void temperatureInFahrenheit() {
     SetTemperatureUnit(1);
     Harness h;
-    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
-    h.Start();
-    WireAdjustment(*h.frame);
-    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    test::SimLogger& sim = StartWithOneLogger(h);
+    QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
       ShowTab(d, Tab::Climate);
@@ -243,10 +248,8 @@ class AdjustmentDialogTest : public QObject {
   // logger or the log.
   void aCorrectionBeyondTheLimitsIsExplainedAndNotSent() {
     Harness h;
-    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
-    h.Start();
-    WireAdjustment(*h.frame);
-    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    test::SimLogger& sim = StartWithOneLogger(h);
+    QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
       sim.ControlOk("log clear");
@@ -266,10 +269,8 @@ class AdjustmentDialogTest : public QObject {
   // a reset of the climate tab and a failed history write.
   void historyListResetAndAFailedHistoryWrite() {
     Harness h;
-    test::SimLogger& sim = h.Plug(kIdA, 1, kLoggerName.toStdString());
-    h.Start();
-    WireAdjustment(*h.frame);
-    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    test::SimLogger& sim = StartWithOneLogger(h);
+    QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});

@@ -7,22 +7,6 @@
 #include "program_state.h"
 
 namespace aq50::ui {
-namespace {
-
-// The poll stays off while the dialog talks to the logger.
-class PollPause {
- public:
-  explicit PollPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
-  ~PollPause() { view_.ResumePolling(); }
-  PollPause(const PollPause&) = delete;
-  PollPause& operator=(const PollPause&) = delete;
-
- private:
-  MainView& view_;
-};
-
-}  // namespace
-
 void OpenAdjustmentDialog(MainWindow& frame) {
   MainView* view = frame.view();
   if (view->downloadSession().IsRunning()) return;
@@ -35,7 +19,7 @@ void OpenAdjustmentDialog(MainWindow& frame) {
       break;
     }
   }
-  PollPause pause(*view);
+  PollingPause pause(*view);
   adjust::AdjustmentSession session(view->access(), view->deviceList(), serial, TemperatureUnit() != 0);
   session.Open();
   AdjustmentDialog dialog(session, frame.ui(), &frame);

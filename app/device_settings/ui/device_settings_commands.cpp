@@ -11,18 +11,6 @@
 namespace aq50::ui {
 namespace {
 
-// The poll stays off while a dialog that talks to loggers is open.
-class PollPause {
- public:
-  explicit PollPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
-  ~PollPause() { view_.ResumePolling(); }
-  PollPause(const PollPause&) = delete;
-  PollPause& operator=(const PollPause&) = delete;
-
- private:
-  MainView& view_;
-};
-
 // The selected loggers when the command may go on; nothing after the rule's
 // message (or while a download runs).
 std::optional<Selection> Select(MainWindow& frame, commands::SelectionRule rule) {
@@ -53,7 +41,7 @@ void OpenNamesDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOneConfirm);
   if (!selection) return;
   MainView& view = *frame.view();
-  PollPause pause(view);
+  PollingPause pause(view);
   device_settings::NamesSession session(view.access(), view.deviceList(), selection->count);
   NamesDialog dialog(session, device_settings::StartNames(view.deviceList(), selection->count), frame.ui(), &frame);
   dialog.exec();
@@ -64,7 +52,7 @@ void OpenLcdDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOne);
   if (!selection) return;
   MainView& view = *frame.view();
-  PollPause pause(view);
+  PollingPause pause(view);
   device_settings::LcdSession session(view.access(), view.deviceList(), selection->firstIndex, selection->count);
   LcdDialog dialog(session, frame.ui(), &frame);
   dialog.exec();
@@ -75,7 +63,7 @@ void OpenAutoCalibrationDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
   if (!selection) return;
   MainView& view = *frame.view();
-  PollPause pause(view);
+  PollingPause pause(view);
   device_settings::AutoCalibrationSession session(view.access(), FirstSelected(view.deviceList()));
   session.Open();
   AutoCalibrationDialog dialog(session, session.startOn(), frame.ui(), &frame);
@@ -86,7 +74,7 @@ void OpenAirPressureDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
   if (!selection) return;
   MainView& view = *frame.view();
-  PollPause pause(view);
+  PollingPause pause(view);
   device_settings::AirPressureSession session(view.access(), FirstSelected(view.deviceList()));
   const std::optional<int32_t> start = session.Open();
   AirPressureDialog dialog(session, start, frame.ui(), &frame);

@@ -138,4 +138,17 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   bool started_ = false;
 };
 
+// The poll stays off while the object lives: around a dialog that talks to
+// loggers.
+class PollingPause {
+ public:
+  explicit PollingPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
+  ~PollingPause() { view_.ResumePolling(); }
+  PollingPause(const PollingPause&) = delete;
+  PollingPause& operator=(const PollingPause&) = delete;
+
+ private:
+  MainView& view_;
+};
+
 }  // namespace aq50::ui
