@@ -355,7 +355,7 @@ TEST_F(CliMonitor, EveryFormatCarriesTheReadingWithTheNameIntact) {
       }
       // The textfile of the last round: accepted by Prometheus's own checker,
       // with the values present and the name's label escaped.
-      EXPECT_EQ(PromtoolComplaint(textfile()), QString());
+      EXPECT_EQ(PromtoolComplaint(textfile()).toStdString(), "");
       const auto samples = Samples(ReadText(textfile()));
       const auto value = [&](const char* metric) -> std::optional<double> {
         const auto it = samples.find(Series(metric));
@@ -406,7 +406,7 @@ TEST_F(CliMonitor, AnUnpluggedLoggerMakesStaleRounds) {
   }
   for (const QString& line : lines.mid(0, lines.size() - 3)) EXPECT_FALSE(FromJson(line).stale) << line.toStdString();
 
-  EXPECT_EQ(PromtoolComplaint(textfile()), QString());
+  EXPECT_EQ(PromtoolComplaint(textfile()).toStdString(), "");
   const auto samples = Samples(ReadText(textfile()));
   EXPECT_EQ(samples.count(Series("aq50_co2_ppm")), 0u);
   EXPECT_EQ(samples.count(Series("aq50_temperature_celsius")), 0u);
@@ -430,8 +430,9 @@ TEST_F(CliMonitor, TheTextfileIsNeverSeenHalfWritten) {
         EXPECT_FALSE(entry.endsWith(QLatin1String(".prom"))) << entry.toStdString();
       }
     }
+    // Once there, the file is always whole: never missing, never empty.
     const QString text = ReadText(textfile());
-    if (!text.isEmpty()) {
+    if (reads > 0 || !text.isEmpty()) {
       ++reads;
       contents.insert(text);
       const auto samples = Samples(text);
