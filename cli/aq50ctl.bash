@@ -56,7 +56,7 @@ _aq50ctl() {
     info) options="--json" ;;
     download) options="--all --hours --out-dir --out -o --output --force --csv" ;;
     export) options="-o --output --out-dir --force --csv" ;;
-    monitor) options="--interval --count" ;;
+    monitor) options="--interval --count --format --textfile" ;;
     start) options="--all --interval --endless --one-time --power-saving --at --names" ;;
     stop) options="--all" ;;
     set) options="--all --name --channel-names --lcd-unit --lcd-show --lock --pressure --altitude" ;;

@@ -2,12 +2,13 @@
 #include <chrono>
 
 #include "KvAq50Com.h"
-#include "aq50/reading_codes.h"
 #include "commands.h"
 #include "csv_export.h"
 #include "interrupt.h"
+#include "monitor_output.h"
 #include "output.h"
 #include "reading_codes.h"
+#include "settings_text.h"
 #include "wait.h"
 
 namespace aq50::cli {
@@ -33,13 +34,15 @@ std::optional<QString> Tenths(std::optional<int32_t> tenths) {
 
 }  // namespace
 
-QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity) {
-  const std::optional<int32_t> ppm = reading::Co2Reading(co2);
+QString ReadingLine(const LiveReading& reading) {
   return QStringLiteral("%1  CO2 %2 ppm  %3 °C  %4 %RH\n")
-      .arg(datafile::IsoLocalTime(time),
-           Cell(ppm ? std::optional<QString>(QString::number(*ppm)) : std::nullopt, kCo2Width),
-           Cell(Tenths(reading::TemperatureTenths(temperature)), kTenthsWidth),
-           Cell(Tenths(reading::HumidityTenths(humidity)), kTenthsWidth));
+      .arg(datafile::IsoLocalTime(reading.time),
+           Cell(reading.co2Ppm ? std::optional<QString>(QString::number(*reading.co2Ppm)) : std::nullopt, kCo2Width),
+           Cell(Tenths(reading.temperatureTenths), kTenthsWidth), Cell(Tenths(reading.humidityTenths), kTenthsWidth));
+}
+
+QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity) {
+  return ReadingLine(ReadingFromCodes(0, QString(), time, co2, temperature, humidity));
 }
 
 int RunMonitor(Session& session, const MonitorOptions& options) {
@@ -48,13 +51,17 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
   int status = kExitOk;
   const auto chosen = session.Choose(options.ids, false, status);
   if (!chosen) return status;
-  const uint32_t id = session.list()[chosen->front()].serial;
+  const DeviceEntry& entry = session.list()[chosen->front()];
+  const uint32_t id = entry.serial;
+  const QString name = Printable(entry.DeviceNameText());
   device::DeviceAccess& access = session.access();
 
   const InterruptGuard interrupt;
+  PrintOut(MonitorHeader(options.format));
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.interval));
   const Clock::time_point first = Clock::now();
   int failuresInARow = 0;
+  std::optional<int64_t> lastAnswered;
   for (int64_t n = 0; options.count == 0 || n < options.count; ++n) {
     // Readings keep to a fixed grid, so a slow answer does not shift the next.
     const Clock::time_point due = first + period * n;
@@ -67,6 +74,19 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
     uint16_t humidity = 0;
     const int32_t rc = access.GetCurrent(id, &co2, &temperature, &humidity);
     access.lock().Release();
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    const LiveReading reading = rc == KVAQ50_OK ? ReadingFromCodes(id, name, now, co2, temperature, humidity)
+                                                : StaleReading(id, name, now);
+    if (!reading.stale) lastAnswered = now;
+    PrintOut(MonitorLine(options.format, reading));
+    if (!options.textfile.empty()) {
+      QString error;
+      const QString path = QString::fromStdString(options.textfile);
+      if (!ReplaceTextfile(path, PrometheusTextfile(reading, lastAnswered), &error)) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(path, error));
+        return kExitFailure;
+      }
+    }
     if (rc != KVAQ50_OK) {
       PrintLoggerError(id, rc);
       status = kExitFailure;
@@ -77,7 +97,6 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
       continue;
     }
     failuresInARow = 0;
-    PrintOut(ReadingLine(QDateTime::currentSecsSinceEpoch(), co2, temperature, humidity));
   }
   return status;
 }

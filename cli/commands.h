@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_output.h"
 #include "session.h"
 
 namespace aq50::cli {
@@ -47,12 +48,15 @@ struct MonitorOptions {
   std::vector<std::string> ids;  // at most one
   double interval = 2.0;         // seconds between readings
   int count = 0;                 // 0: until interrupted
+  MonitorFormat format = MonitorFormat::kText;
+  std::string textfile;  // --textfile: the node_exporter textfile rewritten every round
 };
 // monitor [ID]: live readings, one line each.
 int RunMonitor(Session& session, const MonitorOptions& options);
 // One line of the monitor: "<time>  CO2  812 ppm   22.4 °C   41.0 %RH", with
 // "-" for a code that carries no value.
 QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity);
+QString ReadingLine(const LiveReading& reading);
 
 struct StartOptions {
   std::vector<std::string> ids;

@@ -72,7 +72,19 @@ CSV goes to stdout, or to -o FILE.)";
 const char kMonitorFooter[] = R"(Prints the logger's live readings, one line each:
   2026-12-15T14:03:00+09:00  CO2   812 ppm   22.4 °C   41.0 %RH
 with "-" where the logger has no value. Runs until Ctrl-C, or --count
-readings. Three failed readings in a row end it with status 1.)";
+readings. Three failed readings in a row end it with status 1.
+
+--format csv|json|influx prints the same for monitoring systems, each line
+flushed at once, with the logger's ID and name, the time (ISO 8601 and
+seconds since 1970) and a stale flag: a round the logger did not answer is
+stale and has no values. csv: a header line, then
+  id,name,time,epoch,co2_ppm,temperature_c,humidity_rh,stale
+json: one object a line with those keys, null for a value absent.
+influx: InfluxDB line protocol (measurement aq50, tags id and name).
+--textfile FILE rewrites FILE (whole, through a temporary beside it) every
+round in the node_exporter textfile format: aq50_co2_ppm,
+aq50_temperature_celsius, aq50_humidity_percent,
+aq50_reading_timestamp_seconds and aq50_up. See docs/monitoring.md.)";
 
 // A number option's check, with a message that says what is wrong: not a
 // number at all, or outside its range. Whole: no fraction allowed.
@@ -238,6 +250,12 @@ int main(int argc, char** argv) {
   monitorCommand->add_option("--count", monitor.count, "Stop after N readings (default: run until Ctrl-C)")
       ->check(NumberIn<int>(0, std::numeric_limits<int>::max(), "a whole number"))
       ->type_name("N");
+  std::string monitorFormat = "text";
+  monitorCommand->add_option("--format", monitorFormat, "Line format (default text)")
+      ->check(CLI::IsMember({"text", "csv", "json", "influx"}).description(""))
+      ->type_name("text|csv|json|influx");
+  monitorCommand->add_option("--textfile", monitor.textfile, "Also keep FILE as a node_exporter textfile")
+      ->type_name("FILE");
   monitorCommand->footer(kMonitorFooter);
 
   StartOptions start;
@@ -322,6 +340,7 @@ int main(int argc, char** argv) {
     if (*setCommand) return RunSet(session, setOptions);
     if (*autocalCommand) return RunAutocal(session, autocalOptions);
     monitor.ids = OneOrNone(monitorId);
+    monitor.format = ParseMonitorFormat(monitorFormat).value_or(MonitorFormat::kText);
     return RunMonitor(session, monitor);
   };
   return WithOutputChecked(run());

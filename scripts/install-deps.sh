@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb
   fonts-ipaexfont-gothic
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
+  prometheus  # promtool, which checks the textfile of aq50ctl monitor
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
