@@ -21,5 +21,27 @@ PACKAGES=(
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
 )
 export DEBIAN_FRONTEND=noninteractive
+# promtool comes only with Debian's prometheus package, whose server would be
+# enabled and started on installation. Where the package is new, it comes in
+# with services held back (policy-rc.d) and its server left disabled, so the
+# machine gets the tool and no listening server.
+new_prometheus=false
+if ! dpkg-query -W -f='${Status}' prometheus 2>/dev/null | grep -q "install ok installed"; then
+  new_prometheus=true
+fi
+held_back=false
+if $new_prometheus && [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+  $SUDO chmod 755 /usr/sbin/policy-rc.d
+  held_back=true
+  trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}"
+if $held_back; then
+  $SUDO rm -f /usr/sbin/policy-rc.d
+  trap - EXIT
+fi
+if $new_prometheus && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now prometheus >/dev/null 2>&1 || true
+fi
