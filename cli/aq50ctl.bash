@@ -1,11 +1,11 @@
 # bash completion for aq50ctl: its commands, each command's options, data
-# files for export, folders for --out-dir and --port-dir, and the IDs and
+# files for export, folders for --out-dir, --dir and --port-dir, and the IDs and
 # ports of the connected loggers where a logger is named.
 _aq50ctl() {
   local cur prev command word i
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="list info download export monitor start stop set autocal"
+  local commands="list info download export monitor start stop set autocal archive"
   local global="-h --help --version --port-dir -v --verbose -q --quiet --no-progress"
 
   command=
@@ -28,7 +28,7 @@ _aq50ctl() {
       COMPREPLY=($(compgen -W "on off" -- "$cur"))
       return
       ;;
-    --port-dir | --out-dir | --out)
+    --port-dir | --out-dir | --out | --dir)
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
@@ -61,13 +61,14 @@ _aq50ctl() {
     stop) options="--all" ;;
     set) options="--all --name --channel-names --lcd-unit --lcd-show --lock --pressure --altitude" ;;
     autocal) options="--yes" ;;
+    archive) options="--all --dir" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-h --help $options $global" -- "$cur"))
   elif [[ $command == export ]]; then
     COMPREPLY=($(compgen -f -X '!*.thc' -- "$cur") $(compgen -d -- "$cur"))
   elif [[ $command == info || $command == download || $command == monitor || $command == start ||
-    $command == stop || $command == set || $command == autocal ]]; then
+    $command == stop || $command == set || $command == autocal || $command == archive ]]; then
     # The loggers connected now: their IDs and ports, from the list.
     local loggers
     loggers=$(aq50ctl list --json 2>/dev/null | sed -n 's/.*"\(id\|port\)": "\([^"]*\)".*/\2/p')

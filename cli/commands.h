@@ -35,6 +35,15 @@ struct DownloadOptions {
 // download [ID...|--all]: one data file per logger through the download run.
 int RunDownloadCommand(Session& session, const DownloadOptions& options);
 
+struct ArchiveOptions {
+  std::vector<std::string> ids;
+  bool all = false;
+  std::string dir;  // the archive folder: one folder per logger ID in it
+};
+// archive [ID...|--all] --dir DIR: each logger downloaded and merged into its
+// archive of segment files.
+int RunArchive(Session& session, const ArchiveOptions& options);
+
 struct ExportOptions {
   std::vector<std::string> files;
   std::string output;  // -o: the CSV file of the one data file, or "-" for stdout

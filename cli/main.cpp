@@ -59,6 +59,17 @@ file, and -o - writes its CSV to stdout instead. A file that exists is
 replaced only with --force. A logger that holds no data is noted and writes
 no file. Ctrl-C cancels the transfer; no half file is left.)";
 
+const char kArchiveFooter[] = R"(Downloads each logger and merges its records into its archive in DIR:
+a folder named after the logger's ID, holding one data file (.thc) per
+segment, ID_STARTZ_INTERVALs.thc. Run it as often as you like (a timer):
+records already archived are not added again, and new ones are appended to
+the segment they continue. A restarted recording, a new interval, or records
+the logger overwrote before they were fetched begin a new segment, so a gap
+stays a gap; where a download differs from what the archive holds, it is kept
+as a segment of its own and nothing archived is replaced. Each file is
+replaced whole (written, synced, renamed): an interrupted run leaves the
+archive as it was. Prints each segment written and its new records.)";
+
 const char kExportFooter[] = R"(Writes each data file as CSV:
   time,co2_ppm,temperature_c,humidity_rh
   2026-12-15T14:03:00+09:00,812,22.4,41.0
@@ -303,6 +314,15 @@ int main(int argc, char** argv) {
   autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead: the recording restarts and its records are erased");
   autocalCommand->footer(kAutocalFooter);
 
+  ArchiveOptions archive;
+  CLI::App* archiveCommand = cli.add_subcommand("archive", "Download and merge into an archive per logger");
+  archiveCommand->add_option("LOGGER", archive.ids, kLoggersHelp)->type_name("");
+  archiveCommand->add_flag("--all", archive.all, "Every connected logger");
+  archiveCommand->add_option("--dir", archive.dir, "The archive folder (made when missing)")
+      ->required()
+      ->type_name("DIR");
+  archiveCommand->footer(kArchiveFooter);
+
   const std::string typed = TypedCommand(argc, argv);
   std::string known;
   bool isCommand = false;
@@ -334,6 +354,7 @@ int main(int argc, char** argv) {
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
     if (*downloadCommand) return RunDownloadCommand(session, download);
+    if (*archiveCommand) return RunArchive(session, archive);
     start.namesGiven = namesOption->count() > 0;
     if (*startCommand) return RunStartCommand(session, start);
     if (*stopCommand) return RunStopCommand(session, stop);

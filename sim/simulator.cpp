@@ -16,6 +16,9 @@ namespace aq50sim {
 
 namespace {
 
+// One year: the most the control channel moves the clock in one step.
+constexpr uint64_t kMaxAdvanceSeconds = 365ULL * 24 * 3600;
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
@@ -329,6 +332,14 @@ std::string Simulator::Control(const std::string& line) {
     }
     if (host_.plugged()) return "err plugged already";
     return Plug(com, &error) ? "ok" : "err " + error;
+  }
+  if (cmd == "advance") {
+    // The logger's clock jumps ahead; the records that fall due are taken.
+    const auto seconds = ParseNumber(rest);
+    if (!seconds || *seconds > kMaxAdvanceSeconds) return "err advance 0-31536000";
+    epochStart_ += static_cast<double>(*seconds);
+    model_.Advance(DeviceNow());
+    return "ok " + std::to_string(static_cast<int64_t>(std::floor(DeviceNow())));
   }
   if (cmd == "records") {
     const auto n = ParseNumber(rest);

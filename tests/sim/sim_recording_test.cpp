@@ -115,5 +115,21 @@ TEST_F(SimRecording, ReservedStartWaitsForItsTime) {
   EXPECT_EQ(Le64(TransferHeader(0), 2), Le64(Table(), 2)) << "the header carries the reserved start time";
 }
 
+TEST_F(SimRecording, AdvanceMovesTheClockAndTakesTheRecordsOnTheWay) {
+  StartFast(0.0001, 0, {"--interval", "60"});
+  sim->ControlOk("set current 777 1200 1500");
+  sim->ControlOk("recording on");
+  ASSERT_EQ(RecordCount(), 1);
+  const int64_t before = ControlNumber("get clock");
+  sim->ControlOk("advance 600");
+  EXPECT_GE(ControlNumber("get clock"), before + 600);
+  EXPECT_EQ(RecordCount(), 11);
+  EXPECT_EQ(Le16(TransferHeader(0), 56), 11);
+  for (const char* wrong : {"advance", "advance x", "advance -5", "advance 31536001"}) {
+    EXPECT_EQ(sim->Control(wrong).rfind("err", 0), 0u) << wrong;
+  }
+  EXPECT_EQ(RecordCount(), 11);
+}
+
 }  // namespace
 }  // namespace aq50::test
