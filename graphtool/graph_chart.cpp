@@ -56,7 +56,7 @@ QString ValueText(Quantity quantity, double value, const QString& unit) {
 }
 
 QString TimeText(double ms) {
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  return QDateTime::fromMSecsSinceEpoch(ShownMs(ms)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
 // The point of a run nearest in time; runs are in time order.
@@ -127,8 +127,8 @@ void GraphChart::Rebuild(const GraphModel& model) {
   if (fitTime_ && model.files().size() == 1) {
     const GraphFile& only = model.files().front();
     title += QStringLiteral("    %1 – %2  (%3 件)")
-                 .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
-                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
+                 .arg(QDateTime::fromMSecsSinceEpoch(ShownMs(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
+                      QDateTime::fromMSecsSinceEpoch(ShownMs(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
                  .arg(only.channels.front().recordCount);
   }
   setTitle(title);
