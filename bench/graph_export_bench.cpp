@@ -4,6 +4,10 @@
 // runs several times; the medians are compared. The last line is the ratio
 // GraphTool / gnuplot (goal: 1.0 or less).
 //
+// Before it, `GraphTool --export-csv` of 100,000 and of 1,000,000 records:
+// the time per record of the larger over that of the smaller, which stays
+// near 1.0 while the export grows linearly with the file.
+//
 // Run: build/bin/graph_export_bench [--rounds N] [--keep]
 // (--keep leaves the data file, the CSV and the pictures in place and names
 // their folder.)
@@ -15,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,7 @@
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "fixture.h"
+#include "forged_file.h"
 
 namespace {
 
@@ -30,6 +36,8 @@ constexpr int kRecords = 8000;
 constexpr int kWidth = 1200;  // GraphTool's export size
 constexpr int kHeight = 700;
 constexpr int kTimeoutMs = 120000;
+constexpr size_t kSmallExport = 100000;
+constexpr size_t kLargeExport = 1000000;
 
 // One run of the program; its wall time in microseconds, or -1 on failure.
 qint64 TimeRun(const QString& program, const QStringList& args, const QString& output) {
@@ -116,6 +124,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   scriptFile.close();
+
+  // The CSV export of large files (more than a logger holds, so written
+  // straight from the layout): one run of each size after a warm-up.
+  const QString csvOut = dir.filePath(QStringLiteral("large.csv"));
+  std::array<qint64, 2> exportTimes{};
+  const std::array<size_t, 2> sizes = {kSmallExport, kLargeExport};
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const QString large = dir.filePath(QStringLiteral("records-%1.thc").arg(sizes[k]));
+    QFile file(large);
+    const QByteArray bytes = aq50::datafile::test::ForgedFile(aq50::datafile::test::PlainFile(sizes[k]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+      std::fprintf(stderr, "graph_export_bench: cannot write %s\n", qPrintable(large));
+      return 1;
+    }
+    file.close();
+    const QStringList args = {QStringLiteral("--export-csv"), csvOut, large};
+    if (k == 0) TimeRun(QStringLiteral(GRAPHTOOL_PATH), args, csvOut);
+    exportTimes[k] = TimeRun(QStringLiteral(GRAPHTOOL_PATH), args, csvOut);
+    if (exportTimes[k] < 0) {
+      std::fprintf(stderr, "graph_export_bench: the CSV export failed\n");
+      return 1;
+    }
+    std::printf("GraphTool --export-csv, %zu records: %.1f ms\n", sizes[k], static_cast<double>(exportTimes[k]) / 1000.0);
+  }
+  std::printf("CSV export time per record, %zu over %zu records: %.2f\n", kLargeExport, kSmallExport,
+              (static_cast<double>(exportTimes[1]) / kLargeExport) / (static_cast<double>(exportTimes[0]) / kSmallExport));
 
   const QStringList graphArgs = {QStringLiteral("--export-png"), graphPng, data};
   const QStringList gnuplotArgs = {script};
