@@ -8,6 +8,7 @@
 
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
+#include "channel_check.h"
 #include "reading_codes.h"
 #include "save_file.h"
 
@@ -59,6 +60,7 @@ std::optional<QString> CellText(Column column, uint16_t code) {
 
 QString IsoLocalTime(int64_t utcSeconds) {
   const QDateTime local = QDateTime::fromSecsSinceEpoch(utcSeconds);
+  if (!local.isValid()) return {};
   const int offset = local.offsetFromUtc();
   const int magnitude = std::abs(offset);
   return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
@@ -83,12 +85,27 @@ bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
     if (error) *error = QStringLiteral("the file holds no CO2, temperature or humidity channel");
     return false;
   }
+  for (const DataChannel* channel : channels) {
+    if (channel == nullptr) continue;
+    if (const QString problem = ChannelProblem(*channel); !problem.isEmpty()) {
+      if (error) *error = QStringLiteral("a channel cannot be exported: %1").arg(problem);
+      return false;
+    }
+  }
 
   csv.clear();
   csv.reserve(static_cast<qsizetype>((rows + 1) * 48));
   csv.append(kCsvHeader).append('\n');
   for (size_t i = 0; i < rows; ++i) {
-    csv.append(IsoLocalTime(clock->RecordTimeUtc(i)).toLatin1());
+    const QString time = IsoLocalTime(clock->RecordTimeUtc(i));
+    // A moment this computer's calendar cannot show is an error of the
+    // file, never a row without its time.
+    if (time.isEmpty()) {
+      if (error) *error = QStringLiteral("record %1 has a time that cannot be shown").arg(i + 1);
+      csv.clear();
+      return false;
+    }
+    csv.append(time.toLatin1());
     for (int c = 0; c < kColumns; ++c) {
       csv.append(',');
       const DataChannel* channel = channels[static_cast<size_t>(c)];

@@ -21,12 +21,14 @@ namespace aq50::datafile {
 
 inline constexpr char kCsvHeader[] = "time,co2_ppm,temperature_c,humidity_rh";
 
-// A moment as local time with its UTC offset: "2026-12-15T14:03:00+09:00".
+// A moment as local time with its UTC offset: "2026-12-15T14:03:00+09:00";
+// empty for a moment the calendar cannot show.
 QString IsoLocalTime(int64_t utcSeconds);
 
 // The CSV of a data file. Each column takes the channel of its kind, or, in a
 // file without kinds, the channel numbered 1, 2 or 3; times follow the first
-// channel found. False (and an error text) when the file holds none of them.
+// channel found. False (and an error text) when the file holds none of them,
+// or one whose texts or times the reader would refuse.
 bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error = nullptr);
 
 // The same written to a file through QSaveFile: the file appears complete or

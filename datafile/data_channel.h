@@ -65,9 +65,13 @@ struct DataChannel {
   uint16_t lowerLimit = 0;
 
   size_t RecordCount() const { return codes.size(); }
-  // Seconds since 1970 (UTC) of record `index` (0 = first).
+  // Seconds since 1970 (UTC) of record `index` (0 = first). The reader
+  // keeps every record's time within kEarliestRecordTime to
+  // kLatestRecordTime (ChannelProblem); outside a checked channel the sum
+  // wraps instead of overflowing.
   int64_t RecordTimeUtc(size_t index) const {
-    return start.utcSeconds + static_cast<int64_t>(index) * static_cast<int64_t>(interval);
+    return static_cast<int64_t>(static_cast<uint64_t>(start.utcSeconds) +
+                                static_cast<uint64_t>(index) * uint64_t{interval});
   }
 
   friend bool operator==(const DataChannel&, const DataChannel&) = default;

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "aq50/settings_table.h"
+
 namespace aq50::datafile {
 
 inline constexpr std::array<uint8_t, 8> kMagic = {0x89, 'T', 'H', 'C', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -84,5 +86,18 @@ inline constexpr size_t kLimitsSize = 4;
 
 // Texts carry a 16-bit byte count.
 inline constexpr size_t kMaxTextBytes = 0xFFFF;
+
+// What a text may hold, in bytes: no more than the logger keeps for it. The
+// unit has no field in the logger; it is a channel's label like its name.
+inline constexpr size_t kMaxMachineNameBytes = table::kDeviceNameSize;
+inline constexpr size_t kMaxChannelNameBytes = table::kChannelNameSize;
+inline constexpr size_t kMaxUnitBytes = table::kChannelNameSize;
+
+// The moments a file's records may fall on, in seconds since 1970 UTC:
+// 1900-01-01 00:00:00 to 9999-12-31 00:00:00. Every calendar date in that
+// range has a four-digit year in any time zone, and start + i x interval
+// stays far from the ends of 64 bits.
+inline constexpr int64_t kEarliestRecordTime = -2208988800;
+inline constexpr int64_t kLatestRecordTime = 253402214400;
 
 }  // namespace aq50::datafile

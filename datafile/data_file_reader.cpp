@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "channel_check.h"
 #include "channel_layout.h"
 #include "crc32.h"
 #include "data_file_format.h"
@@ -133,6 +134,10 @@ ReadResult ParseDataFile(QByteArrayView bytes) {
       DataChannel channel;
       if (!DecodeChannel(body, channel)) {
         return Failure(ReadError::kMalformed, Malformed(QStringLiteral("the CHAN record at offset %1").arg(at)));
+      }
+      if (const QString problem = ChannelProblem(channel); !problem.isEmpty()) {
+        return Failure(ReadError::kMalformed,
+                       Malformed(QStringLiteral("the CHAN record at offset %1: %2").arg(at).arg(problem)));
       }
       result.file.channels.push_back(std::move(channel));
     } else if (tag == kTagEnd) {

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <limits>
 
+#include "channel_check.h"
 #include "channel_layout.h"
 #include "crc32.h"
 #include "data_file_format.h"
@@ -156,6 +157,11 @@ void DataFileWriter::SetLimitData(uint16_t upper, uint16_t lower) {
 
 int DataFileWriter::SaveChannel() {
   if (!Expect(State::kRecord)) return 0;
+  // A channel the reader would refuse is never written.
+  if (!ChannelProblem(record_).isEmpty()) {
+    Fail();
+    return 0;
+  }
   if (!WriteRecord(kTagChannel, EncodeChannel(record_)) || !Flush()) return 0;
   record_ = DataChannel{};
   state_ = State::kReady;

@@ -23,6 +23,10 @@ namespace {
 // How long a start keeps trying to reach the viewer that holds the lock.
 constexpr int kHandOverMs = 10000;
 constexpr int kRetryPauseMs = 100;
+// The PNG's quality setting: 80 is zlib's fastest compression level. A chart
+// of flat colours packs nearly as small at that level, and the default level
+// spends more time compressing than the chart takes to draw.
+constexpr int kPngQuality = 80;
 
 void PrintError(const QString& text) {
   const QByteArray bytes = (QStringLiteral("GraphTool: ") + text + QLatin1Char('\n')).toLocal8Bit();
@@ -122,13 +126,13 @@ int ExportPng(const QString& file, const QString& out) {
   const QImage image = RenderChart(model, QSize(kExportWidth, kExportHeight));
   if (out == QLatin1String(kStdoutName)) {
     QFile standardOut;
-    if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG") || !standardOut.flush()) {
+    if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG", kPngQuality) || !standardOut.flush()) {
       PrintError(QStringLiteral("the image cannot be written to stdout"));
       return 1;
     }
     return 0;
   }
-  if (!image.save(out, "PNG")) {
+  if (!image.save(out, "PNG", kPngQuality)) {
     PrintError(QStringLiteral("%1: the image cannot be written").arg(out));
     return 1;
   }

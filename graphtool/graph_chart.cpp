@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QLegendMarker>
@@ -55,7 +56,7 @@ QString ValueText(Quantity quantity, double value, const QString& unit) {
 }
 
 QString TimeText(double ms) {
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  return QDateTime::fromMSecsSinceEpoch(ShownMs(ms)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
 // The point of a run nearest in time; runs are in time order.
@@ -126,8 +127,8 @@ void GraphChart::Rebuild(const GraphModel& model) {
   if (fitTime_ && model.files().size() == 1) {
     const GraphFile& only = model.files().front();
     title += QStringLiteral("    %1 – %2  (%3 件)")
-                 .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
-                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
+                 .arg(QDateTime::fromMSecsSinceEpoch(ShownMs(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
+                      QDateTime::fromMSecsSinceEpoch(ShownMs(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
                  .arg(only.channels.front().recordCount);
   }
   setTitle(title);
@@ -472,22 +473,24 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QImage RenderChart(const GraphModel& model, QSize size) {
+  // A scene of its own holds the chart: an export needs no view widget,
+  // scroll bars or style of one, only the items drawn into the image.
+  QGraphicsScene scene;
   auto* chart = new GraphChart;
-  GraphView view(chart);
-  view.setFrameShape(QFrame::NoFrame);
-  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view.resize(size);
-  chart->resize(size);
+  scene.addItem(chart);
+  scene.setSceneRect(QRectF(QPointF(0, 0), size));
+  chart->setGeometry(QRectF(QPointF(0, 0), size));
   chart->Show(model);
   // The layout places axes and legend when it is activated.
   chart->layout()->activate();
   chart->FitAll();
-  QImage image(size, QImage::Format_ARGB32);
+  // Opaque white: the picture has no transparent part, so it needs no alpha
+  // channel and the painter blends straight into its own format.
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  view.scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+  scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
   painter.end();
   return image;
 }

@@ -11,6 +11,7 @@
 
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
+#include "channel_check.h"
 #include "csv_export.h"
 #include "text_codec.h"
 
@@ -171,6 +172,12 @@ std::optional<GraphFile> GraphFileFromData(DataFile data, const QString& path, Q
   for (const DataChannel& channel : data.channels) {
     const std::optional<Quantity> quantity = QuantityOf(channel, hasKinds);
     if (!quantity) continue;
+    // The reader refuses these already; data from elsewhere gets the same
+    // check before a text or a time reaches the chart.
+    if (!datafile::ChannelProblem(channel).isEmpty()) {
+      if (error) *error = QStringLiteral("名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。");
+      return std::nullopt;
+    }
     file.channels.push_back(SeriesOf(channel, *quantity));
     if (file.loggerName.isEmpty()) file.loggerName = text::FromShiftJis(channel.machineName).trimmed();
     const double firstMs = static_cast<double>(channel.RecordTimeUtc(0)) * kMsPerSecond;
@@ -204,7 +211,7 @@ LoadResult LoadGraphFile(const QString& path) {
   QString why;
   result.file = GraphFileFromData(std::move(read.file), path, &why);
   if (!result.file) {
-    result.detail = QStringLiteral("the file holds no CO2, temperature or humidity channel");
+    result.detail = QStringLiteral("the file holds no channel that can be shown");
     result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(shown, why);
   }
   return result;
@@ -321,56 +328,92 @@ double NiceStep(double span, int ticks) {
   return nice * power;
 }
 
+qint64 ShownMs(double ms) {
+  if (!(ms >= kEarliestShownMs)) return static_cast<qint64>(kEarliestShownMs);  // NaN too
+  if (ms >= kLatestShownMs) return static_cast<qint64>(kLatestShownMs);
+  return static_cast<qint64>(ms);
+}
+
 std::vector<TimeTick> TimeTicks(Range visible, int maxTicks) {
   std::vector<TimeTick> ticks;
-  if (!(visible.span() > 0) || maxTicks < 1) return ticks;
+  // Only the part of the range a calendar shows gets ticks (a NaN bound
+  // none), so every moment below converts to whole milliseconds safely.
+  const double low = std::max(visible.min, kEarliestShownMs);
+  const double high = std::min(visible.max, kLatestShownMs);
+  if (!(high > low) || maxTicks < 1) return ticks;
+  const auto most = static_cast<size_t>(std::min(maxTicks, kMaxTimeTicks));
+  const double span = high - low;
   constexpr qint64 kSecond = 1000;
   constexpr qint64 kMinute = 60 * kSecond;
   constexpr qint64 kHour = 60 * kMinute;
   constexpr qint64 kDay = 24 * kHour;
+  constexpr double kYear = 365.25 * kDay;
   static constexpr std::array<qint64, 25> kSteps = {
       kSecond,     2 * kSecond, 5 * kSecond,  10 * kSecond, 15 * kSecond, 30 * kSecond, kMinute,
       2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute, kHour,        2 * kHour,
       3 * kHour,   6 * kHour,   12 * kHour,   kDay,         2 * kDay,     7 * kDay,     14 * kDay,
       28 * kDay,   56 * kDay,   91 * kDay,    182 * kDay};
-  qint64 step = kSteps.back();
+  // Beyond half a year: whole years, 1, 2 or 5 times a power of ten of them.
+  static constexpr std::array<int, 13> kYearSteps = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+  qint64 step = 0;
+  int years = 0;
   for (const qint64 candidate : kSteps) {
-    if (visible.span() / static_cast<double>(candidate) <= maxTicks) {
+    if (span / static_cast<double>(candidate) <= static_cast<double>(most)) {
       step = candidate;
       break;
     }
   }
-  const auto first = static_cast<qint64>(std::ceil(visible.min));
-  const auto last = static_cast<qint64>(std::floor(visible.max));
+  if (step == 0) {
+    years = kYearSteps.back();
+    for (const int candidate : kYearSteps) {
+      if (span / (candidate * kYear) <= static_cast<double>(most)) {
+        years = candidate;
+        break;
+      }
+    }
+  }
+  const auto first = static_cast<qint64>(std::ceil(low));
+  const auto last = static_cast<qint64>(std::floor(high));
+  const QDateTime from = QDateTime::fromMSecsSinceEpoch(first);
+  const QDateTime to = QDateTime::fromMSecsSinceEpoch(last);
+  // Every loop below stops at `most` moments, whatever the calendar does.
   std::vector<qint64> moments;
-  if (step < kDay) {
+  const auto take = [&moments, first, last](qint64 t) {
+    if (t >= first && t <= last) moments.push_back(t);
+  };
+  if (years > 0) {
+    // New Year's midnights of every n-th year.
+    int year = from.date().year();
+    year += (years - year % years) % years;
+    for (; year <= to.date().year() && moments.size() < most; year += years) {
+      const QDateTime newYear(QDate(year, 1, 1), QTime(0, 0));
+      if (newYear.isValid()) take(newYear.toMSecsSinceEpoch());
+    }
+  } else if (step < kDay) {
     // Round in local time: the offset at the start of the range places the
     // ticks on whole local minutes and hours.
-    const qint64 offset = QDateTime::fromMSecsSinceEpoch(first).offsetFromUtc() * kSecond;
+    const qint64 offset = from.offsetFromUtc() * kSecond;
     const double local = static_cast<double>(first + offset);
     const auto multiples = static_cast<qint64>(std::ceil(local / static_cast<double>(step)));
-    for (qint64 t = multiples * step - offset; t <= last; t += step) moments.push_back(t);
+    for (qint64 t = multiples * step - offset; t <= last && moments.size() < most; t += step) take(t);
   } else {
     // Whole local days from local midnight, counted from the first of them.
     const qint64 days = step / kDay;
-    QDate date = QDateTime::fromMSecsSinceEpoch(first).date();
+    QDate date = from.date();
     while (date.toJulianDay() % days != 0) date = date.addDays(1);
-    const QDate end = QDateTime::fromMSecsSinceEpoch(last).date();
-    for (; date <= end; date = date.addDays(days)) {
+    const QDate end = to.date();
+    for (; date <= end && moments.size() < most; date = date.addDays(days)) {
       // A midnight that a change to summer time skips has no tick.
       const QDateTime midnight(date, QTime(0, 0));
-      if (!midnight.isValid()) continue;
-      const qint64 t = midnight.toMSecsSinceEpoch();
-      if (t >= first && t <= last) moments.push_back(t);
+      if (midnight.isValid()) take(midnight.toMSecsSinceEpoch());
     }
   }
 
-  const QDateTime from = QDateTime::fromMSecsSinceEpoch(first);
-  const QDateTime to = QDateTime::fromMSecsSinceEpoch(last);
   const bool severalDays = from.date() != to.date();
   const bool severalYears = from.date().year() != to.date().year();
   QString format;
-  if (step >= kDay) format = severalYears ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("MM/dd");
+  if (years > 0) format = QStringLiteral("yyyy");
+  else if (step >= kDay) format = severalYears ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("MM/dd");
   else if (step < kMinute) format = severalDays ? QStringLiteral("MM/dd HH:mm:ss") : QStringLiteral("HH:mm:ss");
   else format = severalYears ? QStringLiteral("yyyy/MM/dd HH:mm")
                              : severalDays ? QStringLiteral("MM/dd HH:mm") : QStringLiteral("HH:mm");

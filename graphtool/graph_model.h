@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "data_file_format.h"
 #include "data_file_reader.h"
 
 namespace aq50::graph {
@@ -117,15 +118,27 @@ class GraphModel {
 // span holds about `ticks` of them.
 double NiceStep(double span, int ticks);
 
+// The moments the viewer shows, in ms since 1970 UTC: those a data file may
+// hold. A time axis scrolled beyond them has no ticks there.
+inline constexpr double kEarliestShownMs = static_cast<double>(datafile::kEarliestRecordTime) * 1000.0;
+inline constexpr double kLatestShownMs = static_cast<double>(datafile::kLatestRecordTime) * 1000.0;
+// A time axis value as whole milliseconds, held to the moments shown (NaN:
+// the earliest), so no conversion overflows.
+qint64 ShownMs(double ms);
+
+// The most time ticks an axis gets, however wide it is drawn.
+inline constexpr int kMaxTimeTicks = 100;
+
 // A labelled tick of the time axis.
 struct TimeTick {
   double ms = 0;
   QString label;
 };
-// Ticks at round moments of local time (every 10 minutes, 2 hours, day ...)
-// inside the visible range, at most maxTicks of them. Labels carry the date
-// when the range crosses midnight and the year when it crosses a new year;
-// no two labels read the same.
+// Ticks at round moments of local time (every 10 minutes, 2 hours, day ...,
+// year, century ...) inside the visible range and the moments shown, at most
+// maxTicks (and kMaxTimeTicks) of them. Labels carry the date when the range
+// crosses midnight and the year when it crosses a new year; no two labels
+// read the same.
 std::vector<TimeTick> TimeTicks(Range visible, int maxTicks);
 
 // Where the CSV of each file goes when the user picked a folder: the data

@@ -17,6 +17,7 @@ PACKAGES=(
   bsdutils
   xvfb
   fonts-ipaexfont-gothic
+  gnuplot-nox
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
 )

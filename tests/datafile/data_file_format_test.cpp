@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "data_file_writer.h"
 #include "crc32.h"
@@ -375,6 +376,16 @@ TEST_F(DataFileFormat, MisuseOfTheWriterLeavesNoFile) {
       {"a text longer than 65535 bytes",
        [](DataFileWriter& w) { w.StartSetRecord(); w.SetChannelName(1, QByteArray(70000, 'x')); w.SaveChannel(); }},
       {"a second header", [](DataFileWriter& w) { w.StartSetHeader(); }},
+      {"a channel name longer than the logger keeps",
+       [](DataFileWriter& w) { w.StartSetRecord(); w.SetChannelName(1, QByteArray(17, 'x')); w.SaveChannel(); }},
+      {"records running past the year 9999",
+       [](DataFileWriter& w) {
+         static const std::vector<uint16_t> codes(8000, 0x1234);
+         w.StartSetRecord();
+         w.SetRecordInterval(0xFFFFFFFF, 0);
+         w.SetRawData(0, static_cast<int32_t>(codes.size()), codes.data());
+         w.SaveChannel();
+       }},
   };
   for (const auto& c : cases) {
     const QString path = PathOf(QString::fromLatin1(c.name));

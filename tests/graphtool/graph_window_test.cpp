@@ -30,6 +30,7 @@
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "fixture.h"
+#include "forged_file.h"
 #include "graph_app.h"
 #include "graph_chart.h"
 #include "graph_window.h"
@@ -640,6 +641,49 @@ class GraphWindowTest : public QObject {
       QCOMPARE(run.exitCode, c.exitCode);
       for (const QString& text : c.said) QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
       QVERIFY(!QFile::exists(png) && !QFile::exists(csv));
+    }
+  }
+
+  // Files whose checksum holds but whose times no calendar shows or whose
+  // texts run to 64 KiB: each export ends at once with the reason and writes
+  // nothing; the window shows the reason and goes on.
+  void hostileFilesAreRefusedWithTheirReason() {
+    using aq50::datafile::DataFile;
+    using aq50::datafile::test::ForgedFile;
+    using aq50::datafile::test::PlainFile;
+    const struct {
+      const char* name;
+      void (*edit)(DataFile&);
+      const char* reason;
+    } cases[] = {
+        {"interval", [](DataFile& f) { for (auto& c : f.channels) c.interval = 0xFFFFFFFF; }, "9999"},
+        {"negative-start", [](DataFile& f) { for (auto& c : f.channels) c.start.utcSeconds = INT64_MIN; }, "start"},
+        {"largest-start", [](DataFile& f) { for (auto& c : f.channels) c.start.utcSeconds = INT64_MAX - 30; }, "start"},
+        {"apart", [](DataFile& f) { f.channels[2].start.utcSeconds += 1000000000000; }, "start"},
+        {"long-name", [](DataFile& f) { f.channels[0].machineName = QByteArray(0xFFFF, 'm'); }, "logger name"},
+        {"long-unit", [](DataFile& f) { f.channels[1].unit.text = QByteArray(0xFFFF, 'u'); }, "unit"},
+    };
+    const QString png = dir_->filePath("x.png");
+    const QString csv = dir_->filePath("x.csv");
+    ShownWindow shown({});
+    for (const auto& c : cases) {
+      DataFile data = PlainFile(8000);
+      c.edit(data);
+      const QString path = dir_->filePath(QStringLiteral("%1.thc").arg(QLatin1String(c.name)));
+      QVERIFY(WriteBytes(path, ForgedFile(data)));
+      for (const QString& option : {QStringLiteral("--export-png"), QStringLiteral("--export-csv")}) {
+        const ProgramResult run = RunProgram({option, option.endsWith("png") ? png : csv, path});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QVERIFY2(run.exitCode == 1, c.name);
+        QVERIFY2(run.errors.contains(path) && run.errors.contains(QLatin1String(c.reason)), qPrintable(run.errors));
+        QVERIFY(!QFile::exists(png) && !QFile::exists(csv));
+      }
+      QCOMPARE(shown.window.OpenFiles({path}), 0);
+      QMessageBox* box = VisibleMessage();
+      QVERIFY(box != nullptr);
+      QVERIFY2(box->text().contains(path) && box->text().contains(QLatin1String(c.reason)), qPrintable(box->text()));
+      box->close();
+      QVERIFY(shown.window.model().empty());
     }
   }
 };

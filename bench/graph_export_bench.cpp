@@ -1,0 +1,182 @@
+// How long `GraphTool --export-png` takes for a full memory (8000 records),
+// as a whole process from start to exit, against gnuplot (pngcairo) drawing
+// the same readings from a CSV into a picture of the same size. Each program
+// runs several times; the medians are compared. The last line is the ratio
+// GraphTool / gnuplot (goal: 1.0 or less).
+//
+// Before it, `GraphTool --export-csv` of 100,000 and of 1,000,000 records:
+// the time per record of the larger over that of the smaller, which stays
+// near 1.0 while the export grows linearly with the file.
+//
+// Run: build/bin/graph_export_bench [--rounds N] [--keep]
+// (--keep leaves the data file, the CSV and the pictures in place and names
+// their folder.)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "csv_export.h"
+#include "data_file_reader.h"
+#include "fixture.h"
+#include "forged_file.h"
+
+namespace {
+
+constexpr int kRecords = 8000;
+constexpr int kWidth = 1200;  // GraphTool's export size
+constexpr int kHeight = 700;
+constexpr int kTimeoutMs = 120000;
+constexpr size_t kSmallExport = 100000;
+constexpr size_t kLargeExport = 1000000;
+
+// One run of the program; its wall time in microseconds, or -1 on failure.
+qint64 TimeRun(const QString& program, const QStringList& args, const QString& output) {
+  QFile::remove(output);
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  QElapsedTimer timer;
+  timer.start();
+  process.start(program, args);
+  if (!process.waitForFinished(kTimeoutMs)) return -1;
+  const qint64 micros = timer.nsecsElapsed() / 1000;
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return -1;
+  if (QFileInfo(output).size() == 0) return -1;
+  return micros;
+}
+
+qint64 Median(std::vector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The same three lines GraphTool draws: CO2 on the left axis, temperature
+// and humidity on the right one, time along the bottom.
+QByteArray GnuplotScript(const QString& csv, const QString& png) {
+  return QStringLiteral(
+             "set terminal pngcairo size %1,%2\n"
+             "set output '%3'\n"
+             "set datafile separator ','\n"
+             "set key autotitle columnhead bottom\n"
+             "set xdata time\n"
+             "set timefmt '%Y-%m-%dT%H:%M:%S'\n"
+             "set format x '%m/%d %H:%M'\n"
+             "set ytics nomirror\n"
+             "set y2tics\n"
+             "set ylabel 'CO2 [ppm]'\n"
+             "set y2label 'temperature, humidity'\n"
+             "plot '%4' using 1:2 with lines axes x1y1, '' using 1:3 with lines axes x1y2,"
+             " '' using 1:4 with lines axes x1y2\n")
+      .arg(kWidth)
+      .arg(kHeight)
+      .arg(png, csv)
+      .toUtf8();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 9;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--keep")) keep = true;
+  }
+  QCoreApplication app(argc, argv);
+  const QString gnuplot = QStandardPaths::findExecutable(QStringLiteral("gnuplot"));
+  if (gnuplot.isEmpty()) {
+    std::fprintf(stderr, "graph_export_bench: gnuplot is not installed (package gnuplot-nox)\n");
+    return 1;
+  }
+  QTemporaryDir dir;
+  if (keep) {
+    dir.setAutoRemove(false);
+    std::printf("files in %s\n", qPrintable(dir.path()));
+  }
+  const QString data = dir.filePath(QStringLiteral("full.thc"));
+  const QString csv = dir.filePath(QStringLiteral("full.csv"));
+  const QString script = dir.filePath(QStringLiteral("plot.gp"));
+  const QString graphPng = dir.filePath(QStringLiteral("graphtool.png"));
+  const QString gnuplotPng = dir.filePath(QStringLiteral("gnuplot.png"));
+  if (!dir.isValid() || !aq50::graph::test::WriteFixture(data, aq50::graph::test::SteadyFixture(kRecords))) {
+    std::fprintf(stderr, "graph_export_bench: cannot write the data file\n");
+    return 1;
+  }
+  const aq50::datafile::ReadResult read = aq50::datafile::ReadDataFile(data);
+  QString error;
+  if (!read.ok() || !aq50::datafile::WriteCsvFile(read.file, csv, &error)) {
+    std::fprintf(stderr, "graph_export_bench: cannot write the CSV\n");
+    return 1;
+  }
+  QFile scriptFile(script);
+  if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(GnuplotScript(csv, gnuplotPng)) < 0) {
+    std::fprintf(stderr, "graph_export_bench: cannot write the gnuplot script\n");
+    return 1;
+  }
+  scriptFile.close();
+
+  // The CSV export of large files (more than a logger holds, so written
+  // straight from the layout): one run of each size after a warm-up.
+  const QString csvOut = dir.filePath(QStringLiteral("large.csv"));
+  std::array<qint64, 2> exportTimes{};
+  const std::array<size_t, 2> sizes = {kSmallExport, kLargeExport};
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const QString large = dir.filePath(QStringLiteral("records-%1.thc").arg(sizes[k]));
+    QFile file(large);
+    const QByteArray bytes = aq50::datafile::test::ForgedFile(aq50::datafile::test::PlainFile(sizes[k]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+      std::fprintf(stderr, "graph_export_bench: cannot write %s\n", qPrintable(large));
+      return 1;
+    }
+    file.close();
+    const QStringList args = {QStringLiteral("--export-csv"), csvOut, large};
+    if (k == 0) TimeRun(QStringLiteral(GRAPHTOOL_PATH), args, csvOut);
+    exportTimes[k] = TimeRun(QStringLiteral(GRAPHTOOL_PATH), args, csvOut);
+    if (exportTimes[k] < 0) {
+      std::fprintf(stderr, "graph_export_bench: the CSV export failed\n");
+      return 1;
+    }
+    std::printf("GraphTool --export-csv, %zu records: %.1f ms\n", sizes[k], static_cast<double>(exportTimes[k]) / 1000.0);
+  }
+  std::printf("CSV export time per record, %zu over %zu records: %.2f\n", kLargeExport, kSmallExport,
+              (static_cast<double>(exportTimes[1]) / kLargeExport) / (static_cast<double>(exportTimes[0]) / kSmallExport));
+
+  const QStringList graphArgs = {QStringLiteral("--export-png"), graphPng, data};
+  const QStringList gnuplotArgs = {script};
+  // One run of each first, so both start from warm caches.
+  if (TimeRun(QStringLiteral(GRAPHTOOL_PATH), graphArgs, graphPng) < 0 ||
+      TimeRun(gnuplot, gnuplotArgs, gnuplotPng) < 0) {
+    std::fprintf(stderr, "graph_export_bench: a program failed\n");
+    return 1;
+  }
+  std::vector<qint64> graphTimes;
+  std::vector<qint64> gnuplotTimes;
+  for (int round = 0; round < rounds; ++round) {
+    // Taking turns spreads other work on the machine over both alike.
+    const qint64 g = TimeRun(QStringLiteral(GRAPHTOOL_PATH), graphArgs, graphPng);
+    const qint64 p = TimeRun(gnuplot, gnuplotArgs, gnuplotPng);
+    if (g < 0 || p < 0) {
+      std::fprintf(stderr, "graph_export_bench: a program failed\n");
+      return 1;
+    }
+    graphTimes.push_back(g);
+    gnuplotTimes.push_back(p);
+  }
+  const qint64 graphMedian = Median(graphTimes);
+  const qint64 gnuplotMedian = Median(gnuplotTimes);
+  std::printf("GraphTool --export-png, %d records: median %.1f ms over %d runs\n", kRecords, static_cast<double>(graphMedian) / 1000.0,
+              rounds);
+  std::printf("gnuplot pngcairo, same CSV:         median %.1f ms over %d runs\n", static_cast<double>(gnuplotMedian) / 1000.0, rounds);
+  std::printf("ratio GraphTool / gnuplot: %.2f\n", static_cast<double>(graphMedian) / static_cast<double>(gnuplotMedian));
+  return 0;
+}
