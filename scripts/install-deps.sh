@@ -16,6 +16,7 @@ PACKAGES=(
   bash-completion
   bsdutils
   fonts-ipaexfont-gothic
+  poppler-utils
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
 )
 export DEBIAN_FRONTEND=noninteractive
