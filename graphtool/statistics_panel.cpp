@@ -4,8 +4,15 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace aq50::graph {
+namespace {
+
+// The panel takes the width its table needs up to this; beyond it scrolls.
+constexpr int kWidestTable = 520;
+
+}  // namespace
 
 StatisticsPanel::StatisticsPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("統計 (表示範囲)"), parent), period_(new QLabel), table_(new QTableWidget) {
@@ -51,6 +58,11 @@ void StatisticsPanel::ApplyState(const QString& period, const StatisticsTable& t
       table_->setItem(row, column, item);
     }
   }
+  // Wide enough to show every column of one file without scrolling.
+  table_->resizeColumnsToContents();
+  int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth();
+  for (int column = 0; column < table_->columnCount(); ++column) width += table_->columnWidth(column);
+  table_->setMinimumWidth(std::min(width, kWidestTable));
 }
 
 }  // namespace aq50::graph
