@@ -9,7 +9,7 @@
 # files open and the folder chooser of "CSV保存", which is Qt's own dialog
 # in Japanese (docs/folder-chooser.png); --report the page of
 # `GraphTool --export-pdf` turned into a picture by pdftoppm
-# (docs/graphtool-report.png, the PDF beside it). OUTPUT defaults to docs/graphtool.png
+# (docs/graphtool-report.png). OUTPUT defaults to docs/graphtool.png
 # or the picture just named. The programs come from the build tree
 # $AQ50_BUILD_DIR (default build); with --build missing programs are built
 # first, otherwise the script stops and says so. GraphTool runs with a home
@@ -106,7 +106,7 @@ file=$(find "$work/data" -name '*.thc' | head -n 1)
 
 if [ "$scene" = report ]; then
   # The report needs no display: the export draws offscreen.
-  pdf="${out%.png}.pdf"
+  pdf="$work/report.pdf"
   "$graphtool" --export-pdf "$pdf" "$file" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
   pdftoppm -png -r 110 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
   echo "$out"
