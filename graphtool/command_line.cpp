@@ -7,6 +7,7 @@ namespace {
 
 constexpr char kExportPng[] = "export-png";
 constexpr char kExportCsv[] = "export-csv";
+constexpr char kExportPdf[] = "export-pdf";
 
 // The options of the tool, as the parser and the help know them.
 struct Options {
@@ -19,6 +20,10 @@ struct Options {
   QCommandLineOption csv{QLatin1String(kExportCsv),
                          QStringLiteral("Write FILE as CSV to OUT ('-': stdout); no window."),
                          QStringLiteral("OUT")};
+  QCommandLineOption pdf{QLatin1String(kExportPdf),
+                         QStringLiteral("Write the report of the FILEs (chart, loggers, period, statistics) as an\n"
+                                        "A4 PDF to OUT ('-': stdout); no window."),
+                         QStringLiteral("OUT")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -29,6 +34,7 @@ struct Options {
     parser.addOption(version);
     parser.addOption(png);
     parser.addOption(csv);
+    parser.addOption(pdf);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Data files to open; one for an export."),
                                  QStringLiteral("[FILE...]"));
   }
@@ -37,7 +43,8 @@ struct Options {
 bool IsOwnOption(const QString& arg) {
   static const QStringList own = {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-help"),
                                   QStringLiteral("-v"), QStringLiteral("--version"), QStringLiteral("-version"),
-                                  QStringLiteral("--export-png"), QStringLiteral("--export-csv"), QStringLiteral("--")};
+                                  QStringLiteral("--export-png"), QStringLiteral("--export-csv"), QStringLiteral("--export-pdf"),
+                                  QStringLiteral("--")};
   return own.contains(arg);
 }
 
@@ -75,6 +82,18 @@ CommandLine ParseCommandLine(const QStringList& args) {
   if (files.contains(QString())) return Usage(QStringLiteral("an empty file name"));
   const bool png = parser.isSet(options.png);
   const bool csv = parser.isSet(options.csv);
+  const bool pdf = parser.isSet(options.pdf);
+  if (pdf) {
+    if (png || csv) return Usage(QStringLiteral("one export at a time: --export-png, --export-csv or --export-pdf"));
+    const QStringList outputs = parser.values(options.pdf);
+    if (outputs.size() != 1 || outputs.front().isEmpty()) return Usage(QStringLiteral("an export writes one OUT"));
+    if (files.isEmpty()) return Usage(QStringLiteral("the report takes one or more data files"));
+    line.mode = CommandLine::Mode::kExportPdf;
+    line.output = outputs.front();
+    line.files = files;
+    line.file = files.front();
+    return line;
+  }
   if (!png && !csv) {
     line.mode = CommandLine::Mode::kWindow;
     line.files = files;

@@ -3,6 +3,7 @@
 //   GraphTool [FILE...]                    the window with the files, or the running one given them
 //   GraphTool --export-png OUT.png FILE    the chart of FILE as a PNG, no window ('-': stdout)
 //   GraphTool --export-csv OUT.csv FILE    FILE as the project's CSV, no window ('-': stdout)
+//   GraphTool --export-pdf OUT.pdf FILE... the report of the files on one A4 page, no window ('-': stdout)
 //   GraphTool --help | --version
 //
 // A single argument is a file path, whatever its characters (the main
@@ -16,9 +17,9 @@
 namespace aq50::graph {
 
 struct CommandLine {
-  enum class Mode { kWindow, kExportPng, kExportCsv, kUsage, kHelp, kVersion };
+  enum class Mode { kWindow, kExportPng, kExportCsv, kUsage, kHelp, kVersion, kExportPdf };
   Mode mode = Mode::kUsage;
-  QStringList files;  // the window's files (none for an empty window); the export's one file
+  QStringList files;  // the window's files (none for an empty window); the export's file(s)
   QString file;       // the first of files, empty when there is none
   QString output;     // the export's output file; "-" for stdout
   QString error;      // what is wrong, for kUsage
@@ -37,6 +38,7 @@ inline constexpr char kUsageText[] =
     "usage: GraphTool [FILE...]\n"
     "       GraphTool --export-png OUT.png FILE\n"
     "       GraphTool --export-csv OUT.csv FILE\n"
+    "       GraphTool --export-pdf OUT.pdf FILE...\n"
     "       GraphTool --help | --version\n";
 
 }  // namespace aq50::graph

@@ -179,6 +179,7 @@ std::optional<GraphFile> GraphFileFromData(DataFile data, const QString& path, Q
       return std::nullopt;
     }
     file.channels.push_back(SeriesOf(channel, *quantity));
+    file.channels.back().dataChannel = static_cast<size_t>(&channel - data.channels.data());
     if (file.loggerName.isEmpty()) file.loggerName = text::FromShiftJis(channel.machineName).trimmed();
     const double firstMs = static_cast<double>(channel.RecordTimeUtc(0)) * kMsPerSecond;
     const double lastMs =

@@ -47,6 +47,7 @@ struct ChannelSeries {
   size_t valueCount = 0;
   double minValue = 0;  // over the values, when valueCount > 0
   double maxValue = 0;
+  size_t dataChannel = 0;  // its channel in GraphFile::data.channels
 };
 
 struct GraphFile {

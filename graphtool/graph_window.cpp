@@ -1,6 +1,7 @@
 #include "graph_window.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,12 +13,17 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QCategoryAxis>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 
 #include "csv_export.h"
 #include "graph_chart.h"
+#include "graph_report.h"
+#include "statistics_panel.h"
 
 namespace aq50::graph {
 namespace {
@@ -38,6 +44,8 @@ GraphWindow::GraphWindow(QWidget* parent)
   setCentralWidget(view_);
   statusBar()->addPermanentWidget(pointText_);
   connect(chart_, &GraphChart::pointHovered, pointText_, &QLabel::setText);
+  statistics_ = new StatisticsPanel(this);
+  addDockWidget(Qt::RightDockWidgetArea, statistics_);
   BuildMenus();
   chart_->Show(model_);
   resize(kInitialSize);
@@ -52,6 +60,10 @@ void GraphWindow::BuildMenus() {
   open->setShortcut(QKeySequence::Open);
   savePng_ = file->addAction(QStringLiteral("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
   saveCsv_ = file->addAction(QStringLiteral("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
+  file->addSeparator();
+  printReport_ = file->addAction(QStringLiteral("レポート印刷(&R)…"), this, &GraphWindow::OnPrintReport);
+  printReport_->setShortcut(QKeySequence::Print);
+  savePdf_ = file->addAction(QStringLiteral("PDF保存(&D)…"), this, &GraphWindow::OnSavePdf);
   file->addSeparator();
   QAction* close = file->addAction(QStringLiteral("閉じる(&X)"), this, &QWidget::close);
   close->setShortcut(QKeySequence::Close);
@@ -68,6 +80,10 @@ void GraphWindow::BuildMenus() {
     chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
+  view->addSeparator();
+  QAction* panel = statistics_->toggleViewAction();
+  panel->setText(QStringLiteral("統計パネル(&S)"));
+  view->addAction(panel);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->addAction(QStringLiteral("GraphToolについて(&A)..."), this, [this] {
@@ -87,6 +103,8 @@ void GraphWindow::BuildMenus() {
   tools->addAction(zoomOut);
   savePng_->setEnabled(false);
   saveCsv_->setEnabled(false);
+  printReport_->setEnabled(false);
+  savePdf_->setEnabled(false);
 }
 
 int GraphWindow::OpenFiles(const QStringList& paths) {
@@ -113,7 +131,65 @@ void GraphWindow::Refresh() {
   setWindowTitle(model_.WindowTitle());
   savePng_->setEnabled(!model_.empty());
   saveCsv_->setEnabled(!model_.empty());
+  printReport_->setEnabled(!model_.empty());
+  savePdf_->setEnabled(!model_.empty());
   pointText_->clear();
+  // The chart builds a new time axis for every change of files.
+  if (chart_->timeAxis() != nullptr) {
+    connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateStatistics);
+  }
+  UpdateStatistics();
+}
+
+void GraphWindow::UpdateStatistics() {
+  if (model_.empty()) {
+    statistics_->ApplyState(QString(), StatisticsTable{});
+    return;
+  }
+  const Range visible = chart_->VisibleTime();
+  statistics_->ApplyState(PeriodText(RecordedPart(model_, visible)), TableOf(StatisticsOf(model_, visible)));
+}
+
+bool GraphWindow::SavePdf(const QString& path, QString* error) {
+  QString why;
+  if (WriteReportPdf(model_, chart_->VisibleTime(), path, &why)) return true;
+  if (error) *error = QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
+  return false;
+}
+
+bool GraphWindow::PrintReport(QPrinter& printer) {
+  return PaintReport(printer, model_, chart_->VisibleTime(), QDateTime::currentDateTime());
+}
+
+void GraphWindow::OnPrintReport() {
+  if (model_.empty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(ReportPageLayout());
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("レポート印刷"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (PrintReport(printer)) {
+    statusBar()->showMessage(QStringLiteral("レポートを印刷しました"), kStatusMessageMs);
+  } else {
+    ShowMessage(QStringLiteral("レポートを印刷できませんでした。"));
+  }
+}
+
+void GraphWindow::OnSavePdf() {
+  if (model_.empty()) return;
+  const GraphFile& first = model_.files().front();
+  const QString suggested = QDir(QFileInfo(first.path).absolutePath()).filePath(
+      QFileInfo(first.path).completeBaseName() + QStringLiteral(".pdf"));
+  QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("PDF保存"), suggested, QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  QString error;
+  if (SavePdf(path, &error)) {
+    statusBar()->showMessage(QStringLiteral("レポートを保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
+  } else {
+    ShowMessage(error);
+  }
 }
 
 void GraphWindow::Activate() {

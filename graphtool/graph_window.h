@@ -12,11 +12,13 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 
 namespace aq50::graph {
 
 class GraphChart;
 class GraphView;
+class StatisticsPanel;
 
 class GraphWindow : public QMainWindow {
   Q_OBJECT
@@ -38,10 +40,15 @@ class GraphWindow : public QMainWindow {
   // `target` itself; otherwise the files named after the data files inside
   // the folder `target`.
   bool SaveCsv(const QString& target, QString* error = nullptr);
+  // The report of the visible range (graph_report.h) as an A4 PDF, or on a
+  // printer set up by the caller.
+  bool SavePdf(const QString& path, QString* error = nullptr);
+  bool PrintReport(QPrinter& printer);
 
   const GraphModel& model() const { return model_; }
   GraphChart* chart() const { return chart_; }
   GraphView* view() const { return view_; }
+  StatisticsPanel* statisticsPanel() const { return statistics_; }
 
  signals:
   void fileFailed(const QString& path, const QString& message);
@@ -57,6 +64,10 @@ class GraphWindow : public QMainWindow {
   void OnOpen();
   void OnSavePng();
   void OnSaveCsv();
+  void OnPrintReport();
+  void OnSavePdf();
+  // The side panel shown for the visible range.
+  void UpdateStatistics();
 
   GraphModel model_;
   GraphChart* chart_;
@@ -64,6 +75,9 @@ class GraphWindow : public QMainWindow {
   QLabel* pointText_;
   QAction* savePng_ = nullptr;
   QAction* saveCsv_ = nullptr;
+  StatisticsPanel* statistics_ = nullptr;
+  QAction* printReport_ = nullptr;
+  QAction* savePdf_ = nullptr;
   QString lastFolder_;
 };
 

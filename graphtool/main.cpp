@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "graph_app.h"
+#include "graph_report.h"
 #include "qt_translations.h"
 
 namespace {
@@ -49,6 +50,12 @@ int main(int argc, char* argv[]) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       QApplication app(qtArgc, argv);
       return aq50::graph::ExportPng(line.file, line.output);
+    }
+    case CommandLine::Mode::kExportPdf: {
+      // Drawn like the PNG, without a display.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      QApplication app(qtArgc, argv);
+      return aq50::graph::ExportPdf(line.files, line.output);
     }
     case CommandLine::Mode::kWindow:
       break;

@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb
   fonts-ipaexfont-gothic
   gnuplot-nox
+  poppler-utils
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
 )

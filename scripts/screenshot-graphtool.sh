@@ -3,11 +3,13 @@
 # downloaded from a virtual logger ("Lab-1", 1440 records at one a minute,
 # with warning limits set), on a virtual X display, and writes it as PNG.
 #
-#   scripts/screenshot-graphtool.sh [--build] [--menu | --folder] [OUTPUT.png]
+#   scripts/screenshot-graphtool.sh [--build] [--menu | --folder | --report] [OUTPUT.png]
 #
 # --menu shows the Help menu open (docs/graphtool-menu.png); --folder two
 # files open and the folder chooser of "CSV保存", which is Qt's own dialog
-# in Japanese (docs/folder-chooser.png). OUTPUT defaults to docs/graphtool.png
+# in Japanese (docs/folder-chooser.png); --report the page of
+# `GraphTool --export-pdf` turned into a picture by pdftoppm
+# (docs/graphtool-report.png). OUTPUT defaults to docs/graphtool.png
 # or the picture just named. The programs come from the build tree
 # $AQ50_BUILD_DIR (default build); with --build missing programs are built
 # first, otherwise the script stops and says so. GraphTool runs with a home
@@ -15,7 +17,7 @@
 # has open is left alone.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [--menu | --folder] [OUTPUT.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [--build] [--menu | --folder | --report] [OUTPUT.png]" >&2; exit 2; }
 fail() { echo "screenshot-graphtool.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -30,6 +32,7 @@ for arg in "$@"; do
     --build) build_missing=1 ;;
     --menu) scene=menu ;;
     --folder) scene=folder ;;
+    --report) scene=report ;;
     -h|--help) usage ;;
     -*) usage ;;
     *) [ -z "$out" ] || usage; out=$arg ;;
@@ -39,6 +42,7 @@ if [ -z "$out" ]; then
   case "$scene" in
     menu) out="$root/docs/graphtool-menu.png" ;;
     folder) out="$root/docs/folder-chooser.png" ;;
+    report) out="$root/docs/graphtool-report.png" ;;
     *) out="$root/docs/graphtool.png" ;;
   esac
 elif [ "${out#/}" = "$out" ]; then
@@ -90,6 +94,15 @@ AQ50_BRIDGE_ID=ffff:fffe "$ctl" download --out-dir "$work/data" --port-dir "$wor
   { cat "$work/download.log" >&2; fail "the download failed"; }
 file=$(find "$work/data" -name '*.thc' | head -n 1)
 [ -n "$file" ] || { cat "$work/download.log" >&2; fail "the download wrote no data file"; }
+
+if [ "$scene" = report ]; then
+  # The report needs no display: the export draws offscreen.
+  pdf="$work/report.pdf"
+  "$graphtool" --export-pdf "$pdf" "$file" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
+  pdftoppm -png -r 110 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
+  echo "$out"
+  exit 0
+fi
 
 start_xvfb
 
