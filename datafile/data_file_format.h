@@ -72,6 +72,11 @@ inline constexpr size_t kTextItemMinSize = 4;
 // UTC seconds (64), UTC offset (32), value (16), nine 32-bit local time fields.
 inline constexpr size_t kLocalTimeFields = 9;
 inline constexpr size_t kStartTimeSize = 8 + 4 + 2 + kLocalTimeFields * 4;
+// Every record time of a channel (UTC seconds) lies within these, a day inside
+// the years 1 to 9999: each can be shown as a date with a four-digit year in
+// any time zone, and the arithmetic on them cannot overflow.
+inline constexpr int64_t kEarliestRecordTime = -62135596800 + 86400;  // 0001-01-02T00:00:00Z
+inline constexpr int64_t kLatestRecordTime = 253402300799 - 86400;    // 9999-12-30T23:59:59Z
 inline constexpr size_t kIntervalSize = 5;
 inline constexpr size_t kAttributeSize = 1;
 inline constexpr size_t kVersionSize = 10;

@@ -35,6 +35,17 @@ QString Malformed(const QString& what) {
   return QStringLiteral("The data file is malformed although its checksum is correct: %1.").arg(what);
 }
 
+// Whether every record time of the channel lies within the showable range;
+// worked out without forming a time that could overflow.
+bool RecordTimesShowable(const DataChannel& channel) {
+  const int64_t start = channel.start.utcSeconds;
+  if (start < kEarliestRecordTime || start > kLatestRecordTime) return false;
+  if (channel.RecordCount() < 2 || channel.interval == 0) return true;
+  const uint64_t steps = channel.RecordCount() - 1;
+  const auto room = static_cast<uint64_t>(kLatestRecordTime - start);
+  return steps <= room / channel.interval;
+}
+
 }  // namespace
 
 ReadResult ReadDataFile(const QString& path) {
@@ -133,6 +144,12 @@ ReadResult ParseDataFile(QByteArrayView bytes) {
       DataChannel channel;
       if (!DecodeChannel(body, channel)) {
         return Failure(ReadError::kMalformed, Malformed(QStringLiteral("the CHAN record at offset %1").arg(at)));
+      }
+      if (!RecordTimesShowable(channel)) {
+        return Failure(ReadError::kMalformed,
+                       Malformed(QStringLiteral("the record times of the CHAN record at offset %1 lie outside the "
+                                                "years 1 to 9999")
+                                     .arg(at)));
       }
       result.file.channels.push_back(std::move(channel));
     } else if (tag == kTagEnd) {

@@ -17,6 +17,7 @@ PACKAGES=(
   bsdutils
   fonts-ipaexfont-gothic
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
+  clang-14 libclang-rt-14-dev llvm-14 ccache
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
