@@ -21,6 +21,7 @@ PACKAGES=(
   poppler-utils
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
+  clang-14 libclang-rt-14-dev llvm-14 ccache
 )
 export DEBIAN_FRONTEND=noninteractive
 # promtool comes only with Debian's prometheus package, whose server would be

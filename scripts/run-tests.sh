@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the normal and the sanitizer trees, and runs every test in both.
+# Installs what is needed, builds the normal and the sanitizer trees, runs every test in both,
+# and runs every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,4 +21,8 @@ for kind in release asan; do
     bash scripts/check-package.sh "$dir" || status=1
   fi
 done
+# Every parser of outside input fuzzed for a short while under the
+# sanitizers (clang tree build-fuzz): a finding fails the run.
+echo "== fuzz"
+bash scripts/fuzz.sh "${AQ50_FUZZ_SECONDS:-45}" || status=1
 exit $status

@@ -12,6 +12,7 @@
 
 #include "data_file_writer.h"
 #include "crc32.h"
+#include "data_file_format.h"
 #include "data_file_reader.h"
 #include "local_time.h"
 #include "time_zone.h"
@@ -354,6 +355,38 @@ TEST_F(DataFileFormat, ALayoutThatContradictsItselfIsMalformed) {
     const ReadResult read = ParseDataFile(bad);
     EXPECT_EQ(read.error, ReadError::kMalformed) << c.name;
     EXPECT_FALSE(read.errorText.isEmpty()) << c.name;
+  }
+}
+
+// Start times near the ends of 64 bits, or spans past what a calendar shows,
+// would overflow the record-time arithmetic or export rows without a time.
+TEST_F(DataFileFormat, RecordTimesNoCalendarCanShowAreMalformed) {
+  const QByteArray whole = WriteSample(PathOf("sample.thc"));
+  const qsizetype first = whole.indexOf("STIM") + 8;           // 6 records, 0xFFFFFFFF s apart
+  const qsizetype second = whole.indexOf("STIM", first) + 8;   // no records
+  constexpr int64_t kSpanOfFirst = 5 * int64_t{0xFFFFFFFF};
+  const struct {
+    const char* name;
+    qsizetype offset;
+    int64_t start;
+    bool readable;
+  } cases[] = {
+      {"a start just below the largest 64-bit time", first, INT64_MAX - 10, false},
+      {"a start just above the smallest 64-bit time", second, INT64_MIN + 10, false},
+      {"a start in the year 10000", second, 253402300800, false},
+      {"a start before 1900", second, kEarliestRecordTime - 1, false},
+      {"the last record one second past the latest showable time", first, kLatestRecordTime - kSpanOfFirst + 1,
+       false},
+      {"the last record on the latest showable time", first, kLatestRecordTime - kSpanOfFirst, true},
+      {"a start on the earliest showable time", second, kEarliestRecordTime, true},
+  };
+  for (const auto& c : cases) {
+    QByteArray file = whole;
+    Put(file, c.offset, static_cast<uint64_t>(c.start), 8);
+    Reseal(file);
+    const ReadResult read = ParseDataFile(file);
+    EXPECT_EQ(read.error, c.readable ? ReadError::kNone : ReadError::kMalformed) << c.name;
+    EXPECT_EQ(read.errorText.contains(QLatin1String("9999")), !c.readable) << c.name;
   }
 }
 
