@@ -88,10 +88,11 @@ int main(int argc, char** argv) {
   std::printf("aq50ctl download, paced: %d records, %d data bytes, %d blocks, %d exchanges in all\n", records, size,
               BlockCount(size), exchanges);
   std::printf("  measured (whole command) %9.1f ms\n", measuredMs);
-  std::printf("  transfer wire floor      %9.1f ms\n", transferFloorMs);
-  std::printf("  ratio                    %9.4f (measured / transfer floor)\n", measuredMs / transferFloorMs);
   std::printf("  command wire floor       %9.1f ms (the transfer and %d more exchanges)\n", commandFloorMs,
               exchanges - transferExchanges);
   std::printf("  ratio                    %9.4f (measured / command floor)\n", measuredMs / commandFloorMs);
+  std::printf("  transfer wire floor      %9.1f ms\n", transferFloorMs);
+  // The figure against its goal (at most 1.02) comes last.
+  std::printf("  ratio                    %9.4f (measured / transfer floor)\n", measuredMs / transferFloorMs);
   return 0;
 }

@@ -36,7 +36,7 @@ _aq50ctl() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    --hours | --interval | --count | --at | --names | --name | --channel-names | --pressure | --altitude)
+    --hours | --jobs | --interval | --count | --at | --names | --name | --channel-names | --pressure | --altitude)
       COMPREPLY=()
       return
       ;;
@@ -54,7 +54,7 @@ _aq50ctl() {
       ;;
     list) options="--json" ;;
     info) options="--json" ;;
-    download) options="--all --hours --out-dir --out -o --output --force --csv" ;;
+    download) options="--all --hours --out-dir --out -o --output --force --csv --jobs" ;;
     export) options="-o --output --out-dir --force --csv" ;;
     monitor) options="--interval --count --format --textfile" ;;
     start) options="--all --interval --endless --one-time --power-saving --at --names" ;;

@@ -15,6 +15,7 @@
 #include "download_session.h"
 #include "interrupt.h"
 #include "output.h"
+#include "parallel_download.h"
 #include "progress_bar.h"
 #include "settings_text.h"
 #include "save_file.h"
@@ -39,7 +40,10 @@ struct Outcome {
 // transfer.
 class RunFollower final {
  public:
-  RunFollower(DownloadSession& session, bool quiet) : session_(session), bar_(quiet) {
+  // report: progress as "@progress" lines on stdout for the process that
+  // started this one, instead of the bar.
+  RunFollower(DownloadSession& session, bool quiet, bool report)
+      : session_(session), bar_(quiet || report), report_(report) {
     QObject::connect(&session, &DownloadSession::loggerStarted, &session,
                      [this](int number, int total, const DeviceEntry& entry, const QString& path) {
                        LoggerStarted(number, total, entry, path);
@@ -72,6 +76,14 @@ class RunFollower final {
     const bool last = recordsShown == displayTotal;
     const int received = last ? displayTotal
                               : std::min(static_cast<int>(int64_t{blocksDone} * kBlockBytes / kRecordBytes), displayTotal);
+    if (report_) {
+      const QByteArray line = QByteArray(kProgressPrefix) + QByteArray::number(blocksDone) + ' ' +
+                              QByteArray::number(blocksTotal) + ' ' + QByteArray::number(received) + ' ' +
+                              QByteArray::number(displayTotal) + '\n';
+      std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+      std::fflush(stdout);
+      return;
+    }
     QString detail = QStringLiteral("%1/%2 records").arg(received).arg(displayTotal);
     const QString rate =
         last ? QString() : ProgressBar::RateAndTimeLeft(received, displayTotal, static_cast<double>(started_.elapsed()) / 1000.0);
@@ -86,6 +98,7 @@ class RunFollower final {
 
   DownloadSession& session_;
   ProgressBar bar_;
+  bool report_;
   QString label_;
   QElapsedTimer started_;
 };
@@ -141,6 +154,38 @@ bool Deliver(const Outcome& outcome, const QString& target, bool csv) {
   return true;
 }
 
+// Each chosen logger in a process of its own, all (or --jobs) at once.
+int DownloadInWorkers(Session& session, const DownloadOptions& options, const std::vector<size_t>& chosen) {
+  QString folder;
+  if (!options.out.empty()) {
+    folder = QFileInfo(QString::fromStdString(options.out)).absoluteFilePath();
+    if (!QDir().mkpath(folder)) {
+      PrintError(QStringLiteral("%1: the folder cannot be made").arg(folder));
+      return kExitFailure;
+    }
+  }
+  std::vector<WorkerJob> jobs;
+  const int total = static_cast<int>(chosen.size());
+  for (const size_t index : chosen) {
+    const DeviceEntry& entry = session.list()[index];
+    WorkerJob job;
+    job.id = entry.serial;
+    job.label = QStringLiteral("%1/%2 %3 %4")
+                    .arg(static_cast<int>(jobs.size()) + 1)
+                    .arg(total)
+                    .arg(device::LoggerIdText(entry.serial), Printable(entry.DeviceNameText()));
+    if (options.verbose) job.arguments << QStringLiteral("-v");
+    job.arguments << QStringLiteral("download") << device::LoggerIdText(entry.serial) << QStringLiteral("--worker-port")
+                  << QString::number(session.PortOf(entry.serial));
+    if (!folder.isEmpty()) job.arguments << QStringLiteral("--out-dir") << folder;
+    if (options.hours > 0) job.arguments << QStringLiteral("--hours") << QString::number(options.hours);
+    if (options.csv) job.arguments << QStringLiteral("--csv");
+    jobs.push_back(job);
+  }
+  const InterruptGuard interrupt;
+  return RunWorkers(jobs, options.jobs, session.quiet());
+}
+
 }  // namespace
 
 int RunDownloadCommand(Session& session, const DownloadOptions& options) {
@@ -177,10 +222,14 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
     }
   }
 
-  session.FindLoggers();
+  session.FindLoggersToDownload(options.workerPort);
   int status = kExitOk;
   const auto chosen = session.Choose(options.ids, options.all, status);
   if (!chosen) return status;
+
+  if (!toFile && options.workerPort == 0 && chosen->size() > 1 && options.jobs != 1) {
+    return DownloadInWorkers(session, options, *chosen);
+  }
 
   DownloadSettings settings;
   // -o: the run writes into a folder of its own, and the file is then put
@@ -215,7 +264,7 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   settings.rememberTerm = false;
 
   DownloadSession download(list, session.access());
-  RunFollower follower(download, session.quiet());
+  RunFollower follower(download, session.quiet(), options.workerPort > 0);
   const InterruptGuard interrupt;
   const DownloadRunResult run = download.Run(settings);
 
@@ -230,7 +279,11 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
       continue;
     }
     if (!run.files.contains(outcome.path)) {
-      PrintLoggerNote(outcome.id, QStringLiteral("%1: the data file could not be written").arg(outcome.path));
+      const QString reason = run.writeErrors.value(outcome.path);
+      PrintLoggerNote(outcome.id, reason.isEmpty()
+                                      ? QStringLiteral("%1: the data file could not be written").arg(outcome.path)
+                                      : QStringLiteral("%1: the data file could not be written: %2")
+                                            .arg(outcome.path, reason));
       status = kExitFailure;
       continue;
     }

@@ -31,6 +31,9 @@ struct DownloadOptions {
   bool csv = false;
   std::string output;  // -o: the data file of the one logger, or "-": its CSV on stdout
   bool force = false;  // replace a file that exists (-o)
+  int jobs = 0;        // --jobs: loggers downloaded at the same time, 0: all
+  bool verbose = false;  // -v, passed on to the per-logger processes
+  int workerPort = 0;  // hidden --worker-port: this process downloads the one logger on this port
 };
 // download [ID...|--all]: one data file per logger through the download run.
 int RunDownloadCommand(Session& session, const DownloadOptions& options);

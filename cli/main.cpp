@@ -232,6 +232,12 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   downloadCommand->add_flag("--force", download.force, "Replace a file of -o that exists");
   downloadCommand->add_flag("--csv", download.csv, "Also write each file as CSV beside it");
+  downloadCommand->add_option("--jobs", download.jobs, "Loggers downloaded at the same time (default: all)")
+      ->check(NumberIn<int>(1, aq50::kMaxBridgePorts, "a number of loggers"))
+      ->type_name("N");
+  // Used by the download itself: each logger of a parallel download is
+  // fetched by a process of its own.
+  downloadCommand->add_option("--worker-port", download.workerPort)->group("");
   downloadCommand->footer(kDownloadFooter);
 
   ExportOptions exportOptions;
@@ -353,6 +359,7 @@ int main(int argc, char** argv) {
     Session session(verbose, quiet);
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
+    download.verbose = verbose;
     if (*downloadCommand) return RunDownloadCommand(session, download);
     if (*archiveCommand) return RunArchive(session, archive);
     start.namesGiven = namesOption->count() > 0;

@@ -2,9 +2,13 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 
 #include "KvAq50Com.h"
+#include "device_detection.h"
 #include "output.h"
+#include "port_holder.h"
+#include "port_registry.h"
 #include "result_text.h"
 
 namespace aq50::cli {
@@ -42,6 +46,68 @@ Session::Session(bool verbose, bool quiet)
 }
 
 void Session::FindLoggers() { detection_.StartUp(); }
+
+void Session::FindLoggersToDownload(int onlyPort) {
+  list_.Clear();
+  busyByHolder_ = true;
+  std::vector<IdentifiedPort> ports;
+  if (!access_.AcquireForCommand()) {
+    ports_ = ports;
+    return;
+  }
+  std::array<uint8_t, kMaxBridgePorts> flags{};
+  int portCount = std::min<int>(ReadPortCount(), kMaxBridgePorts);
+  bool any = true;
+  if (onlyPort > 0 && onlyPort <= kMaxBridgePorts) {
+    flags[static_cast<size_t>(onlyPort - 1)] = 1;
+    portCount = onlyPort;
+  } else {
+    any = access_.IsConnect(flags.data(), portCount) > 0;
+  }
+  if (any) {
+    ScanBridgePorts(
+        access_, flags, portCount, {},
+        [&](const ScannedPort& scanned) {
+          IdentifiedPort port;
+          port.port = scanned.port;
+          port.name = device::PortName(scanned.port);
+          port.device = device::PortDevicePath(scanned.port);
+          port.result = scanned.result;
+          port.id = scanned.id;
+          port.model = scanned.model;
+          ports.push_back(port);
+          if (scanned.IsOurs() && scanned.read && scanned.tableResult == KVAQ50_OK) list_.Append(EntryFromScan(scanned));
+        },
+        false);
+  }
+  access_.lock().Release();
+  ports_ = ports;
+}
+
+int Session::PortOf(uint32_t id) const {
+  if (!ports_) return 0;
+  for (const IdentifiedPort& port : *ports_) {
+    if (port.result == KVAQ50_OK && port.id == id) return port.port;
+  }
+  return 0;
+}
+
+bool Session::NoteBusyLogger(uint32_t id) {
+  QStringList held;
+  for (const IdentifiedPort& port : Ports()) {
+    if (port.result != KVAQ50_ERR_PORT_BUSY) continue;
+    const QString holder = PortHolderText(port.device);
+    held << (holder.isEmpty() ? port.name : QStringLiteral("%1 (held by %2)").arg(port.name, holder));
+  }
+  if (held.isEmpty()) return false;
+  if (held.size() == 1) {
+    PrintLoggerNote(id, QStringLiteral("busy: its port %1 is in use; try again when it is free").arg(held.front()));
+  } else {
+    PrintLoggerNote(id, QStringLiteral("busy or not connected: the ports %1 are in use; try again when they are free")
+                            .arg(held.join(QStringLiteral(", "))));
+  }
+  return true;
+}
 
 const std::vector<IdentifiedPort>& Session::Ports() {
   if (!ports_) ports_ = IdentifyPorts(access_);
@@ -114,6 +180,10 @@ std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) 
     return std::nullopt;
   }
   if (id) {
+    if (busyByHolder_ && NoteBusyLogger(*id)) {
+      exitCode = kExitFailure;
+      return std::nullopt;
+    }
     PrintLoggerNote(*id, QStringLiteral("no such logger connected (%1)").arg(ConnectedText()));
     NoteBusyPorts();
     exitCode = kExitFailure;

@@ -35,6 +35,13 @@ class Session final : private SelectionModel, private DeviceListObserver {
   // list then holds every AQ-50 that answered, with its settings table,
   // battery voltage and save folder.
   void FindLoggers();
+  // The search of a download: every logger with its table only, and its port
+  // kept (PortOf); with onlyPort, that port alone, left as the only one
+  // known. A logger asked for by ID whose port another program holds is then
+  // reported as busy, with the holder where it can be told.
+  void FindLoggersToDownload(int onlyPort = 0);
+  // The port number a logger was found on by FindLoggersToDownload, 0 when unknown.
+  int PortOf(uint32_t id) const;
 
   // The loggers a command acts on, as indexes into the list: the loggers
   // named (each by its ID, its port, "COM3" or "/dev/ttyUSB0", or its name),
@@ -66,10 +73,14 @@ class Session final : private SelectionModel, private DeviceListObserver {
   std::optional<size_t> Resolve(const std::string& text, int& exitCode);
   // A line on stderr for every port held by another program; true when any.
   bool NoteBusyPorts();
+  // For a logger not found while some port is held by another program: says
+  // it is busy, with the holders; false when no port is held.
+  bool NoteBusyLogger(uint32_t id);
   QString ConnectedText() const;
 
   bool quiet_;
   bool takesAll_ = true;
+  bool busyByHolder_ = false;
   std::optional<std::vector<IdentifiedPort>> ports_;
   TerminalUi ui_;
   device::DeviceAccess access_;

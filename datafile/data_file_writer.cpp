@@ -1,5 +1,8 @@
 #include "data_file_writer.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QSaveFile>
 #include <limits>
 
@@ -36,8 +39,10 @@ int DataFileWriter::WriteOpen(const QString& path) {
   file_ = std::make_unique<QSaveFile>(path);
   crc_ = 0;
   written_ = 0;
+  error_.clear();
   channels_.clear();
   if (!file_->open(QIODevice::WriteOnly)) {
+    NoteError();
     file_.reset();
     return 0;
   }
@@ -182,6 +187,7 @@ int DataFileWriter::Close() {
     w.U32(Crc32(end, crc_));
     done = file_->write(end) == end.size() && CommitWhole(*file_);
   }
+  if (!done) NoteError();
   if (!done && file_) file_->cancelWriting();
   file_.reset();
   record_ = DataChannel{};
@@ -229,7 +235,21 @@ bool DataFileWriter::Flush() {
   return false;
 }
 
+void DataFileWriter::NoteError() {
+  // Called straight after the call that failed, so errno is still its reason
+  // (a full disk, a size limit); the file's own text for a failed flush is
+  // often just "Unknown error".
+  const int reason = errno;
+  if (!error_.isEmpty()) return;
+  if (reason != 0) {
+    error_ = QString::fromLocal8Bit(std::strerror(reason));
+  } else if (file_ && file_->error() != QFileDevice::NoError) {
+    error_ = file_->errorString();
+  }
+}
+
 void DataFileWriter::Fail() {
+  NoteError();
   if (file_) file_->cancelWriting();
   state_ = State::kFailed;
 }

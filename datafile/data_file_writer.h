@@ -61,6 +61,10 @@ class DataFileWriter {
   // left out. 0 when the header was never saved or anything failed.
   int Close();
 
+  // Why the last file failed, as the system put it ("No space left on
+  // device"); empty while nothing failed.
+  const QString& errorString() const { return error_; }
+
  private:
   enum class State { kClosed, kOpen, kHeader, kReady, kRecord, kFailed };
 
@@ -69,11 +73,14 @@ class DataFileWriter {
   bool WriteRecord(uint32_t tag, const QByteArray& body);
   bool Flush();
   void Fail();
+  // Keeps the file's reason for a failure, the first one only.
+  void NoteError();
 
   std::unique_ptr<QSaveFile> file_;
   State state_ = State::kClosed;
   uint32_t crc_ = 0;
   uint64_t written_ = 0;
+  QString error_;
   std::vector<uint16_t> channels_;
   DataChannel record_;
 };

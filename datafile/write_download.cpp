@@ -56,7 +56,8 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
                        const QByteArray& channel1Name, const QByteArray& channel2Name,
                        const QByteArray& channel3Name, const QByteArray& loggerName, int32_t received,
                        std::span<const uint16_t> co2Codes, std::span<const uint16_t> temperatureCodes,
-                       std::span<const uint16_t> humidityCodes, int64_t pcTime, int32_t hours) {
+                       std::span<const uint16_t> humidityCodes, int64_t pcTime, int32_t hours,
+                       QString* error) {
   const std::array<QByteArray, kChannels> names = {UpToNul(channel1Name), UpToNul(channel2Name),
                                                    UpToNul(channel3Name)};
   const std::array<std::span<const uint16_t>, kChannels> codes = {co2Codes, temperatureCodes, humidityCodes};
@@ -85,12 +86,16 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
   if (!ToLocalTime(FirstRecordTime(timing), localStart)) return false;
 
   DataFileWriter writer;
-  if (!writer.WriteOpen(path)) return false;
+  const auto failed = [&writer, error] {
+    if (error) *error = writer.errorString();
+    return false;
+  };
+  if (!writer.WriteOpen(path)) return failed();
   writer.StartSetHeader();
   for (uint16_t channel = 1; channel <= kChannels; ++channel) writer.RegistChannelNo(channel);
   if (!writer.SaveHeader()) {
     writer.Close();
-    return false;
+    return failed();
   }
 
   const uint8_t status = recordMode == table::kRecordEndless ? kStatusEndless : 0;
@@ -118,7 +123,8 @@ bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHe
     if (!saved) break;
   }
   // The file is put in place only when every channel was saved.
-  return writer.Close() != 0 && saved != 0;
+  if (writer.Close() != 0 && saved != 0) return true;
+  return failed();
 }
 
 }  // namespace aq50::datafile

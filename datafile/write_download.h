@@ -24,13 +24,15 @@ inline constexpr qsizetype kMachineNameBytes = 8;
 // pcTime: seconds since 1970, read just before the transfer. hours: the hours
 // the user asked for.
 //
-// True when the file was written and put in place. On failure no file exists
+// True when the file was written and put in place; otherwise error (when
+// given) says why, where the system told a reason. On failure no file exists
 // under the path, and a file that was there before is left as it was.
 bool WriteDownloadFile(const QString& path, std::span<const uint8_t, kDownloadHeaderSize> header,
                        const QByteArray& channel1Name, const QByteArray& channel2Name,
                        const QByteArray& channel3Name, const QByteArray& loggerName, int32_t received,
                        std::span<const uint16_t> co2Codes, std::span<const uint16_t> temperatureCodes,
-                       std::span<const uint16_t> humidityCodes, int64_t pcTime, int32_t hours);
+                       std::span<const uint16_t> humidityCodes, int64_t pcTime, int32_t hours,
+                       QString* error = nullptr);
 
 // The logger name as the machine name: at most kMachineNameBytes bytes,
 // one fewer when the last one would start a two-byte character.

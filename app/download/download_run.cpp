@@ -213,15 +213,17 @@ LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, q
 
   emit session_.progress(1, 1, outcome.transfer, outcome.transfer);
   const auto received = static_cast<size_t>(outcome.transfer);
+  QString writeError;
   const bool written = datafile::WriteDownloadFile(
       path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
       FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), outcome.transfer,
       std::span<const uint16_t>(job.ch1).first(received), std::span<const uint16_t>(job.ch2).first(received),
-      std::span<const uint16_t>(job.ch3).first(received), time, hours_);
+      std::span<const uint16_t>(job.ch3).first(received), time, hours_, &writeError);
   if (written) {
     result.files.append(path);
   } else {
     result.writeFailed = true;
+    if (!writeError.isEmpty()) result.writeErrors.insert(path, writeError);
     Message(kTextSaveFailed);
     Message(kTextNoFileNoGraph, MessageIcon::Error);
   }

@@ -14,6 +14,7 @@
 // graph viewer when auto graph is on.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -91,6 +92,7 @@ struct DownloadRunResult {
   int handled = 0;                // loggers begun (path decided)
   int32_t lastResult = 0;         // result of the last transfer
   bool writeFailed = false;       // some data file could not be written (2057 shown)
+  QMap<QString, QString> writeErrors;  // path -> why it could not be written, where the system said
 };
 
 }  // namespace aq50

@@ -34,6 +34,21 @@ void WriteConnectionCount(int count) {
   file.write(QByteArray::number(std::max(count, 0)) + '\n');
 }
 
+DeviceEntry EntryFromScan(const ScannedPort& scanned) {
+  DeviceEntry entry = DeviceEntry::Zero();
+  entry.serial = scanned.id;
+  entry.SetDeviceName(QByteArrayView(scanned.name.data(), static_cast<qsizetype>(kDeviceNameBytes)));
+  // Finding a logger makes no folder: the download makes it when it writes
+  // there.
+  entry.SetSaveFolder(DownloadPrefs::saveFolder(device::LoggerIdText(scanned.id), DefaultDataFolderPath()));
+  entry.LoadTable(scanned.table);
+  // Only the result matters: it decides whether the pane shows the CH2 and
+  // CH3 correction rows.
+  entry.ch23CorrectionState = scanned.historyResult;
+  entry.batteryVoltage = scanned.batteryVoltage;
+  return entry;
+}
+
 DeviceDetection::DeviceDetection(DeviceList& list, device::DeviceAccess& access, SelectionModel& selection,
                                  DeviceListObserver& observer)
     : list_(list), access_(access), selection_(selection), observer_(observer) {}
@@ -94,21 +109,7 @@ bool DeviceDetection::ScanPorts() {
         seen.push_back(scanned.id);
         if (!scanned.read || scanned.tableResult != KVAQ50_OK) return;
 
-        DeviceEntry entry = DeviceEntry::Zero();
-        const uint32_t serial = scanned.id;
-        entry.serial = serial;
-        entry.SetDeviceName(QByteArrayView(scanned.name.data(), static_cast<qsizetype>(kDeviceNameBytes)));
-        const QString idText = device::LoggerIdText(serial);
-        // Finding a logger makes no folder: the download makes it when it
-        // writes there.
-        entry.SetSaveFolder(DownloadPrefs::saveFolder(idText, DefaultDataFolderPath()));
-
-        entry.LoadTable(scanned.table);
-        // Only the result matters: it decides whether the pane shows the CH2
-        // and CH3 correction rows.
-        entry.ch23CorrectionState = scanned.historyResult;
-        entry.batteryVoltage = scanned.batteryVoltage;
-        list_.Append(entry);
+        list_.Append(EntryFromScan(scanned));
       });
 
   // Loggers not seen in this scan are gone, also those whose identity query

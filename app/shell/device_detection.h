@@ -62,6 +62,9 @@ QString ConnectionCountFilePath();
 // Writes "%d\n" with the count (a negative count as 0); errors are ignored.
 void WriteConnectionCount(int count);
 
+// The list entry of a logger the scan has read (its table answered).
+DeviceEntry EntryFromScan(const ScannedPort& scanned);
+
 class DeviceDetection {
  public:
   // The last bridge count that makes the next poll compare afresh and scan.

@@ -14,7 +14,7 @@ constexpr size_t kHistoryBlockBytes = 80;
 
 bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> portFlags, int portCount,
                      const std::function<bool(uint32_t id)>& wantRead,
-                     const std::function<void(const ScannedPort&)>& found) {
+                     const std::function<void(const ScannedPort&)>& found, bool readExtras) {
   bool allAnswered = true;
   const int lastPort = std::min(portCount, static_cast<int>(portFlags.size()));
   for (int port = 1; port <= lastPort; ++port) {
@@ -42,6 +42,10 @@ bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> port
     if (scanned.tableResult != KVAQ50_OK) {
       allAnswered = false;
       access.Pause(kScanPauseMs);
+      found(scanned);
+      continue;
+    }
+    if (!readExtras) {
       found(scanned);
       continue;
     }

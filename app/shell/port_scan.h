@@ -47,9 +47,10 @@ struct ScannedPort {
 // whether it is read further (without it every one is). Each port's outcome
 // goes to `found` as soon as it is complete, before the next port is asked.
 // False when some port did not answer: its identity query or its table read
-// failed.
+// failed. Without readExtras a read logger gets its table only (no history
+// read, no battery): what a download needs, two exchanges fewer.
 bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> portFlags, int portCount,
                      const std::function<bool(uint32_t id)>& wantRead,
-                     const std::function<void(const ScannedPort&)>& found);
+                     const std::function<void(const ScannedPort&)>& found, bool readExtras = true);
 
 }  // namespace aq50

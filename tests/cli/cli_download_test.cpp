@@ -1,0 +1,223 @@
+// aq50ctl download with several loggers at once, a logger another download
+// holds, and targets that cannot take the file: the built program against
+// virtual loggers, each run with the test's port folder and a home of its own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_file_reader.h"
+#include "file_size_limit.h"
+#include "sim_logger.h"
+
+namespace {
+
+using aq50::test::SimLogger;
+using aq50::test::SimOptions;
+
+constexpr int kRunTimeoutMs = 180000;
+constexpr int kExitFailure = 1;
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+class CliDownload : public ::testing::Test {
+ protected:
+  Outcome Aq50ctl(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home_.path()) + QStringLiteral("/config"));
+    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(AQ50CTL_PATH), args);
+    Outcome run;
+    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
+      ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
+      process.kill();
+      process.waitForFinished();
+      return run;
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
+    run.exitCode = process.exitCode();
+    return run;
+  }
+
+  std::string portDir() const { return ports_.path(); }
+  QString scratch() const { return QString::fromStdString(scratch_.path()); }
+
+ private:
+  aq50::test::PortDir ports_;
+  aq50::test::TempDir home_;
+  aq50::test::TempDir scratch_;
+};
+
+QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+size_t RecordsIn(const QString& path) {
+  const aq50::datafile::ReadResult read = aq50::datafile::ReadDataFile(path);
+  EXPECT_TRUE(read.ok()) << path.toStdString() << ": " << read.errorText.toStdString();
+  return read.ok() && !read.file.channels.empty() ? read.file.channels.front().RecordCount() : 0;
+}
+
+// Holds a port as another program would: an exclusive lock on its node.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~PortHolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool holds() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Four loggers at once: one whose blocks fail, one unplugged in the middle of
+// its transfer. The two others get their whole files, as they would alone;
+// the run fails and names the two that did not.
+TEST_F(CliDownload, ParallelLoggersKeepTheirFilesWhenOthersFailOrVanish) {
+  struct Logger {
+    int com;
+    uint32_t id;
+    int records;
+    std::vector<std::string> faults;
+    bool complete;
+  };
+  const std::vector<Logger> loggers = {
+      {1, 0x00A50001, 3000, {}, true},
+      {2, 0x00A50002, 3000, {"kind=no-answer,cmd=0x41,skip=3,count=0"}, false},
+      {3, 0x00A50003, 3000, {"kind=unplug,cmd=0x41,value=4"}, false},
+      {4, 0x00A50004, 1200, {}, true},
+  };
+  std::vector<std::unique_ptr<SimLogger>> sims;
+  for (const Logger& logger : loggers) {
+    SimOptions options;
+    options.com = logger.com;
+    options.id = logger.id;
+    options.records = logger.records;
+    options.faults = logger.faults;
+    sims.push_back(std::make_unique<SimLogger>(portDir(), options));
+  }
+
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--all"), QStringLiteral("--csv"),
+                               QStringLiteral("--out-dir"), scratch()});
+  EXPECT_EQ(run.exitCode, kExitFailure) << run.err.toStdString();
+
+  const QStringList paths = Lines(run.out);
+  QStringList written;
+  for (const Logger& logger : loggers) {
+    const QString idText = QStringLiteral("%1").arg(logger.id, 8, 16, QLatin1Char('0')).toUpper();
+    QStringList own;
+    for (const QString& path : paths) {
+      if (QFileInfo(path).fileName().startsWith(idText)) own << path;
+    }
+    if (!logger.complete) {
+      EXPECT_TRUE(own.isEmpty()) << idText.toStdString();
+      EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: ") + idText + QStringLiteral(": "))) << run.err.toStdString();
+      continue;
+    }
+    ASSERT_EQ(own.size(), 2) << idText.toStdString() << "\n" << run.out.toStdString();
+    EXPECT_TRUE(own[0].endsWith(QStringLiteral(".thc")));
+    EXPECT_EQ(RecordsIn(own[0]), static_cast<size_t>(logger.records)) << idText.toStdString();
+    EXPECT_TRUE(QFileInfo(own[1]).size() > 0);
+    written << QFileInfo(own[0]).fileName() << QFileInfo(own[1]).fileName();
+  }
+  // Nothing else in the folder: no file of a failed logger, no temporary.
+  QStringList present = QDir(scratch()).entryList(QDir::Files | QDir::Hidden);
+  present.sort();
+  written.sort();
+  EXPECT_EQ(present, written);
+  // The output names the files in the order of the loggers.
+  QStringList ids;
+  for (const QString& path : paths) ids << QFileInfo(path).fileName().left(8);
+  QStringList sorted = ids;
+  sorted.sort();
+  EXPECT_EQ(ids.join(' ').toStdString(), sorted.join(' ').toStdString());
+}
+
+// --jobs 1 downloads one logger after the other and writes the same files.
+TEST_F(CliDownload, OneJobAtATimeGivesTheSameFiles) {
+  std::vector<std::unique_ptr<SimLogger>> sims;
+  for (int i = 0; i < 3; ++i) {
+    SimOptions options;
+    options.com = i + 1;
+    options.id = 0x00A50001 + static_cast<uint32_t>(i);
+    options.records = 200 * (i + 1);
+    sims.push_back(std::make_unique<SimLogger>(portDir(), options));
+  }
+  for (const char* jobs : {"1", "2"}) {
+    const QString folder = scratch() + QStringLiteral("/jobs") + QLatin1String(jobs);
+    const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--all"), QStringLiteral("--jobs"),
+                                 QLatin1String(jobs), QStringLiteral("--out-dir"), folder});
+    ASSERT_EQ(run.exitCode, 0) << jobs << ": " << run.err.toStdString();
+    const QStringList paths = Lines(run.out);
+    ASSERT_EQ(paths.size(), 3) << run.out.toStdString();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RecordsIn(paths[i]), static_cast<size_t>(200 * (i + 1))) << jobs;
+  }
+}
+
+// A logger whose port another download holds is busy, not missing, and the
+// holder is named.
+TEST_F(CliDownload, ALoggerHeldElsewhereIsReportedBusyWithItsHolder) {
+  SimOptions options;
+  options.records = 10;
+  SimLogger sim(portDir(), options);
+  const PortHolder holder(portDir() + "/COM1");
+  ASSERT_TRUE(holder.holds());
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("00A50001"), QStringLiteral("--out-dir"),
+                               scratch()});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: 00A50001: busy: its port COM1 (held by ")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("pid %1)").arg(getpid()))) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QStringLiteral("no such logger")));
+  EXPECT_TRUE(QDir(scratch()).isEmpty());
+}
+
+// A write that fails names its reason, and leaves no file that looks whole.
+TEST_F(CliDownload, AWriteThatFailsNamesTheReason) {
+  SimOptions options;
+  options.records = 2000;
+  SimLogger sim(portDir(), options);
+  {
+    const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("-o"), QStringLiteral("/dev/full"),
+                                 QStringLiteral("--force")});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No space left on device"))) << run.err.toStdString();
+  }
+  {
+    // The data file is about 12 kB: it cannot be written under a 4 kB limit.
+    const aq50::test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--out-dir"), scratch()});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("File too large"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Unknown error"))) << run.err.toStdString();
+  }
+  EXPECT_TRUE(QDir(scratch()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
