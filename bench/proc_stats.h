@@ -20,6 +20,7 @@ struct ProcSample {
   long rssKb = 0;
   int fds = 0;
   int threads = 0;
+  long switches = 0;  // voluntary and involuntary context switches of the main thread
 };
 
 // The resident set and thread count from status, the open descriptors from fd/.
@@ -32,6 +33,8 @@ inline ProcSample SampleProcess(pid_t pid) {
   while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) s.rssKb = std::atol(line.c_str() + 6);
     if (line.rfind("Threads:", 0) == 0) s.threads = std::atoi(line.c_str() + 8);
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.switches += std::atol(line.c_str() + 24);
+    if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) s.switches += std::atol(line.c_str() + 27);
   }
   if (DIR* dir = ::opendir((base + "/fd").c_str())) {
     while (const dirent* e = ::readdir(dir)) {

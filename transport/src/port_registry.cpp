@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +165,67 @@ PortNumbering& Numbering() {
   return numbering;
 }
 
+// The kept list of real bridges. `generation` moves on with every change
+// notice, so a walk that a notice overtook is not kept.
+struct BridgeList {
+  std::mutex mutex;
+  bool keep = false;
+  bool valid = false;
+  std::chrono::milliseconds maxAge{kBridgeListMaxAgeMs};
+  uint64_t generation = 0;
+  std::chrono::steady_clock::time_point taken;
+  BridgeIds ids{};
+  std::vector<RealBridge> bridges;
+};
+BridgeList& KeptList() {
+  static BridgeList list;
+  return list;
+}
+std::atomic<uint64_t> gLookups{0};
+
+std::vector<RealBridge> RealBridges(const BridgeIds& ids) {
+  BridgeList& kept = KeptList();
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.keep && kept.valid && kept.ids.vendor == ids.vendor && kept.ids.product == ids.product &&
+        std::chrono::steady_clock::now() - kept.taken < kept.maxAge) {
+      return kept.bridges;
+    }
+    generation = kept.generation;
+  }
+  std::vector<RealBridge> found = FindRealBridges(ids);
+  ++gLookups;
+  const auto taken = std::chrono::steady_clock::now();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.keep && kept.generation == generation) {
+    kept.valid = true;
+    kept.taken = taken;
+    kept.ids = ids;
+    kept.bridges = found;
+  }
+  return found;
+}
+
 }  // namespace
+
+void KeepBridgeList(bool keep, int maxAgeMs) {
+  BridgeList& kept = KeptList();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.keep = keep;
+  kept.maxAge = std::chrono::milliseconds(maxAgeMs);
+  kept.valid = false;
+  ++kept.generation;
+}
+
+void BridgeListChanged() {
+  BridgeList& kept = KeptList();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.valid = false;
+  ++kept.generation;
+}
+
+uint64_t BridgeLookupCount() { return gLookups.load(); }
 
 int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]) {
   BridgeIds ids{};
@@ -171,7 +233,7 @@ int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]) {
   std::memset(ports, 0, kMaxPorts);
   const std::set<int32_t> virtualPorts = VirtualPortNumbers(VirtualFolder());
   for (int32_t n : virtualPorts) ports[n - 1] = 1;
-  const auto bridges = FindRealBridges(ids);
+  const auto bridges = RealBridges(ids);
   std::lock_guard<std::mutex> lock(gRegistryMutex);
   for (const auto& b : bridges) {
     const int32_t n = Numbering().NumberFor(b.key, virtualPorts);
@@ -197,7 +259,7 @@ std::optional<PortLocation> LocatePort(int32_t port) {
   }
   if (key.empty()) return std::nullopt;
   // The bridge may have come back under another tty name: look it up afresh.
-  for (const auto& b : FindRealBridges(ConfiguredBridgeIds())) {
+  for (const auto& b : RealBridges(ConfiguredBridgeIds())) {
     if (b.key != key) continue;
     PortLocation loc;
     loc.devicePath = b.devnode;
@@ -219,7 +281,7 @@ std::vector<std::string> BridgeDevicesWithoutAccess() {
     const std::string target = LinkTarget(link);
     denied.insert(target.empty() ? link : target);
   }
-  for (const auto& b : FindRealBridges(ConfiguredBridgeIds()))
+  for (const auto& b : RealBridges(ConfiguredBridgeIds()))
     if (AccessDenied(b.devnode)) denied.insert(b.devnode);
   return {denied.begin(), denied.end()};
 }

@@ -44,6 +44,20 @@ bool ParseBridgeIds(const std::string& text, BridgeIds* out);
 // Returns 0, or kErrNoPorts when vidPid cannot be parsed.
 int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]);
 
+// Real USB bridges are normally looked up afresh through udev by every
+// CheckPort and every port lookup: a walk through every tty of the system.
+// A program that watches the kernel's tty events can have the list kept
+// instead: after KeepBridgeList(true) a walk's result is used again until
+// BridgeListChanged() is called (on every tty event, and when a bridge port
+// fails to open), or until it is older than maxAgeMs, which bounds how long an
+// event the watch missed (its socket overflowed) stays unseen.
+inline constexpr int kBridgeListMaxAgeMs = 60000;
+void KeepBridgeList(bool keep, int maxAgeMs = kBridgeListMaxAgeMs);
+void BridgeListChanged();
+// How many times the real bridges have been looked up through udev in this
+// process, for tests and benchmarks.
+uint64_t BridgeLookupCount();
+
 // Device path behind a port number ("" when the number is unknown right now).
 std::string PortDevicePath(int32_t port);
 
