@@ -54,7 +54,6 @@ ArrivalWatcher::ArrivalWatcher(QObject* parent)
     : QObject(parent), portDir_(qEnvironmentVariable(kPortDirVariable)) {}
 
 ArrivalWatcher::~ArrivalWatcher() {
-  if (notifier_ != nullptr) transport::KeepBridgeList(false);
   delete notifier_;
   notifier_ = nullptr;
   delete udev_;
@@ -78,16 +77,11 @@ bool ArrivalWatcher::StartDeviceMonitor() {
   udev_ = u;
   notifier_ = new QSocketNotifier(udev_monitor_get_fd(u->monitor), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &ArrivalWatcher::OnDeviceEvent);
-  // From here on the tty events tell the port registry when to look again.
-  transport::KeepBridgeList(true);
   return true;
 }
 
 void ArrivalWatcher::OnDeviceEvent() {
   udev_device* dev = udev_monitor_receive_device(udev_->monitor);
-  // Any tty coming, going or changing may be a bridge renamed; an event that
-  // could not be read (the socket overflowed) may have been one.
-  transport::BridgeListChanged();
   if (dev == nullptr) return;
   const char* action = udev_device_get_action(dev);
   uint16_t vendor = 0;

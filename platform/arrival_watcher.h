@@ -4,10 +4,6 @@
 // configured vendor and product ids, and the virtual port folder named by
 // AQ50_PORT_DIR (read once, at construction), where a new COM<n> entry is a
 // logger plugged in and a vanished one a logger pulled out.
-//
-// While the device events are watched, the port registry keeps its list of
-// USB bridges between them instead of walking every tty of the system on each
-// poll: every tty event tells it to look again.
 #pragma once
 
 #include <QObject>

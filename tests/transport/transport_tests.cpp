@@ -110,10 +110,11 @@ TEST(PortRegistry, VirtualFolderListsOnlyLiveComLinks) {
   EXPECT_EQ(CheckPort("nonsense", ports), kErrNoPorts);
 }
 
-// The real bridges' list is walked once and kept while the tty events are
-// watched; a change notice, the list's age (an event the watch missed) or
-// other ids make the next call walk again. Virtual ports are read each time.
+// The real bridges' list is walked once and kept while udev's tty events are
+// listened to; a change notice, the list's age (an event the socket missed)
+// or other ids make the next call walk again. Virtual ports are read each time.
 TEST(PortRegistry, KeptBridgeListIsWalkedAgainOnlyAfterANoticeOrItsAge) {
+  if (!BridgeEventsWatched()) GTEST_SKIP() << "no udev events here: every call walks";
   PortFolder folder;
   Pty a, b;
   folder.Link(2, a.slave);
@@ -147,6 +148,7 @@ TEST(PortRegistry, KeptBridgeListIsWalkedAgainOnlyAfterANoticeOrItsAge) {
 
   KeepBridgeList(false);
   EXPECT_EQ(lookupsFor(2), 2u);
+  KeepBridgeList(true);
 }
 
 TEST(SerialPort, OpenResultsForMissingForeignAndHeldPorts) {
