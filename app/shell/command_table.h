@@ -79,7 +79,12 @@ class CommandRouter {
 
   explicit CommandRouter(StateProvider state) : state_(std::move(state)) {}
 
-  void Register(int id, Handler handler) { handlers_[id] = std::move(handler); }
+  void Register(int id, Handler handler) {
+    handlers_[id] = std::move(handler);
+    if (wiringChanged_) wiringChanged_();
+  }
+  // Called after every registration: a newly wired command may be enabled now.
+  void SetWiringObserver(std::function<void()> observer) { wiringChanged_ = std::move(observer); }
   bool IsWired(int id) const { return handlers_.count(id) != 0; }
   // Wired, known and allowed by its rule in the current state.
   bool IsEnabled(int id) const;
@@ -91,6 +96,7 @@ class CommandRouter {
  private:
   StateProvider state_;
   std::map<int, Handler> handlers_;
+  std::function<void()> wiringChanged_;
 };
 
 }  // namespace aq50::commands

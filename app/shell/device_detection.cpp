@@ -64,6 +64,7 @@ bool DeviceDetection::PollTick() {
   if (!pollingEnabled_ || lock.IsHeld()) return false;
   if (!lock.TryAcquire(0)) return false;
   lock.SetScanInProgress();
+  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
   if (hooks_.stopPollTimer) hooks_.stopPollTimer();
   PollDevices();
   // The launcher that started this program waits for this to show the window.
@@ -71,6 +72,7 @@ bool DeviceDetection::PollTick() {
   ++completedPolls_;
   lock.ClearScanInProgress();
   lock.Release();
+  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
   if (hooks_.armPollTimer) hooks_.armPollTimer();
   return true;
 }

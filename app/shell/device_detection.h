@@ -44,6 +44,8 @@ struct DetectionHooks {
   std::function<void()> armPollTimer;
   // Resets the launcher's "WinCtrlAQ50" event after the first completed poll.
   std::function<void()> resetLaunchEvent;
+  // The scan flag was set or cleared (commands that a poll blocks follow it).
+  std::function<void()> scanStateChanged;
 };
 
 // Port numbers examined when the registry cannot be asked, and at least.

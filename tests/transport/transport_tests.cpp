@@ -110,6 +110,47 @@ TEST(PortRegistry, VirtualFolderListsOnlyLiveComLinks) {
   EXPECT_EQ(CheckPort("nonsense", ports), kErrNoPorts);
 }
 
+// The real bridges' list is walked once and kept while udev's tty events are
+// listened to; a change notice, the list's age (an event the socket missed)
+// or other ids make the next call walk again. Virtual ports are read each time.
+TEST(PortRegistry, KeptBridgeListIsWalkedAgainOnlyAfterANoticeOrItsAge) {
+  if (!BridgeEventsWatched()) GTEST_SKIP() << "no udev events here: every call walks";
+  PortFolder folder;
+  Pty a, b;
+  folder.Link(2, a.slave);
+  uint8_t ports[kMaxPorts];
+  auto lookupsFor = [&](int calls, const char* ids = "ffff-fffe") {
+    const uint64_t before = BridgeLookupCount();
+    for (int i = 0; i < calls; ++i) EXPECT_EQ(CheckPort(ids, ports), 0);
+    return BridgeLookupCount() - before;
+  };
+
+  KeepBridgeList(false);
+  EXPECT_EQ(lookupsFor(3), 3u) << "without a watch every call walks";
+
+  KeepBridgeList(true, 60000);
+  EXPECT_EQ(lookupsFor(4), 1u);
+  folder.Link(9, b.slave);  // a virtual port needs no notice
+  EXPECT_EQ(lookupsFor(1), 0u);
+  EXPECT_EQ(ports[8], 1);
+  EXPECT_EQ(ports[1], 1);
+  EXPECT_EQ(PortDevicePath(9), (folder.path / "COM9").string());
+
+  BridgeListChanged();
+  EXPECT_EQ(lookupsFor(3), 1u) << "a tty event makes the next call walk";
+  EXPECT_EQ(lookupsFor(2, "ffff-fffd"), 1u) << "other ids are another list";
+
+  // An event the watch missed is seen once the list is too old.
+  KeepBridgeList(true, 1000);
+  EXPECT_EQ(lookupsFor(2), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(lookupsFor(2), 1u);
+
+  KeepBridgeList(false);
+  EXPECT_EQ(lookupsFor(2), 2u);
+  KeepBridgeList(true);
+}
+
 TEST(SerialPort, OpenResultsForMissingForeignAndHeldPorts) {
   PortFolder folder;
   Pty pty;

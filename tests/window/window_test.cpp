@@ -423,6 +423,38 @@ class WindowTest : public QObject {
     QVERIFY(!h.frame->router().Execute(res::kCmdDownloadSelected));
   }
 
+  // Menus and toolbar follow what they depend on at the moment it changes,
+  // with nothing asking them again: a command wired later, a download that
+  // holds the window and lets it go.
+  void commandStatesFollowTheirStateUnasked() {
+    Harness h;
+    h.Start();
+    QAction* exit = h.frame->action(res::kCmdExit);
+    QAction* names = h.frame->action(res::kCmdDeviceNames);
+    QAction* namesButton = nullptr;
+    for (QAction* a : h.frame->findChild<QToolBar*>("toolbar")->actions()) {
+      if (a->property("aq50CommandId").toInt() == res::kCmdDeviceNames) namesButton = a;
+    }
+    QVERIFY(namesButton != nullptr);
+    QVERIFY(exit->isEnabled());
+    QVERIFY(!names->isEnabled());
+    QVERIFY(!namesButton->isEnabled());
+
+    h.frame->router().Register(res::kCmdDeviceNames, [] {});
+    QVERIFY(names->isEnabled());
+    QVERIFY(namesButton->isEnabled());
+
+    DownloadSession& download = h.view().downloadSession();
+    download.SetHeld(true);
+    QVERIFY(!exit->isEnabled());
+    QVERIFY(!names->isEnabled());
+    QVERIFY(!namesButton->isEnabled());
+    download.SetHeld(false);
+    QVERIFY(exit->isEnabled());
+    QVERIFY(names->isEnabled());
+    QVERIFY(namesButton->isEnabled());
+  }
+
   void selectionRules_data() {
     QTest::addColumn<int>("rule");
     QTest::addColumn<int>("count");

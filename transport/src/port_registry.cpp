@@ -6,11 +6,14 @@
 // virtual port and a real bridge claim one number, the virtual port wins; real
 // bridges are given numbers that no virtual port holds when they are first seen.
 #include <dirent.h>
+#include <fcntl.h>
 #include <libudev.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +166,127 @@ PortNumbering& Numbering() {
   return numbering;
 }
 
+// The kept list of real bridges and the udev event socket that says when it
+// is out of date. `generation` moves on with every change seen, so a walk
+// that a change overtook is not kept.
+struct BridgeList {
+  std::mutex mutex;
+  bool keep = true;
+  bool valid = false;
+  bool watchTried = false;
+  udev* context = nullptr;
+  udev_monitor* monitor = nullptr;
+  std::chrono::milliseconds maxAge{kBridgeListMaxAgeMs};
+  uint64_t generation = 0;
+  std::chrono::steady_clock::time_point taken;
+  BridgeIds ids{};
+  std::vector<RealBridge> bridges;
+
+  ~BridgeList() {
+    if (monitor != nullptr) udev_monitor_unref(monitor);
+    if (context != nullptr) udev_unref(context);
+  }
+
+  void Invalidate() {
+    valid = false;
+    ++generation;
+  }
+
+  // Opens the event socket once; false when there is none to be had.
+  bool Watch() {
+    if (watchTried) return monitor != nullptr;
+    watchTried = true;
+    context = udev_new();
+    if (context != nullptr) monitor = udev_monitor_new_from_netlink(context, "udev");
+    if (monitor == nullptr || udev_monitor_filter_add_match_subsystem_devtype(monitor, "tty", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor) < 0) {
+      if (monitor != nullptr) udev_monitor_unref(monitor);
+      monitor = nullptr;
+      return false;
+    }
+    const int fd = udev_monitor_get_fd(monitor);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  // Reads every event waiting; any of them, or a socket that overflowed,
+  // makes the list out of date.
+  void Drain() {
+    if (monitor == nullptr) return;
+    bool changed = false;
+    for (;;) {
+      errno = 0;
+      udev_device* dev = udev_monitor_receive_device(monitor);
+      if (dev == nullptr) {
+        if (errno != 0 && errno != EAGAIN && errno != EWOULDBLOCK) changed = true;
+        break;
+      }
+      udev_device_unref(dev);
+      changed = true;
+    }
+    if (changed) Invalidate();
+  }
+};
+BridgeList& KeptList() {
+  static BridgeList list;
+  return list;
+}
+std::atomic<uint64_t> gLookups{0};
+
+std::vector<RealBridge> RealBridges(const BridgeIds& ids) {
+  BridgeList& kept = KeptList();
+  uint64_t generation = 0;
+  bool keep = false;
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    keep = kept.keep && kept.Watch();
+    if (keep) {
+      kept.Drain();
+      if (kept.valid && kept.ids.vendor == ids.vendor && kept.ids.product == ids.product &&
+          std::chrono::steady_clock::now() - kept.taken < kept.maxAge) {
+        return kept.bridges;
+      }
+    }
+    generation = kept.generation;
+  }
+  std::vector<RealBridge> found = FindRealBridges(ids);
+  ++gLookups;
+  const auto taken = std::chrono::steady_clock::now();
+  if (!keep) return found;
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.Drain();
+  if (kept.keep && kept.generation == generation) {
+    kept.valid = true;
+    kept.taken = taken;
+    kept.ids = ids;
+    kept.bridges = found;
+  }
+  return found;
+}
+
 }  // namespace
+
+void KeepBridgeList(bool keep, int maxAgeMs) {
+  BridgeList& kept = KeptList();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.keep = keep;
+  kept.maxAge = std::chrono::milliseconds(maxAgeMs);
+  kept.Invalidate();
+}
+
+void BridgeListChanged() {
+  BridgeList& kept = KeptList();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.Invalidate();
+}
+
+bool BridgeEventsWatched() {
+  BridgeList& kept = KeptList();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  return kept.Watch();
+}
+
+uint64_t BridgeLookupCount() { return gLookups.load(); }
 
 int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]) {
   BridgeIds ids{};
@@ -171,7 +294,7 @@ int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]) {
   std::memset(ports, 0, kMaxPorts);
   const std::set<int32_t> virtualPorts = VirtualPortNumbers(VirtualFolder());
   for (int32_t n : virtualPorts) ports[n - 1] = 1;
-  const auto bridges = FindRealBridges(ids);
+  const auto bridges = RealBridges(ids);
   std::lock_guard<std::mutex> lock(gRegistryMutex);
   for (const auto& b : bridges) {
     const int32_t n = Numbering().NumberFor(b.key, virtualPorts);
@@ -197,7 +320,7 @@ std::optional<PortLocation> LocatePort(int32_t port) {
   }
   if (key.empty()) return std::nullopt;
   // The bridge may have come back under another tty name: look it up afresh.
-  for (const auto& b : FindRealBridges(ConfiguredBridgeIds())) {
+  for (const auto& b : RealBridges(ConfiguredBridgeIds())) {
     if (b.key != key) continue;
     PortLocation loc;
     loc.devicePath = b.devnode;
@@ -219,7 +342,7 @@ std::vector<std::string> BridgeDevicesWithoutAccess() {
     const std::string target = LinkTarget(link);
     denied.insert(target.empty() ? link : target);
   }
-  for (const auto& b : FindRealBridges(ConfiguredBridgeIds()))
+  for (const auto& b : RealBridges(ConfiguredBridgeIds()))
     if (AccessDenied(b.devnode)) denied.insert(b.devnode);
   return {denied.begin(), denied.end()};
 }

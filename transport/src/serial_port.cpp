@@ -66,6 +66,8 @@ int32_t OpenComm(int32_t port, int32_t /*rxBufferSize*/, int32_t /*txBufferSize*
   const int fd = ::open(location->devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     tLastOpenError = errno;
+    // A bridge that went without its event being seen: look again next time.
+    if (!location->isVirtual && (errno == ENOENT || errno == ENODEV || errno == ENXIO)) BridgeListChanged();
     // TIOCEXCL set by another program shows as EBUSY: the port is held.
     return errno == EBUSY ? kErrBusy : kErrCannotOpen;
   }

@@ -61,6 +61,8 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : QStackedWidget(parent) {
   report_->setIconSize(QSize(16, 16));
   report_->setModel(&model_);
   report_->setSelectionModel(icons_->selectionModel());
+  connect(icons_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &DeviceListWidget::itemsOrSelectionChanged);
   report_->header()->setStretchLastSection(false);
 
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(report_)}) {
@@ -95,6 +97,7 @@ void DeviceListWidget::Fill(const QStringList& names) {
     item->setDropEnabled(false);
     model_.appendRow(item);
   }
+  emit itemsOrSelectionChanged();
 }
 
 int DeviceListWidget::ItemCount() const { return model_.rowCount(); }

@@ -72,6 +72,8 @@ class DeviceListWidget : public QStackedWidget {
   // A drag that started on item `from` ended inside the list at `point`
   // (client coordinates).
   void dragEndedInList(int from, QPoint point);
+  // The items were rebuilt or the selection changed.
+  void itemsOrSelectionChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

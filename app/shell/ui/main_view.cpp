@@ -95,7 +95,8 @@ MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingP
   connect(&pollTimer_, &QTimer::timeout, this, &MainView::OnPollTimer);
   detection_.SetHooks({.stopPollTimer = [this] { pollTimer_.stop(); },
                        .armPollTimer = [this] { ArmPollTimer(); },
-                       .resetLaunchEvent = [this] { launchFlag_.Reset(); }});
+                       .resetLaunchEvent = [this] { launchFlag_.Reset(); },
+                       .scanStateChanged = [this] { emit scanningChanged(); }});
 
   connect(listCtrl_, &DeviceListWidget::clicked, this, &MainView::HandleListClick);
   connect(listCtrl_, &DeviceListWidget::navigationKey, this, &MainView::HandleNavigationKey);

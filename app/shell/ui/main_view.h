@@ -102,6 +102,8 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void contextMenuRequested(QPoint globalPos);
   // The device list changed (after a poll, a search or a move).
   void listChanged();
+  // A device poll began or ended (IsScanning).
+  void scanningChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -145,15 +145,29 @@ MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* record
     HelpForDialog(DialogIdOf(focus != nullptr && active != nullptr && active->isAncestorOf(focus) ? focus : active));
   });
 
-  // Menus and toolbar follow the window's state (the busy flag, the selection).
-  updateTimer_.setInterval(200);
-  connect(&updateTimer_, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
-  updateTimer_.start();
+  // Menus and toolbar follow the state they depend on (CurrentState) as it
+  // changes: the download's busy flag and file, a poll's scan flag, the
+  // listed loggers and the selection, and the commands wired. Nothing is
+  // re-judged while nothing changes.
+  const DownloadSession& download = view_->downloadSession();
+  connect(&download, &DownloadSession::runningChanged, this, &MainWindow::UpdateCommandStates);
+  connect(&download, &DownloadSession::loggerStarted, this, &MainWindow::UpdateCommandStates);
+  connect(&download, &DownloadSession::statusReset, this, &MainWindow::UpdateCommandStates);
+  connect(view_, &MainView::scanningChanged, this, &MainWindow::UpdateCommandStates);
+  connect(view_, &MainView::listChanged, this, &MainWindow::UpdateCommandStates);
+  connect(view_->listCtrl(), &DeviceListWidget::itemsOrSelectionChanged, this, &MainWindow::UpdateCommandStates);
+  router_.SetWiringObserver([this] { UpdateCommandStates(); });
   UpdateCommandStates();
 }
 
 MainWindow::~MainWindow() {
   if (helpMode_) qApp->removeEventFilter(this);
+  // The children go after this object's own parts: nothing of theirs may
+  // reach back while they are taken down.
+  router_.SetWiringObserver(nullptr);
+  view_->downloadSession().disconnect(this);
+  view_->listCtrl()->disconnect(this);
+  view_->disconnect(this);
 }
 
 void MainWindow::StartUp() {

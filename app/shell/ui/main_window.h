@@ -95,7 +95,6 @@ class MainWindow : public QMainWindow {
   commands::CommandRouter router_;
   QMap<int, QAction*> actions_;  // the main menu's items by command
   QList<QAction*> toolbarActions_;
-  QTimer updateTimer_;
   bool helpMode_ = false;
 };
 

@@ -44,6 +44,24 @@ bool ParseBridgeIds(const std::string& text, BridgeIds* out);
 // Returns 0, or kErrNoPorts when vidPid cannot be parsed.
 int32_t CheckPort(const char* vidPid, uint8_t ports[kMaxPorts]);
 
+// Finding the real USB bridges means a walk through every tty of the system.
+// The registry walks once and keeps the list while nothing changes: it listens
+// to udev's tty events (a non-blocking socket it drains on each call, so no
+// thread and no event loop are needed) and walks again after any tty came,
+// went or changed, after the socket overflowed, after BridgeListChanged()
+// (a bridge port failed to open), and when the list is older than maxAgeMs,
+// which bounds how long anything the events missed stays unseen. Without
+// udev's events (no device manager) every call walks, as does every call
+// after KeepBridgeList(false).
+inline constexpr int kBridgeListMaxAgeMs = 60000;
+void KeepBridgeList(bool keep, int maxAgeMs = kBridgeListMaxAgeMs);
+void BridgeListChanged();
+// True when udev's tty events are listened to, so the list can be kept.
+bool BridgeEventsWatched();
+// How many times the real bridges have been looked up through udev in this
+// process (this copy of the registry), for tests and benchmarks.
+uint64_t BridgeLookupCount();
+
 // Device path behind a port number ("" when the number is unknown right now).
 std::string PortDevicePath(int32_t port);
 
