@@ -107,7 +107,9 @@ TEST(ProgressBar, FitsTheTerminalWidth) {
     EXPECT_LE(DisplayWidth(line), std::max(c.columns - 1, 1)) << c.columns << ": " << line.toStdString();
     EXPECT_EQ(line.contains(QStringLiteral("温度計")), c.label) << c.columns << ": " << line.toStdString();
     EXPECT_EQ(line.contains(QLatin1Char('[')), c.bar) << c.columns << ": " << line.toStdString();
-    if (c.columns >= 10) EXPECT_TRUE(line.contains(QStringLiteral("50%"))) << c.columns << ": " << line.toStdString();
+    if (c.columns >= 10) {
+      EXPECT_TRUE(line.contains(QStringLiteral("50%"))) << c.columns << ": " << line.toStdString();
+    }
   }
   EXPECT_EQ(ProgressBar::Fit(QStringLiteral("x"), 47, 47, QString(), 200), ProgressBar::Render(QStringLiteral("x"), 47, 47, QString()));
 }

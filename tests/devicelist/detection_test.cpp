@@ -342,7 +342,7 @@ TEST_F(DetectionTest, TickWhileTheLockIsHeldIsSkipped) {
 TEST_F(DetectionTest, TimerIsStoppedDuringEachPollAndTheLaunchEventResetOnce) {
   std::vector<std::string> calls;
   detection_.SetHooks({[&calls] { calls.push_back("stop"); }, [&calls] { calls.push_back("arm"); },
-                       [&calls] { calls.push_back("reset"); }});
+                       [&calls] { calls.push_back("reset"); }, {}});
   ASSERT_TRUE(access_.lock().TryAcquire(0));
   EXPECT_FALSE(detection_.PollTick());
   access_.lock().Release();
