@@ -73,13 +73,18 @@ void PrintSample(const char* when, double seconds, const aq50::bench::ProcSample
 int main(int argc, char** argv) {
   int seconds = 600;
   int samples = 12;
+  QString program = QStringLiteral(AQ50_PATH);
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc) {
       samples = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
+      // Another build of the main program, or a wrapper that execs it (a
+      // heap profiler, say).
+      program = QString::fromLocal8Bit(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--seconds N] [--samples K]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seconds N] [--samples K] [--program PATH]\n", argv[0]);
       return 2;
     }
   }
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kLoggers; ++i) plug(i, i + 1);
 
   aq50::bench::MainProgramRun main(ports.path(), home.path());
-  if (!main.Start(QStringLiteral(AQ50_PATH))) {
+  if (!main.Start(program)) {
     std::fprintf(stderr, "Aq50 did not start\n");
     return 1;
   }
