@@ -84,14 +84,13 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : QStackedWidget(parent) {
 
 void DeviceListWidget::Fill(const QStringList& names) {
   model_.removeRows(0, model_.rowCount());
-  const QPixmap large = LargeDeviceIcon();
-  const QPixmap small = SmallDeviceIcon();
+  if (deviceIcon_.isNull()) {
+    deviceIcon_.addPixmap(LargeDeviceIcon());
+    deviceIcon_.addPixmap(SmallDeviceIcon());
+  }
   for (const QString& name : names) {
     auto* item = new QStandardItem(name);
-    QIcon icon;
-    icon.addPixmap(large);
-    icon.addPixmap(small);
-    item->setIcon(icon);
+    item->setIcon(deviceIcon_);
     item->setToolTip(name);
     item->setEditable(false);
     item->setDropEnabled(false);

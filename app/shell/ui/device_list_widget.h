@@ -6,6 +6,7 @@
 // device view decides what they mean.
 #pragma once
 
+#include <QIcon>
 #include <QListView>
 #include <QMimeData>
 #include <QPoint>
@@ -82,6 +83,10 @@ class DeviceListWidget : public QStackedWidget {
   void StartDrag(int from);
 
   QStandardItemModel model_;
+  // Drawn once: a fresh picture for every refill would give every list
+  // entry's icon new cache keys, and the pixmap cache would fill with the
+  // same logger drawn again and again.
+  QIcon deviceIcon_;
   QListView* icons_;
   QTreeView* report_;
   int style_ = view::kStyleLargeIcons;
