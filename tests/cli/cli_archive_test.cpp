@@ -19,6 +19,7 @@
 #include "data_file_reader.h"
 #include "graph_model.h"
 #include "sim_logger.h"
+#include "aq50ctl_run.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ constexpr int kRunTimeoutMs = 120000;
 constexpr int kWaitMs = 60000;
 constexpr char kId[] = "00A50001";
 
-struct CliRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using aq50::test::CliRun;
 
 // One segment as the archive holds it.
 struct Segment {
@@ -47,32 +44,10 @@ class CliArchive : public ::testing::Test {
   CliArchive() : archive_(QString::fromStdString(home_.path()) + QStringLiteral("/archive")) {}
 
   QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AQ50_PORT_DIR", QString::fromStdString(ports_.path()));
-    env.insert("HOME", QString::fromStdString(home_.path()));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.path()) + "/config");
-    env.insert("TZ", "JST-9");
-    env.remove("AQ50_BRIDGE_ID");
-    return env;
+    return aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path(), QStringLiteral("JST-9"));
   }
 
-  CliRun Aq50ctl(const QStringList& args) {
-    QProcess process;
-    process.setProcessEnvironment(Environment());
-    process.start(QStringLiteral(AQ50CTL_PATH), args);
-    CliRun run;
-    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
-      ADD_FAILURE() << "aq50ctl did not run to its end";
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
-    run.exitCode = process.exitCode();
-    return run;
-  }
+  CliRun Aq50ctl(const QStringList& args) { return aq50::test::RunAq50ctl(Environment(), args, kRunTimeoutMs); }
 
   CliRun Archive() { return Aq50ctl({"archive", "--all", "--dir", archive_}); }
 

@@ -18,6 +18,7 @@
 #include "data_file_reader.h"
 #include "file_size_limit.h"
 #include "sim_logger.h"
+#include "aq50ctl_run.h"
 
 namespace {
 
@@ -27,35 +28,12 @@ using aq50::test::SimOptions;
 constexpr int kRunTimeoutMs = 180000;
 constexpr int kExitFailure = 1;
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = aq50::test::CliRun;
 
 class CliDownload : public ::testing::Test {
  protected:
   Outcome Aq50ctl(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
-    env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home_.path()) + QStringLiteral("/config"));
-    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(AQ50CTL_PATH), args);
-    Outcome run;
-    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
-      ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
-    run.exitCode = process.exitCode();
-    return run;
+    return aq50::test::RunAq50ctl(aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path()), args, kRunTimeoutMs);
   }
 
   std::string portDir() const { return ports_.path(); }

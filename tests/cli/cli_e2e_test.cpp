@@ -29,6 +29,7 @@
 #include "sim_logger.h"
 #include "text_width.h"
 #include "utilities.h"
+#include "aq50ctl_run.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ constexpr int kJapanOffsetSeconds = 9 * 3600;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = aq50::test::CliRun;
 
 class Cli : public ::testing::Test {
  protected:
@@ -54,33 +51,8 @@ class Cli : public ::testing::Test {
   // Runs aq50ctl with these arguments and waits for it to end; its stdout
   // goes to stdoutFile when one is named.
   Outcome Aq50ctl(const QStringList& args, const QByteArray& input = {}, const QString& stdoutFile = {}) {
-    QProcess process;
-    if (!stdoutFile.isEmpty()) process.setStandardOutputFile(stdoutFile);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
-    env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
-    env.insert(QStringLiteral("TZ"), QStringLiteral("JST-9"));
-    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(AQ50CTL_PATH), args);
-    Outcome run;
-    if (process.waitForStarted()) {
-      process.write(input);
-      process.closeWriteChannel();
-    }
-    if (process.state() == QProcess::NotRunning || !process.waitForFinished(kRunTimeoutMs)) {
-      ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    // A crash (or a sanitizer's abort) is never an answer.
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
-    run.exitCode = process.exitCode();
-    return run;
+    return aq50::test::RunAq50ctl(aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path(), QStringLiteral("JST-9")),
+                                  args, kRunTimeoutMs, {input, stdoutFile});
   }
 
   // A setting of the main program, as its store keeps it on this system.

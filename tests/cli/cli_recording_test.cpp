@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim_logger.h"
+#include "aq50ctl_run.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ using aq50::test::SimOptions;
 
 constexpr int kRunTimeoutMs = 120000;
 
-struct CliRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using aq50::test::CliRun;
 
 // The command and sub-code of every request the logger logged.
 std::vector<std::string> Commands(SimLogger& sim) {
@@ -51,27 +48,8 @@ std::string DataAt(SimLogger& sim, size_t n) {
 class CliRecording : public ::testing::Test {
  protected:
   CliRun Aq50ctl(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AQ50_PORT_DIR", QString::fromStdString(ports_.path()));
-    env.insert("HOME", QString::fromStdString(home_.path()));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.path()) + "/config");
-    env.insert("TZ", "JST-9");
-    env.remove("AQ50_BRIDGE_ID");
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(AQ50CTL_PATH), args);
-    CliRun run;
-    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
-      ADD_FAILURE() << "aq50ctl did not run to its end";
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
-    run.exitCode = process.exitCode();
-    return run;
+    return aq50::test::RunAq50ctl(aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path(), QStringLiteral("JST-9")),
+                                  args, kRunTimeoutMs);
   }
 
   SimLogger& Plug(uint32_t id, int com) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim_logger.h"
+#include "aq50ctl_run.h"
 
 namespace {
 
@@ -30,26 +31,9 @@ struct Outcome {
 class CliSettings : public ::testing::Test {
  protected:
   Outcome Aq50ctl(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("AQ50_PORT_DIR"), QString::fromStdString(ports_.path()));
-    env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home_.path()) + QStringLiteral("/config"));
-    env.remove(QStringLiteral("AQ50_BRIDGE_ID"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(AQ50CTL_PATH), args);
-    Outcome run;
-    if (!process.waitForStarted() || !process.waitForFinished(kRunTimeoutMs)) {
-      ADD_FAILURE() << "aq50ctl did not run to its end: " << args.join(' ').toStdString();
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).toStdString();
-    run.err = QString::fromUtf8(process.readAllStandardError()).toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err;
-    run.exitCode = process.exitCode();
-    return run;
+    const aq50::test::CliRun run =
+        aq50::test::RunAq50ctl(aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path()), args, kRunTimeoutMs);
+    return Outcome{run.exitCode, run.out.toStdString(), run.err.toStdString()};
   }
 
   SimLogger& Plug(uint32_t id, int com, SimOptions options = {}) {
