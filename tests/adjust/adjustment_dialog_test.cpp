@@ -34,29 +34,6 @@ namespace {
 
 namespace id = res::adjustment;
 
-template <typename W>
-W* Control(QWidget* dialog, int controlId) {
-  return dialog->findChild<W*>(QStringLiteral("c%1").arg(controlId));
-}
-
-// Runs the steps on the dialog once it is up, then closes it.
-bool RunWithDialog(MainWindow& frame, const std::function<void(AdjustmentDialog*)>& steps) {
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
-    auto* dialog = qobject_cast<AdjustmentDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || seen) return;
-    seen = true;
-    poll.stop();
-    steps(dialog);
-    dialog->done(0);
-  });
-  poll.start();
-  frame.router().Execute(res::kCmdAdjustment);
-  return seen;
-}
-
 namespace state = adjust::logger_state;
 using adjust::Field;
 using adjust::Tab;
@@ -136,7 +113,7 @@ class AdjustmentDialogTest : public QObject {
     WireAdjustment(*h.frame);
     QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
     bool checked = false;
-    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+    QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       QCOMPARE(d->windowTitle(), QStringLiteral("アジャストメント"));
       QVERIFY(Control<QCheckBox>(d, id::kAdjustFlag[1]) == nullptr);  // the reserved slot has no controls
       auto* flag = Control<QCheckBox>(d, id::kAdjustFlag[0]);
@@ -197,7 +174,7 @@ class AdjustmentDialogTest : public QObject {
     QByteArray log;
     QCOMPARE(h.Listed(), 1);
     bool done = false;
-    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+    QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       for (const Step& s : steps) {
         h.ui.messages.clear();
         TypeAndSend(d, 0, s.values);
@@ -227,7 +204,7 @@ class AdjustmentDialogTest : public QObject {
     test::SimLogger& sim = StartWithOneLogger(h);
     QCOMPARE(h.Listed(), 1);
     bool done = false;
-    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+    QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       ShowTab(d, Tab::Climate);
       TypeAndSend(d, 2, {"32.0", "46.5"});
       QCOMPARE(h.ui.messages.back().text, kSendDone);
@@ -251,7 +228,7 @@ class AdjustmentDialogTest : public QObject {
     test::SimLogger& sim = StartWithOneLogger(h);
     QCOMPARE(h.Listed(), 1);
     bool done = false;
-    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+    QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       sim.ControlOk("log clear");
       TypeAndSend(d, 0, {"400", "3401"});
       QCOMPARE(h.ui.messages.size(), size_t(1));
@@ -272,7 +249,7 @@ class AdjustmentDialogTest : public QObject {
     test::SimLogger& sim = StartWithOneLogger(h);
     QCOMPARE(h.Listed(), 1);
     bool done = false;
-    QVERIFY(RunWithDialog(*h.frame, [&](AdjustmentDialog* d) {
+    QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
       QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
       QCOMPARE(state::History(sim, Tab::Co2).Count(), 4);

@@ -25,31 +25,6 @@ using namespace aq50::ui::test_support;
 
 namespace {
 
-template <typename W>
-W* Control(QWidget* dialog, int controlId) {
-  return dialog->findChild<W*>(QStringLiteral("c%1").arg(controlId));
-}
-
-// Runs the steps on the dialog the command opens (once it is up: the
-// command may talk to the logger first), then lets the command return.
-template <typename Dialog>
-bool RunWithDialog(MainWindow& frame, int command, const std::function<void(Dialog*)>& steps) {
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || seen) return;
-    seen = true;
-    poll.stop();
-    steps(dialog);
-    dialog->done(0);
-  });
-  poll.start();
-  frame.router().Execute(command);
-  return seen;
-}
-
 void PressEscape(QWidget* dialog) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog, &press);

@@ -2,9 +2,12 @@
 // into it, for the window tests.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,5 +67,31 @@ class Harness {
   ScriptedUserInterface ui;
   std::unique_ptr<MainWindow> frame;
 };
+
+// A control of a dialog by its resource id (object name "c<id>").
+template <typename W>
+W* Control(QWidget* dialog, int controlId) {
+  return dialog->findChild<W*>(QStringLiteral("c%1").arg(controlId));
+}
+
+// Runs the steps on the dialog the command opens (once it is up: the
+// command may talk to the logger first), then lets the command return.
+template <typename Dialog>
+bool RunWithDialog(MainWindow& frame, int command, const std::function<void(Dialog*)>& steps) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || seen) return;
+    seen = true;
+    poll.stop();
+    steps(dialog);
+    dialog->done(0);
+  });
+  poll.start();
+  frame.router().Execute(command);
+  return seen;
+}
 
 }  // namespace aq50::ui::test_support
