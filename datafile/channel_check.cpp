@@ -19,13 +19,16 @@ QString ChannelProblem(const DataChannel& channel) {
                                  TextProblem("unit", channel.unit.text, kMaxUnitBytes)}) {
     if (!problem.isEmpty()) return problem;
   }
+  return TimelineProblem(channel, channel.RecordCount());
+}
+
+QString TimelineProblem(const DataChannel& channel, size_t count) {
   const int64_t start = channel.start.utcSeconds;
   if (start < kEarliestRecordTime || start > kLatestRecordTime) {
     return QStringLiteral("its start (%1 s from 1970) lies outside the years 1900 to 9999").arg(start);
   }
   // The last record, start + (n - 1) x interval, checked without computing
   // it: the product alone may pass the ends of 64 bits.
-  const size_t count = channel.RecordCount();
   if (count > 1 && channel.interval > 0) {
     const auto room = static_cast<uint64_t>(kLatestRecordTime - start);
     if (room / channel.interval < count - 1) {

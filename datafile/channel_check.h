@@ -13,4 +13,9 @@ namespace aq50::datafile {
 // What is wrong with the channel, in a few words; empty when nothing is.
 QString ChannelProblem(const DataChannel& channel);
 
+// Whether `count` records on the channel's start and interval (more than it
+// holds, when it is the clock of a table whose other columns run longer)
+// all fall on moments a calendar can show; empty when they do.
+QString TimelineProblem(const DataChannel& channel, size_t count);
+
 }  // namespace aq50::datafile

@@ -92,6 +92,12 @@ bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
       return false;
     }
   }
+  // Every row takes its time from the first channel's clock, also the rows
+  // of a longer channel beyond the first one's own records.
+  if (const QString problem = TimelineProblem(*clock, rows); !problem.isEmpty()) {
+    if (error) *error = QStringLiteral("the rows cannot be given their times: the first channel's clock: %1").arg(problem);
+    return false;
+  }
 
   csv.clear();
   csv.reserve(static_cast<qsizetype>((rows + 1) * 48));

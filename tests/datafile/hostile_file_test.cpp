@@ -142,3 +142,19 @@ TEST(HostileFile, TheCsvExportRefusesTimesNoCalendarShowsAndWritesFourDigitYears
     }
   }
 }
+
+// Rows take their times from the first channel; a longer channel beyond its
+// records must not carry the clock past what a calendar shows (a file the
+// reader accepts, since each channel keeps within the limits on its own).
+TEST(HostileFile, TheCsvExportRefusesRowsThatTheFirstChannelsClockCarriesPastTheLimits) {
+  DataFile file = PlainFile(kFullMemory);
+  DataChannel& first = file.channels.front();
+  first.codes.resize(2);
+  first.start.utcSeconds = kLatestRecordTime - first.interval;
+  ASSERT_TRUE(ParseDataFile(ForgedFile(file)).ok());
+  QByteArray csv;
+  QString error;
+  EXPECT_FALSE(CsvFromDataFile(file, csv, &error));
+  EXPECT_TRUE(error.contains(QLatin1String("past the year 9999"))) << error.toStdString();
+  EXPECT_TRUE(csv.isEmpty());
+}
