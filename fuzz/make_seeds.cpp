@@ -1,4 +1,4 @@
-// Writes the seed corpus of every fuzz target into the folder given, from
+// Writes the starting inputs of every fuzz target into the folder given, from
 // what the programs' own writers produce: data files from a download, CSV
 // sources, adjustment information files, history blocks after adjustments
 // and resets, and the answers of a logger to each kind of call.

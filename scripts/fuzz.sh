@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, address and undefined-behaviour sanitizers,
-# tree build-fuzz) and runs each on a copy of its seed corpus:
+# tree build-fuzz) and runs each on a copy of its seed inputs:
 #
 #   scripts/fuzz.sh [seconds-per-target] [target...]
 #
