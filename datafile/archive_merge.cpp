@@ -180,20 +180,7 @@ bool WriteSegmentFile(const QString& path, const DataFile& segment, QString* err
   int saved = writer.SaveHeader();
   for (const DataChannel& c : segment.channels) {
     if (!saved) break;
-    writer.StartSetRecord();
-    writer.SetChannelName(c.nameChannel, c.name);
-    writer.SetRecSTime(*local, c.start.value);
-    writer.SetRecordInterval(c.interval, c.intervalByte);
-    writer.SetChAttr55(c.attribute);
-    writer.SetVersion(c.version[0], c.version[1], c.version[2], c.versionValue);
-    writer.SetStatusVal(c.status[0], c.status[1], c.status[2], c.status[3]);
-    writer.SetRawData(c.dataFirst, static_cast<int32_t>(c.codes.size()), c.codes.data());
-    writer.SetUnitInfo(c.unit.text, c.unit.number1, c.unit.byte1, c.unit.number2, c.unit.byte2);
-    writer.SetPulseState(c.pulseState);
-    writer.SetLastDataNumber(c.lastDataNumber);
-    writer.SetLimitData(c.upperLimit, c.lowerLimit);
-    writer.SetMachineName(c.machineChannel, c.machineName);
-    saved = writer.SaveChannel();
+    saved = writer.SaveChannel(c, *local);
   }
   if (writer.Close() == 0 || !saved) {
     QFile::remove(part);

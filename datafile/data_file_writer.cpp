@@ -160,6 +160,23 @@ void DataFileWriter::SetLimitData(uint16_t upper, uint16_t lower) {
   record_.lowerLimit = lower;
 }
 
+int DataFileWriter::SaveChannel(const DataChannel& c, const std::tm& localStart) {
+  StartSetRecord();
+  SetChannelName(c.nameChannel, c.name);
+  SetRecSTime(localStart, c.start.value);
+  SetRecordInterval(c.interval, c.intervalByte);
+  SetChAttr55(c.attribute);
+  SetVersion(c.version[0], c.version[1], c.version[2], c.versionValue);
+  SetStatusVal(c.status[0], c.status[1], c.status[2], c.status[3]);
+  SetRawData(c.dataFirst, static_cast<int32_t>(c.codes.size()), c.codes.data());
+  SetUnitInfo(c.unit.text, c.unit.number1, c.unit.byte1, c.unit.number2, c.unit.byte2);
+  SetPulseState(c.pulseState);
+  SetLastDataNumber(c.lastDataNumber);
+  SetLimitData(c.upperLimit, c.lowerLimit);
+  SetMachineName(c.machineChannel, c.machineName);
+  return SaveChannel();
+}
+
 int DataFileWriter::SaveChannel() {
   if (!Expect(State::kRecord)) return 0;
   // A channel the reader would refuse is never written.

@@ -56,6 +56,9 @@ class DataFileWriter {
   void SetLastDataNumber(uint16_t number);
   void SetLimitData(uint16_t upper, uint16_t lower);
   int SaveChannel();
+  // StartSetRecord, every field of `channel` through the calls above, with
+  // `localStart` as its first record's local time, then SaveChannel.
+  int SaveChannel(const DataChannel& channel, const std::tm& localStart);
 
   // Finishes the file and puts it in place; a channel started and not saved is
   // left out. 0 when the header was never saved or anything failed.

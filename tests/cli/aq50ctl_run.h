@@ -2,7 +2,10 @@
 // home (its settings store in home/config), and waits for its end.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QProcess>
@@ -63,5 +66,26 @@ inline CliRun RunAq50ctl(const QProcessEnvironment& env, const QStringList& args
   run.exitCode = process.exitCode();
   return run;
 }
+
+// Holds a port as another program would: an exclusive lock on its node, the
+// lock every opener of a port takes.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~PortHolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool holds() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace aq50::test

@@ -3,8 +3,6 @@
 // virtual loggers, each run with the test's port folder and a home of its own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,6 +20,7 @@
 
 namespace {
 
+using aq50::test::PortHolder;
 using aq50::test::SimLogger;
 using aq50::test::SimOptions;
 
@@ -52,26 +51,6 @@ size_t RecordsIn(const QString& path) {
   EXPECT_TRUE(read.ok()) << path.toStdString() << ": " << read.errorText.toStdString();
   return read.ok() && !read.file.channels.empty() ? read.file.channels.front().RecordCount() : 0;
 }
-
-// Holds a port as another program would: an exclusive lock on its node.
-class PortHolder {
- public:
-  explicit PortHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
-    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~PortHolder() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PortHolder(const PortHolder&) = delete;
-  PortHolder& operator=(const PortHolder&) = delete;
-  bool holds() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // Four loggers at once: one whose blocks fail, one unplugged in the middle of
 // its transfer. The two others get their whole files, as they would alone;

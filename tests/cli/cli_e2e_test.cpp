@@ -3,10 +3,6 @@
 // folder, its own home and settings folder, and the time zone UTC+9.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -34,6 +30,7 @@
 namespace {
 
 using aq50::test::PatternRecord;
+using aq50::test::PortHolder;
 using aq50::test::SimLogger;
 using aq50::test::SimOptions;
 
@@ -535,26 +532,6 @@ TEST_F(Cli, ALoggerFaultEndsWithItsCodeAndMeaning) {
     EXPECT_TRUE(QDir(scratch()).isEmpty());
   }
 }
-
-// Another program holding a port: the lock every opener of a port takes.
-class PortHolder {
- public:
-  explicit PortHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
-    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~PortHolder() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PortHolder(const PortHolder&) = delete;
-  PortHolder& operator=(const PortHolder&) = delete;
-  bool holds() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 QJsonDocument Json(const Outcome& run) {
   QJsonParseError error{};

@@ -53,20 +53,7 @@ std::tm LocalOf(int64_t utc) {
 
 // Gives the writer every value of a channel through its calls.
 int SaveThrough(DataFileWriter& writer, const DataChannel& c) {
-  writer.StartSetRecord();
-  writer.SetChannelName(c.nameChannel, c.name);
-  writer.SetRecSTime(LocalOf(c.start.utcSeconds), c.start.value);
-  writer.SetRecordInterval(c.interval, c.intervalByte);
-  writer.SetChAttr55(c.attribute);
-  writer.SetVersion(c.version[0], c.version[1], c.version[2], c.versionValue);
-  writer.SetStatusVal(c.status[0], c.status[1], c.status[2], c.status[3]);
-  writer.SetRawData(c.dataFirst, static_cast<int32_t>(c.codes.size()), c.codes.data());
-  writer.SetUnitInfo(c.unit.text, c.unit.number1, c.unit.byte1, c.unit.number2, c.unit.byte2);
-  writer.SetPulseState(c.pulseState);
-  writer.SetLastDataNumber(c.lastDataNumber);
-  writer.SetLimitData(c.upperLimit, c.lowerLimit);
-  writer.SetMachineName(c.machineChannel, c.machineName);
-  return writer.SaveChannel();
+  return writer.SaveChannel(c, LocalOf(c.start.utcSeconds));
 }
 
 // Two channels with a distinct value in every field, the extremes of each
