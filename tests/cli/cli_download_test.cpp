@@ -199,3 +199,62 @@ TEST_F(CliDownload, AWriteThatFailsNamesTheReason) {
 }
 
 }  // namespace
+
+// The words of a control reply after its "ok".
+QStringList ReplyWords(const std::string& reply) {
+  QStringList words = QString::fromStdString(reply).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (!words.isEmpty() && words.front() == QStringLiteral("ok")) words.removeFirst();
+  return words;
+}
+
+// One download asks the logger for nothing it does not need: the identity
+// query (which brings the settings table along), the transfer's header and
+// its blocks, and nothing else. The transfer's header says how many records
+// the logger holds, so the progress counts towards them without a record
+// count query of its own.
+TEST_F(CliDownload, ADownloadAsksTheLoggerOnlyWhatItNeeds) {
+  // 2000 records at 60 s: 12000 bytes in 12 blocks; 3 hours want 180.
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* headerData;  // the records asked for, times 6, little-endian
+    int blocks;
+    int records;
+  } cases[] = {
+      {"all records", {}, "0000", 12, 2000},
+      {"the last 3 hours", {QStringLiteral("--hours"), QStringLiteral("3")}, "3804", 2, 180},
+  };
+  SimOptions options;
+  options.records = 2000;
+  SimLogger sim(portDir(), options);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.ControlOk("log clear");
+    // As a worker of a parallel download, so that its progress lines show.
+    const QString folder = scratch() + QLatin1Char('/') + QString::number(&c - cases);
+    const Outcome run = Aq50ctl(QStringList{QStringLiteral("download"), QStringLiteral("00A50001"),
+                                            QStringLiteral("--worker-port"), QStringLiteral("1"),
+                                            QStringLiteral("--out-dir"), folder} +
+                                c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    QStringList expected = {QStringLiteral("55:00:"), QStringLiteral("55:01:00"), QStringLiteral("55:02:00")};
+    for (int part = 0; part < 3; ++part) {
+      expected << QStringLiteral("40:0%1:%2").arg(part).arg(QLatin1String(c.headerData));
+    }
+    for (int block = 0; block < c.blocks; ++block) expected << QStringLiteral("41:06:");
+    EXPECT_EQ(ReplyWords(sim.Control("log")), expected);
+
+    const QStringList lines = Lines(run.out);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(RecordsIn(lines.back()), static_cast<size_t>(c.records));
+    // Every progress line counts towards the records the transfer brings.
+    int progressLines = 0;
+    for (const QString& line : lines) {
+      if (!line.startsWith(QStringLiteral("@progress "))) continue;
+      ++progressLines;
+      EXPECT_TRUE(line.endsWith(QStringLiteral(" %1").arg(c.records))) << line.toStdString();
+    }
+    EXPECT_GT(progressLines, 0) << run.out.toStdString();
+  }
+}
