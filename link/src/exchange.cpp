@@ -1,6 +1,8 @@
 #include "exchange.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <vector>
 
 #include "frame.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr int32_t kFlushInput = 1;
 constexpr int32_t kFlushOutput = 0;
 constexpr int32_t kFlushDone = 1;
+// Bytes read at a time while waiting for a quiet line.
+constexpr size_t kDrainChunk = 256;
 
 }  // namespace
 
@@ -35,7 +39,18 @@ int32_t OpenedPort::OpenForId(uint32_t id) {
 
 int32_t OpenedPort::OpenPortNumber(int32_t port) {
   Close();
+  quiet_ = false;
   return OpenPort(port, &handle_);
+}
+
+void DrainUntilQuiet(transport::Handle handle) {
+  std::array<uint8_t, kDrainChunk> scratch{};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxDrainMs);
+  while (std::chrono::steady_clock::now() < end) {
+    const int32_t n = ReadWithIdle(handle, kQuietLineMs, scratch.data(), static_cast<int32_t>(scratch.size()),
+                                   kQuietLineMs);
+    if (n <= 0) return;  // quiet (or the port failed: the exchange will tell)
+  }
 }
 
 void OpenedPort::Close() {
@@ -46,6 +61,10 @@ void OpenedPort::Close() {
 
 int32_t OpenedPort::Send(const Request& request) {
   const std::vector<uint8_t> frame = BuildFrame(request.command, request.sub, request.data);
+  if (!quiet_) {
+    DrainUntilQuiet(handle_);
+    quiet_ = true;
+  }
   if (transport::FlushComm(handle_, kFlushInput) != kFlushDone) return kErrSend;
   if (transport::FlushComm(handle_, kFlushOutput) != kFlushDone) return kErrSend;
   const auto count = static_cast<int32_t>(frame.size());
@@ -67,7 +86,9 @@ int32_t OpenedPort::Transact(const Request& request, std::span<uint8_t> response
   *received = 0;
   if (const int32_t rc = Send(request); rc != kOk) return rc;
   *received = PauseAndReceive(response, waits);
-  return CheckFrame(response, *received, request.command, request.command != kCommandDataBlock);
+  const int32_t rc = CheckFrame(response, *received, request.command, request.command != kCommandDataBlock);
+  if (rc != kOk || *received != response.size()) ExpectStrayBytes();
+  return rc;
 }
 
 int32_t OpenedPort::Exchange(const Request& request, std::span<uint8_t> response, Waits waits) {

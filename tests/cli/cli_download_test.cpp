@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,9 @@ using Outcome = aq50::test::CliRun;
 class CliDownload : public ::testing::Test {
  protected:
   Outcome Aq50ctl(const QStringList& args) {
-    return aq50::test::RunAq50ctl(aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path()), args, kRunTimeoutMs);
+    return aq50::test::RunAq50ctl(Environment(), args, kRunTimeoutMs);
   }
+  QProcessEnvironment Environment() const { return aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path()); }
 
   std::string portDir() const { return ports_.path(); }
   QString scratch() const { return QString::fromStdString(scratch_.path()); }
@@ -258,3 +261,50 @@ TEST_F(CliDownload, ADownloadAsksTheLoggerOnlyWhatItNeeds) {
     EXPECT_GT(progressLines, 0) << run.out.toStdString();
   }
 }
+
+// A run killed in the middle of a data block leaves the logger answering it
+// for up to half a second. A run started at once waits for the line to go
+// quiet before it asks anything, instead of reading the rest of that answer as
+// its own and giving up on a logger that is there.
+TEST_F(CliDownload, ARunStartedWhileAKilledRunsAnswerIsStillComingFindsTheLogger) {
+  SimOptions options;
+  options.records = 2000;
+  options.paced = true;
+  SimLogger sim(portDir(), options);
+  const struct {
+    const char* what;
+    QStringList args;
+  } nextRuns[] = {
+      {"list", {QStringLiteral("list")}},
+      {"download", {QStringLiteral("download"), QStringLiteral("--hours"), QStringLiteral("1"),
+                    QStringLiteral("--out-dir"), QStringLiteral("next")}},
+  };
+  for (const auto& next : nextRuns) {
+    SCOPED_TRACE(next.what);
+    sim.ControlOk("log clear");
+    QProcess killed;
+    killed.setProcessEnvironment(Environment());
+    killed.start(QStringLiteral(AQ50CTL_PATH),
+                 {QStringLiteral("-q"), QStringLiteral("download"), QStringLiteral("--out-dir"), scratch()});
+    ASSERT_TRUE(killed.waitForStarted());
+    // Killed as soon as its second block was asked for: the answer has just begun.
+    bool asked = false;
+    for (int waited = 0; waited < kRunTimeoutMs && !asked && killed.state() == QProcess::Running; waited += 2) {
+      const QStringList log = ReplyWords(sim.Control("log"));
+      asked = log.filter(QStringLiteral("41:")).size() >= 2;
+      if (!asked) QThread::msleep(2);
+    }
+    ASSERT_TRUE(asked) << "the transfer did not get that far";
+    ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+    killed.waitForFinished();
+
+    QStringList args = next.args;
+    if (args.back() == QStringLiteral("next")) args.back() = scratch() + QStringLiteral("/next");
+    const Outcome run = Aq50ctl(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("00A50001")) || run.out.contains(QStringLiteral(".thc")))
+        << run.out.toStdString();
+  }
+  EXPECT_TRUE(QDir(scratch()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
