@@ -308,3 +308,42 @@ TEST_F(CliDownload, ARunStartedWhileAKilledRunsAnswerIsStillComingFindsTheLogger
   EXPECT_TRUE(QDir(scratch()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Off a terminal a parallel download reports each logger in a few plain lines
+// on stderr: no escape sequences, no carriage returns, and with -q nothing.
+TEST_F(CliDownload, OffATerminalEachLoggerGetsPlainProgressLines) {
+  SimOptions good;
+  good.records = 1000;
+  const SimLogger first(portDir(), good);
+  SimOptions failing;
+  failing.com = 2;
+  failing.id = 0x00A50002;
+  failing.records = 1000;
+  failing.faults = {"kind=no-answer,cmd=0x41,count=0"};
+  const SimLogger second(portDir(), failing);
+
+  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("--all"), QStringLiteral("--out-dir"),
+                               scratch() + QStringLiteral("/plain")});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b'))) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QLatin1Char('\r'))) << run.err.toStdString();
+  QStringList firstLines;
+  QStringList secondLines;
+  for (const QString& line : Lines(run.err)) {
+    if (line.startsWith(QStringLiteral("1/2 00A50001 AQ50-SIM: "))) firstLines << line.section(QStringLiteral(": "), 1);
+    if (line.startsWith(QStringLiteral("2/2 00A50002 AQ50-SIM: "))) secondLines << line.section(QStringLiteral(": "), 1);
+  }
+  EXPECT_EQ(firstLines, (QStringList{QStringLiteral("started"), QStringLiteral("25%"), QStringLiteral("50%"),
+                                     QStringLiteral("75%"), QStringLiteral("done")}))
+      << run.err.toStdString();
+  ASSERT_GE(secondLines.size(), 2) << run.err.toStdString();
+  EXPECT_EQ(secondLines.front(), QStringLiteral("started"));
+  EXPECT_EQ(secondLines.back(), QStringLiteral("failed"));
+  EXPECT_FALSE(secondLines.contains(QStringLiteral("done")));
+  EXPECT_TRUE(run.err.contains(QStringLiteral("00A50002"))) << run.err.toStdString();
+
+  const Outcome quiet = Aq50ctl({QStringLiteral("-q"), QStringLiteral("download"), QStringLiteral("00A50001"),
+                                 QStringLiteral("00A50002"), QStringLiteral("--out-dir"), scratch() + QStringLiteral("/quiet")});
+  EXPECT_EQ(quiet.exitCode, kExitFailure);
+  EXPECT_FALSE(quiet.err.contains(QStringLiteral("started"))) << quiet.err.toStdString();
+  EXPECT_FALSE(quiet.err.contains(QStringLiteral(": done"))) << quiet.err.toStdString();
+}
