@@ -1,8 +1,6 @@
 #include "exchange.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <vector>
 
 #include "frame.h"
@@ -17,8 +15,6 @@ namespace {
 constexpr int32_t kFlushInput = 1;
 constexpr int32_t kFlushOutput = 0;
 constexpr int32_t kFlushDone = 1;
-// Bytes read at a time while waiting for a quiet line.
-constexpr size_t kDrainChunk = 256;
 
 }  // namespace
 
@@ -43,16 +39,6 @@ int32_t OpenedPort::OpenPortNumber(int32_t port) {
   return OpenPort(port, &handle_);
 }
 
-void DrainUntilQuiet(transport::Handle handle) {
-  std::array<uint8_t, kDrainChunk> scratch{};
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxDrainMs);
-  while (std::chrono::steady_clock::now() < end) {
-    const int32_t n = ReadWithIdle(handle, kQuietLineMs, scratch.data(), static_cast<int32_t>(scratch.size()),
-                                   kQuietLineMs);
-    if (n <= 0) return;  // quiet (or the port failed: the exchange will tell)
-  }
-}
-
 void OpenedPort::Close() {
   if (handle_ == nullptr) return;
   transport::CloseComm(handle_);
@@ -62,7 +48,7 @@ void OpenedPort::Close() {
 int32_t OpenedPort::Send(const Request& request) {
   const std::vector<uint8_t> frame = BuildFrame(request.command, request.sub, request.data);
   if (!quiet_) {
-    DrainUntilQuiet(handle_);
+    WaitForQuietLine(handle_);
     quiet_ = true;
   }
   if (transport::FlushComm(handle_, kFlushInput) != kFlushDone) return kErrSend;

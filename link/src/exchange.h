@@ -50,7 +50,7 @@ class OpenedPort {
 
   // Purges both port buffers and writes the request frame; kOk or kErrSend.
   // The first request after opening, and the first after a failed answer,
-  // waits for a quiet line first (DrainUntilQuiet).
+  // waits for a quiet line first (WaitForQuietLine).
   int32_t Send(const Request& request);
   // The next request waits for a quiet line again: what came was not the
   // whole answer, so the rest of it (or of another) may still be on its way.
@@ -70,14 +70,6 @@ class OpenedPort {
   bool quiet_ = false;  // the line was found quiet since opening or since the last failed answer
 };
 
-// Reads and drops whatever arrives until nothing has come for kQuietLineMs,
-// but for kMaxDrainMs at most. A port just opened may still carry the answer
-// to a request of a program that was stopped in the middle of an exchange (a
-// data block takes over half a second at 19200 baud); a request sent into it
-// would be answered after that rest, and the reply read out of step.
-inline constexpr int32_t kQuietLineMs = 20;  // the silence that also ends an ordinary read
-inline constexpr int32_t kMaxDrainMs = 2000;
-void DrainUntilQuiet(transport::Handle handle);
 
 // The port linked to an ID, or kErrNotFound.
 int32_t PortForId(uint32_t id, int32_t* port);
