@@ -262,6 +262,8 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   settings.nameWay = kNameWayDefault;
   settings.autoGraph = false;
   settings.rememberTerm = false;
+  // The transfer's header says what the logger holds: no record count query.
+  settings.askRecordCount = false;
 
   DownloadSession download(list, session.access());
   RunFollower follower(download, session.quiet(), options.workerPort > 0);

@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "interrupt.h"
 #include "output.h"
@@ -55,6 +57,52 @@ class ProgressBoard {
   bool drawn_ = false;
 };
 
+// Off a terminal (a pipe, a log) the progress comes as plain lines on
+// stderr, few enough for a log: when a logger starts, at every quarter of its
+// records, and when it is done or has failed. Nothing when quiet was asked for.
+class PlainProgress {
+ public:
+  PlainProgress(size_t loggers, bool quiet)
+      : enabled_(!quiet && isatty(fileno(stderr)) == 0), shown_(loggers) {}
+
+  // label: the logger's "1/4 00A50001 name"; quarter: how many quarters of
+  // its records have arrived (0 to 4); ended, failed: its outcome. A quarter
+  // passed between two looks is still shown, so a log of a logger that is
+  // done always reads started, 25%, 50%, 75%, done.
+  void Update(size_t index, const QString& label, bool started, int quarter, bool ended, bool failed) {
+    if (!enabled_) return;
+    Shown& shown = shown_[index];
+    if (started && !shown.start) {
+      shown.start = true;
+      Line(label, QStringLiteral("started"));
+    }
+    for (; shown.quarter < std::min(quarter, kQuarters - 1); ++shown.quarter) {
+      Line(label, QStringLiteral("%1%").arg((shown.quarter + 1) * kPercentPerQuarter));
+    }
+    if (ended && !shown.end) {
+      shown.end = true;
+      Line(label, failed ? QStringLiteral("failed") : QStringLiteral("done"));
+    }
+  }
+
+ private:
+  static constexpr int kQuarters = 4;
+  static constexpr int kPercentPerQuarter = 25;
+  struct Shown {
+    bool start = false;
+    int quarter = 0;
+    bool end = false;
+  };
+  static void Line(const QString& label, const QString& what) {
+    const QByteArray line = (label + QStringLiteral(": ") + what + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+  }
+
+  bool enabled_;
+  std::vector<Shown> shown_;
+};
+
 struct Worker {
   const WorkerJob* job = nullptr;
   std::unique_ptr<QProcess> process;
@@ -70,7 +118,7 @@ struct Worker {
   QString Line(int columns) const {
     QString detail = QStringLiteral("waiting");
     if (ended) {
-      detail = crashed || exitCode != kExitOk ? QStringLiteral("failed") : QStringLiteral("done");
+      detail = Failed() ? QStringLiteral("failed") : QStringLiteral("done");
     } else if (started && blocksTotal > 0) {
       detail = QStringLiteral("%1/%2 records").arg(received).arg(displayTotal);
       const QString rate =
@@ -79,9 +127,16 @@ struct Worker {
     } else if (started) {
       detail = QStringLiteral("starting");
     }
-    const int total = ended && !crashed && exitCode == kExitOk ? 1 : blocksTotal;
-    const int done = ended && !crashed && exitCode == kExitOk ? 1 : blocksDone;
+    const int total = ended && !Failed() ? 1 : blocksTotal;
+    const int done = ended && !Failed() ? 1 : blocksDone;
     return ProgressBar::Fit(job->label, done, total, detail, columns);
+  }
+
+  bool Failed() const { return crashed || exitCode != kExitOk; }
+  // Quarters of the records that have arrived, 0 to 4.
+  int Quarters() const {
+    if (blocksTotal <= 0 || displayTotal <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(int64_t{received} * 4 / displayTotal, 4));
   }
 
   // Takes the whole lines the worker has written: progress, or kept output.
@@ -109,6 +164,7 @@ int RunWorkers(const std::vector<WorkerJob>& jobsToRun, int jobs, bool quiet) {
   for (size_t i = 0; i < jobsToRun.size(); ++i) workers[i].job = &jobsToRun[i];
   const size_t atOnce = jobs > 0 ? std::min<size_t>(static_cast<size_t>(jobs), workers.size()) : workers.size();
   ProgressBoard board(static_cast<int>(workers.size()), quiet);
+  PlainProgress plain(workers.size(), quiet);
   QEventLoop loop;
   size_t next = 0;
   size_t running = 0;
@@ -119,6 +175,12 @@ int RunWorkers(const std::vector<WorkerJob>& jobsToRun, int jobs, bool quiet) {
     const int columns = TerminalColumns();
     for (const Worker& worker : workers) lines << worker.Line(columns);
     board.Draw(lines);
+  };
+  const auto report = [&] {
+    for (size_t i = 0; i < workers.size(); ++i) {
+      const Worker& w = workers[i];
+      plain.Update(i, w.job->label, w.started, w.ended && !w.Failed() ? 4 : w.Quarters(), w.ended, w.Failed());
+    }
   };
   std::function<void()> startNext;
   startNext = [&] {
@@ -138,6 +200,7 @@ int RunWorkers(const std::vector<WorkerJob>& jobsToRun, int jobs, bool quiet) {
                          w->ended = true;
                          w->crashed = status != QProcess::NormalExit;
                          w->exitCode = code;
+                         report();
                          --running;
                          startNext();
                          if (running == 0) loop.quit();
@@ -165,13 +228,16 @@ int RunWorkers(const std::vector<WorkerJob>& jobsToRun, int jobs, bool quiet) {
       }
     }
     draw();
+    report();
   });
   tick.start(kRedrawMs);
   startNext();
   draw();
+  report();
   if (running > 0) loop.exec();
   tick.stop();
   board.Clear();
+  report();
 
   int status = kExitOk;
   bool interrupted = InterruptGuard::Interrupted();

@@ -24,7 +24,8 @@ struct WorkerJob {
 };
 
 // Runs the jobs, at most `jobs` at once (0: all), drawing one progress line
-// per logger on a terminal unless quiet. Returns the exit status: 130 when
+// per logger on a terminal unless quiet; off a terminal, plain lines on
+// stderr instead ("<label>: started", "25%", "50%", "75%", "done" or "failed"). Returns the exit status: 130 when
 // interrupted, 1 when any logger failed, else 0.
 int RunWorkers(const std::vector<WorkerJob>& workers, int jobs, bool quiet);
 

@@ -8,6 +8,9 @@ void SetIdleHook(KvAq50Com_IdleHook /*hook*/, void* /*context*/) {}
 void IdleStep() {}
 void IdleWait(std::chrono::milliseconds /*duration*/) {}
 
+// The fuzzed answers come only when asked: there is no stray rest to wait out.
+void WaitForQuietLine(transport::Handle /*handle*/) {}
+
 int32_t ReadWithIdle(transport::Handle handle, int32_t firstWaitMs, uint8_t* buffer, int32_t expected,
                      int32_t gapWaitMs) {
   return transport::ReadCommWait(handle, firstWaitMs, buffer, expected, gapWaitMs);

@@ -111,6 +111,11 @@ int32_t DeviceAccess::GetConctMachInfo(int32_t port, uint32_t* id, uint16_t* mod
   return Retry(kOrdinaryRule, [&] { return KvAq50Com_GetConctMachInfo(port, id, modelCode, name); });
 }
 
+int32_t DeviceAccess::GetConctMachInfoTbl(int32_t port, uint32_t* id, uint16_t* modelCode, char* name,
+                                          uint8_t* table192) {
+  return Retry(kOrdinaryRule, [&] { return KvAq50Com_GetConctMachInfoTbl(port, id, modelCode, name, table192); });
+}
+
 // ---- Status and settings -----------------------------------------------------
 
 int32_t DeviceAccess::GetCurrent(uint32_t id, uint16_t* ch1, uint16_t* ch2, uint16_t* ch3) {

@@ -91,6 +91,9 @@ class DeviceAccess {
   // ---- Scan and identification ----
   int32_t IsConnect(uint8_t* list, int32_t length);  // called once
   int32_t GetConctMachInfo(int32_t port, uint32_t* id, uint16_t* modelCode, char* name);
+  // The same identity query, handing back the settings table it read as well
+  // (retried like GetConctMachInfo).
+  int32_t GetConctMachInfoTbl(int32_t port, uint32_t* id, uint16_t* modelCode, char* name, uint8_t* table192);
 
   // ---- Status and settings ----
   int32_t GetCurrent(uint32_t id, uint16_t* ch1, uint16_t* ch2, uint16_t* ch3);  // called once

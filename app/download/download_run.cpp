@@ -35,7 +35,8 @@ constexpr int kWaitSliceMs = 10;
 
 // The buffers of one transfer, handed to the worker. The worker writes the
 // arrays, the header and the result, then sets done; the run reads them only
-// after it has joined the worker.
+// after it has joined the worker, except the header, which the library has
+// written before it reports the transfer as running.
 struct DownloadJob {
   uint32_t id = 0;
   uint16_t count = 0;
@@ -52,6 +53,24 @@ void WaitForJob(const DownloadJob& job, int ms) {
 }
 
 QByteArray FieldText(const char* field) { return QByteArray(field); }
+
+// The records the progress counts towards: what the logger holds (or, for
+// the last N hours, what is wanted of it). Without the record count query the
+// transfer's header tells what it holds, once the transfer runs.
+struct DisplayTotal {
+  int records = 0;
+  int64_t wanted = -1;  // the last N hours' records, -1 for all
+  bool fromHeader = false;
+
+  // Reads the header the worker wrote before the library counted the
+  // transfer as running (so it may be read once the status says so).
+  void TakeHeld(std::span<const uint8_t, datafile::kDownloadHeaderSize> header) {
+    if (!fromHeader) return;
+    fromHeader = false;
+    const int held = bytes::LeReader(header).U16(table::kBytesHeld) / table::kBytesPerRecord;
+    records = wanted < 0 ? held : static_cast<int>(std::min<int64_t>(wanted, held));
+  }
+};
 
 struct LoggerResult {
   int32_t recNum = 0;                   // result of the record count query
@@ -77,7 +96,7 @@ class DownloadSession::Runner {
   }
   bool HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result);
   LoggerResult DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path, DownloadRunResult& result);
-  int32_t Transfer(DownloadJob& job, int displayTotal);
+  int32_t Transfer(DownloadJob& job, DisplayTotal displayTotal);
 
   DownloadSession& session_;
   DeviceList& list_;
@@ -183,18 +202,24 @@ bool DownloadSession::Runner::HandleLoggers(const std::vector<DeviceEntry>& sele
 LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path,
                                                     DownloadRunResult& result) {
   LoggerResult outcome;
-  uint16_t held = 0;
-  outcome.recNum = access_.GetRecNum(entry.serial, &held);
-  if (outcome.recNum != KVAQ50_OK) return outcome;
+  // Without the record count query the library fills up to its memory size.
+  uint16_t held = KVAQ50_MAX_RECORDS;
+  if (settings_.askRecordCount) {
+    outcome.recNum = access_.GetRecNum(entry.serial, &held);
+    if (outcome.recNum != KVAQ50_OK) return outcome;
+  }
 
-  int displayTotal = held;
+  DisplayTotal displayTotal;
+  displayTotal.fromHeader = !settings_.askRecordCount;
+  displayTotal.records = held;
   uint16_t count = 0;  // all records
   if (settings_.mode == kDownloadLastHours) {
     const int interval = bytes::LeReader(entry.table).U16(table::kInterval);
     if (interval != 0) {
       const int64_t wanted = int64_t{kSecondsPerHour / interval} * hours_;
       count = static_cast<uint16_t>(std::min<int64_t>(wanted, KVAQ50_MAX_RECORDS));
-      displayTotal = static_cast<int>(std::min<int64_t>(wanted, held));
+      displayTotal.wanted = wanted;
+      displayTotal.records = static_cast<int>(std::min<int64_t>(wanted, held));
     }
   }
 
@@ -233,7 +258,7 @@ LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, q
 // Runs the transfer on a worker and waits for it with events flowing. Returns
 // the worker's result, or kDownloadTimedOut when the give-up time passed (the
 // worker is then cancelled and joined first, so its buffers outlive it).
-int32_t DownloadSession::Runner::Transfer(DownloadJob& job, int displayTotal) {
+int32_t DownloadSession::Runner::Transfer(DownloadJob& job, DisplayTotal displayTotal) {
   session_.cancelRequested_ = false;
   session_.currentLogger_ = job.id;
   const Clock::time_point started = Clock::now();
@@ -251,7 +276,8 @@ int32_t DownloadSession::Runner::Transfer(DownloadJob& job, int displayTotal) {
     uint16_t blocksTotal = 0;
     uint16_t blocksDone = 0;
     if (access_.GetRcvStatus(job.id, &blocksTotal, &blocksDone) == KVAQ50_OK && blocksTotal != 0) {
-      emit session_.progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal);
+      displayTotal.TakeHeld(job.header);
+      emit session_.progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal.records);
     }
     if (Clock::now() - started > std::chrono::milliseconds(settings_.giveUpMs)) {
       gaveUp = true;

@@ -3,8 +3,8 @@
 // what a run is given and what it gives back; DownloadSession runs it.
 //
 // For each logger the run decides the file path, takes the device lock (1 s,
-// the busy message when it cannot), asks how many records the logger holds,
-// and hands the transfer to a worker thread that makes exactly one
+// the busy message when it cannot), asks how many records the logger holds
+// (unless the settings leave that to the transfer's header), and hands the transfer to a worker thread that makes exactly one
 // GetRecData call. Meanwhile the calling thread keeps events flowing in
 // 500 ms waits and polls the transfer's progress for the session's signals. A
 // transfer that has not ended when the give-up time has passed is cancelled
@@ -58,6 +58,11 @@ struct DownloadSettings {
   bool rememberTerm = true;
   // Give-up time of one transfer, counted from the start of its worker.
   int giveUpMs = kDownloadGiveUpMs;
+  // Ask each logger how many records it holds before its transfer, as the
+  // download page does. Without it the transfer's own header tells (the
+  // records it announces), one exchange fewer: the arrays then hold the
+  // logger's whole memory.
+  bool askRecordCount = true;
 };
 
 // What the run switches around itself.

@@ -17,6 +17,22 @@ bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> port
                      const std::function<void(const ScannedPort&)>& found, bool readExtras) {
   bool allAnswered = true;
   const int lastPort = std::min(portCount, static_cast<int>(portFlags.size()));
+  if (!readExtras) {
+    // A download's scan: the identity query brings the table along, and with
+    // no poll beside it there is nothing to pause for.
+    for (int port = 1; port <= lastPort; ++port) {
+      if (portFlags[static_cast<size_t>(port - 1)] != 1) continue;
+      ScannedPort scanned;
+      scanned.port = port;
+      scanned.result =
+          access.GetConctMachInfoTbl(port, &scanned.id, &scanned.model, scanned.name.data(), scanned.table.data());
+      if (scanned.result != KVAQ50_OK) allAnswered = false;
+      scanned.read = scanned.IsOurs() && (!wantRead || wantRead(scanned.id));
+      if (!scanned.read) scanned.table.fill(0);
+      found(scanned);
+    }
+    return allAnswered;
+  }
   for (int port = 1; port <= lastPort; ++port) {
     if (portFlags[static_cast<size_t>(port - 1)] != 1) continue;
     access.Pause(1);
@@ -45,11 +61,6 @@ bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> port
       found(scanned);
       continue;
     }
-    if (!readExtras) {
-      found(scanned);
-      continue;
-    }
-
     std::array<uint8_t, kHistoryBlockBytes> history{};
     scanned.historyResult = access.GetHistoryCh2Ch3(scanned.id, history.data());
     access.Pause(kScanPauseMs);

@@ -47,8 +47,10 @@ struct ScannedPort {
 // whether it is read further (without it every one is). Each port's outcome
 // goes to `found` as soon as it is complete, before the next port is asked.
 // False when some port did not answer: its identity query or its table read
-// failed. Without readExtras a read logger gets its table only (no history
-// read, no battery): what a download needs, two exchanges fewer.
+// failed. Without readExtras a read logger gets its table only, and that
+// from its identity query (no table read of its own, no history read, no
+// battery, no pauses between ports): what a download needs, each logger asked
+// once.
 bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> portFlags, int portCount,
                      const std::function<bool(uint32_t id)>& wantRead,
                      const std::function<void(const ScannedPort&)>& found, bool readExtras = true);

@@ -86,6 +86,12 @@ KVAQ50COM_API int32_t KvAq50Com_IsConnect(uint8_t *list, int32_t length);
  * name receives the 32-byte logger name, zero after its end and without a
  * terminator when all 32 bytes are used: pass a zeroed 33-byte buffer. */
 KVAQ50COM_API int32_t KvAq50Com_GetConctMachInfo(int32_t port, uint32_t *id, uint16_t *modelCode, char *name);
+/* KvAq50Com_GetConctMachInfo that also hands back the 192-byte settings table
+ * the identification reads (the bytes KvAq50Com_GetRecTbl would return), so a
+ * caller that needs both asks the logger once. Same exchanges, same results;
+ * a null table192 is KVAQ50_ERR_ARGUMENT. */
+KVAQ50COM_API int32_t KvAq50Com_GetConctMachInfoTbl(int32_t port, uint32_t *id, uint16_t *modelCode, char *name,
+                                                    uint8_t *table192);
 
 /* ---- Status and settings ------------------------------------------------ */
 
@@ -167,8 +173,11 @@ KVAQ50COM_API int32_t KvAq50Com_GetRecNum(uint32_t id, uint16_t *count);
  * more records than that, every announced block is still read (the transfer
  * is completed) but only the first `capacity` records are copied, and the
  * result is that number. The header is written as soon as it has arrived,
- * even when a later block fails. Progress: KvAq50Com_GetRcvStatus; stop:
- * KvAq50Com_CancelDownload (from another thread). */
+ * even when a later block fails, and before the transfer counts as running:
+ * once KvAq50Com_GetRcvStatus has returned 0 for this transfer, another thread
+ * may read header192 (for the records it announces) while the blocks still
+ * move. Progress: KvAq50Com_GetRcvStatus; stop: KvAq50Com_CancelDownload
+ * (from another thread). */
 KVAQ50COM_API int32_t KvAq50Com_GetRecData(uint32_t id, uint16_t *ch1, uint16_t *ch2, uint16_t *ch3,
                                            uint8_t *header192, uint16_t count);
 /* Progress of a running transfer in 1024-byte blocks. With no transfer

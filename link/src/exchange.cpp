@@ -35,6 +35,7 @@ int32_t OpenedPort::OpenForId(uint32_t id) {
 
 int32_t OpenedPort::OpenPortNumber(int32_t port) {
   Close();
+  quiet_ = false;
   return OpenPort(port, &handle_);
 }
 
@@ -46,6 +47,10 @@ void OpenedPort::Close() {
 
 int32_t OpenedPort::Send(const Request& request) {
   const std::vector<uint8_t> frame = BuildFrame(request.command, request.sub, request.data);
+  if (!quiet_) {
+    WaitForQuietLine(handle_);
+    quiet_ = true;
+  }
   if (transport::FlushComm(handle_, kFlushInput) != kFlushDone) return kErrSend;
   if (transport::FlushComm(handle_, kFlushOutput) != kFlushDone) return kErrSend;
   const auto count = static_cast<int32_t>(frame.size());
@@ -67,7 +72,9 @@ int32_t OpenedPort::Transact(const Request& request, std::span<uint8_t> response
   *received = 0;
   if (const int32_t rc = Send(request); rc != kOk) return rc;
   *received = PauseAndReceive(response, waits);
-  return CheckFrame(response, *received, request.command, request.command != kCommandDataBlock);
+  const int32_t rc = CheckFrame(response, *received, request.command, request.command != kCommandDataBlock);
+  if (rc != kOk || *received != response.size()) ExpectStrayBytes();
+  return rc;
 }
 
 int32_t OpenedPort::Exchange(const Request& request, std::span<uint8_t> response, Waits waits) {

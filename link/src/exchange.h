@@ -49,7 +49,12 @@ class OpenedPort {
   transport::Handle handle() const { return handle_; }
 
   // Purges both port buffers and writes the request frame; kOk or kErrSend.
+  // The first request after opening, and the first after a failed answer,
+  // waits for a quiet line first (WaitForQuietLine).
   int32_t Send(const Request& request);
+  // The next request waits for a quiet line again: what came was not the
+  // whole answer, so the rest of it (or of another) may still be on its way.
+  void ExpectStrayBytes() { quiet_ = false; }
   // Pauses, then reads response.size() bytes into the zeroed response buffer.
   // Returns the number of bytes received.
   size_t PauseAndReceive(std::span<uint8_t> response, Waits waits);
@@ -62,7 +67,9 @@ class OpenedPort {
 
  private:
   transport::Handle handle_ = nullptr;
+  bool quiet_ = false;  // the line was found quiet since opening or since the last failed answer
 };
+
 
 // The port linked to an ID, or kErrNotFound.
 int32_t PortForId(uint32_t id, int32_t* port);

@@ -1,5 +1,6 @@
 #include "idle.h"
 
+#include <array>
 #include <mutex>
 #include <thread>
 
@@ -7,6 +8,8 @@ namespace aq50::link {
 namespace {
 
 constexpr std::chrono::milliseconds kIdleStep{1};
+// Bytes read at a time while waiting for a quiet line.
+constexpr size_t kQuietReadChunk = 256;
 
 struct HookState {
   KvAq50Com_IdleHook hook = nullptr;
@@ -64,6 +67,16 @@ int32_t ReadWithIdle(transport::Handle handle, int32_t firstWaitMs, uint8_t* buf
   HookState hook = HookForThisThread();
   if (hook.hook == nullptr) return transport::ReadCommWait(handle, firstWaitMs, buffer, expected, gapWaitMs);
   return transport::ReadCommWait(handle, firstWaitMs, buffer, expected, gapWaitMs, &CallHook, &hook);
+}
+
+void WaitForQuietLine(transport::Handle handle) {
+  std::array<uint8_t, kQuietReadChunk> scratch{};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxQuietWaitMs);
+  while (std::chrono::steady_clock::now() < end) {
+    const int32_t n =
+        ReadWithIdle(handle, kQuietLineMs, scratch.data(), static_cast<int32_t>(scratch.size()), kQuietLineMs);
+    if (n <= 0) return;  // quiet (or the port failed: the exchange will tell)
+  }
 }
 
 }  // namespace aq50::link

@@ -53,7 +53,8 @@ void CopyMachineName(std::span<const uint8_t, table::kSize> table, char* name) {
   for (size_t i = 0; i < bytes.size(); ++i) name[i] = static_cast<char>(bytes[i]);
 }
 
-int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
+// tableOut: where the settings table read for the identity goes as well, or null.
+int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name, uint8_t* tableOut) {
   if (id == nullptr || modelCode == nullptr || name == nullptr) return kErrArgument;
   OpenedPort opened;
   if (const int32_t rc = opened.OpenPortNumber(port); rc != kOk) return rc;
@@ -77,6 +78,7 @@ int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
   *id = loggerId;
   *modelCode = in.U16(table::kModel);
   CopyMachineName(table, name);
+  if (tableOut != nullptr) in.Bytes(0, std::span<uint8_t>(tableOut, table::kSize));
   return kOk;
 }
 
@@ -86,5 +88,11 @@ int32_t Identify(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
 int32_t KvAq50Com_IsConnect(uint8_t* list, int32_t length) { return aq50::link::ScanPorts(list, length); }
 
 int32_t KvAq50Com_GetConctMachInfo(int32_t port, uint32_t* id, uint16_t* modelCode, char* name) {
-  return aq50::link::Identify(port, id, modelCode, name);
+  return aq50::link::Identify(port, id, modelCode, name, nullptr);
+}
+
+int32_t KvAq50Com_GetConctMachInfoTbl(int32_t port, uint32_t* id, uint16_t* modelCode, char* name,
+                                      uint8_t* table192) {
+  if (table192 == nullptr) return aq50::link::kErrArgument;
+  return aq50::link::Identify(port, id, modelCode, name, table192);
 }

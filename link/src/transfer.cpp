@@ -76,6 +76,7 @@ int32_t ReadBlocks(OpenedPort& opened, LinkEntry* entry, std::span<uint8_t> data
       int32_t rc = CheckFrame(response, received, kCommandDataBlock, false);
       if (rc == kOk && received != response.size()) rc = kErrLength;
       if (rc == kOk) break;
+      opened.ExpectStrayBytes();
       if (attempt + 1 >= kBlockAttempts) return rc;
       IdleWait(kProtocolPause);
     }

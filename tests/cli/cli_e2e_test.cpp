@@ -510,7 +510,7 @@ TEST_F(Cli, ALoggerFaultEndsWithItsCodeAndMeaning) {
     const char* fault;
     const char* said;
   } cases[] = {
-      {"record count unanswered", {"download", "--out"}, "kind=no-answer,cmd=0x34,count=0",
+      {"transfer header unanswered", {"download", "--out"}, "kind=no-answer,cmd=0x40,count=0",
        "aq50ctl: 00A50001: no answer from the logger (-6)\n"},
       {"data block out of sequence", {"download", "--out"}, "kind=seq,skip=1",
        "aq50ctl: 00A50001: a data block arrived out of sequence (-13)\n"},
@@ -1006,7 +1006,7 @@ TEST_F(Cli, TheProgressFitsTheTerminalAndEndsWithTheTrueCount) {
 TEST_F(Cli, VerboseMessagesAreEnglish) {
   SimOptions options;
   options.records = 50;
-  options.faults = {"kind=no-answer,cmd=0x34,count=0"};
+  options.faults = {"kind=no-answer,cmd=0x40,count=0"};
   SimLogger sim(portDir(), options);
   qputenv("LC_ALL", "C");
   const Outcome run = Aq50ctl({QStringLiteral("-v"), QStringLiteral("download"), QStringLiteral("--out-dir"), scratch()});

@@ -94,6 +94,39 @@ TEST_F(IdentifyTest, AShortNameIsFollowedByZeros) {
   EXPECT_EQ(std::string(name + 4, 28), std::string(28, '\0'));
 }
 
+// The identity query that hands its settings table back: the same answer as
+// the identity query, the same 192 bytes as the table read, the same three
+// exchanges, and nothing written when the table cannot be read.
+TEST_F(IdentifyTest, TheTableComesWithTheIdentityInTheSameExchanges) {
+  test::SimOptions options;
+  options.id = 0x00A5CAFE;
+  options.name = "TABLE-WITH-ID";
+  StartLogger(options);
+  sim().ControlOk("set table 0 2C01");  // a 300-second interval
+  sim().ControlOk("log clear");
+  uint32_t id = 0;
+  uint16_t model = 0;
+  char name[33] = {};
+  std::array<uint8_t, 192> table{};
+  ASSERT_EQ(KvAq50Com_GetConctMachInfoTbl(sim().com(), &id, &model, name, table.data()), KVAQ50_OK);
+  EXPECT_EQ(sim().Control("log"), "ok 55:00: 55:01:00 55:02:00");
+  EXPECT_EQ(id, 0x00A5CAFEu);
+  EXPECT_EQ(model, KVAQ50_MODEL_CODE);
+  EXPECT_STREQ(name, "TABLE-WITH-ID");
+  std::array<uint8_t, 192> read{};
+  ASSERT_EQ(KvAq50Com_GetRecTbl(id, read.data()), KVAQ50_OK);
+  EXPECT_EQ(table, read);
+  EXPECT_EQ(table[0], 0x2C);
+  EXPECT_EQ(table[1], 0x01);
+
+  EXPECT_EQ(KvAq50Com_GetConctMachInfoTbl(sim().com(), &id, &model, name, nullptr), KVAQ50_ERR_ARGUMENT);
+  sim().ControlOk("fault kind=bad-sum,cmd=0x55,sub=1");
+  std::array<uint8_t, 192> untouched;
+  untouched.fill(0xAA);
+  EXPECT_EQ(KvAq50Com_GetConctMachInfoTbl(sim().com(), &id, &model, name, untouched.data()), KVAQ50_ERR_SUM);
+  for (const uint8_t b : untouched) ASSERT_EQ(b, 0xAA);
+}
+
 struct BridgeCase {
   const char* name;
   const char* status;  // control command argument
