@@ -1,15 +1,21 @@
 // How long the main window's event loop can stall while it downloads: the
 // download tab downloads a full memory (8000 records) from a virtual logger
 // paced at the wire's speed, and a 5 ms timer on the same thread notes the
-// largest gap between its ticks. The figure is the largest stall beyond the
-// timer's own period, in milliseconds, with the 99th percentile of the gaps
-// and the run's time beside it. The window runs on the offscreen platform,
-// so what is measured is the program's own work, not a display's.
+// largest gap between its ticks, the stretch from the last tick to the end of
+// the run (the file write, the summary) included. The figure is the largest
+// gap, in milliseconds, with the stall beyond the timer's own period, the 99th
+// percentile of the gaps and the run's time beside it; the last line is the
+// largest gap as a ratio to one 60 Hz frame (16 ms), the goal being at most 1.
+// The window runs on the offscreen platform, so what is measured is the
+// program's own work, not a display's. The download starts once the window
+// has been shown and painted, as when a user presses the button: the first
+// paint of a new window belongs to the program's start, not to a download.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
   aq50::ui::WireDownload(frame, *page);
   frame.StartUp();
   frame.show();
+  // The first expose paints the whole window; let it happen before the run.
+  QElapsedTimer exposing;
+  exposing.start();
+  while ((frame.windowHandle() == nullptr || !frame.windowHandle()->isExposed()) && exposing.elapsed() < 10000) {
+    app.processEvents(QEventLoop::AllEvents, 50);
+  }
+  app.processEvents();
 
   constexpr int kTickMs = 5;
   std::vector<qint64> gaps;
@@ -68,6 +81,9 @@ int main(int argc, char** argv) {
     ticker.start();
     run.start();
     page->StartDownload();
+    // The stretch after the last tick counts as well.
+    gaps.push_back(sinceTick.elapsed());
+    at.push_back(run.elapsed());
     ticker.stop();
     app.quit();
   });
@@ -92,5 +108,7 @@ int main(int argc, char** argv) {
   std::printf("99th percentile gap: %lld ms\n", static_cast<long long>(p99));
   std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
               static_cast<long long>(QFileInfo(result.files[0]).size()));
+  constexpr double kFrameMs = 16.0;
+  std::printf("worst gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(worst) / kFrameMs);
   return 0;
 }

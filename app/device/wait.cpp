@@ -32,6 +32,29 @@ void Wait(int ms) {
   }
 }
 
+BackgroundWork::BackgroundWork(std::function<void()> work)
+    : thread_([this, work = std::move(work)] {
+        work();
+        done_ = true;
+      }) {}
+
+BackgroundWork::~BackgroundWork() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundWork::Finish() {
+  while (!done_.load()) {
+    PumpEvents();
+    std::this_thread::sleep_for(kWaitStep);
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void RunWithEventsFlowing(std::function<void()> work) {
+  BackgroundWork background(std::move(work));
+  background.Finish();
+}
+
 void InstallLinkIdleHook() { KvAq50Com_SetIdleHook(&LinkIdle, nullptr); }
 
 void RemoveLinkIdleHook() { KvAq50Com_SetIdleHook(nullptr, nullptr); }

@@ -4,6 +4,10 @@
 // the polling switch decide what they may do then.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace aq50::device {
 
 // Delivers the pending events of the application's thread. Does nothing on any
@@ -13,6 +17,31 @@ void PumpEvents();
 // Waits `ms` milliseconds on a monotonic clock: pending events are delivered,
 // then the thread sleeps 1 ms, until the time has passed. ms <= 0 returns at once.
 void Wait(int ms);
+
+// Work that blocks (a sync of the settings store, a data file written and
+// flushed to disk) run on a thread of its own, so that the window is not held
+// up by the disk. The work starts at construction; Finish() waits for its end
+// with events flowing (as Wait does) and returns once it has ended. The
+// destructor waits for it without delivering events, so the thread never
+// outlives what the work uses. The work must not touch widgets or objects of
+// the application's thread.
+class BackgroundWork {
+ public:
+  explicit BackgroundWork(std::function<void()> work);
+  ~BackgroundWork();
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+  void Finish();
+  bool Done() const { return done_.load(); }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Runs work on a thread of its own and waits for it with events flowing.
+void RunWithEventsFlowing(std::function<void()> work);
 
 // Lets the link library deliver the application's events while it waits
 // (opening a port, the pause before an answer, the read). Call it on the

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -114,9 +115,17 @@ DownloadRunResult DownloadSession::Runner::Execute(const DownloadHooks& hooks) {
     result.end = DownloadEnd::BadHours;
     return result;
   }
+  // Storing the term syncs the settings store to disk, which a busy disk can
+  // make slow: it goes on beside the run's start, and the run waits for it,
+  // with events flowing, once the window is off. (A read of the store on this
+  // thread meanwhile would wait for the sync just the same: the store is one
+  // file under one lock.)
+  std::optional<device::BackgroundWork> termStored;
   if (settings_.rememberTerm) {
-    DownloadPrefs::setTermWay(settings_.mode);
-    DownloadPrefs::setTermHours(settings_.hoursText);
+    termStored.emplace([mode = settings_.mode, hoursText = settings_.hoursText] {
+      DownloadPrefs::setTermWay(mode);
+      DownloadPrefs::setTermHours(hoursText);
+    });
   }
   session_.ResetStatus();
   if (hooks.querySelection) hooks.querySelection();
@@ -136,6 +145,10 @@ DownloadRunResult DownloadSession::Runner::Execute(const DownloadHooks& hooks) {
   session_.SetRunActive(true);
   if (hooks.suspendPolling) hooks.suspendPolling();
   emit session_.runStarted(static_cast<int>(selected.size()));
+  // The window has just been disabled as a whole and repaints in one piece:
+  // let that happen before the first logger's work is added to it.
+  device::PumpEvents();
+  if (termStored) termStored->Finish();
 
   const bool finished = HandleLoggers(selected, result);
   if (finished) {
@@ -239,11 +252,15 @@ LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, q
   emit session_.progress(1, 1, outcome.transfer, outcome.transfer);
   const auto received = static_cast<size_t>(outcome.transfer);
   QString writeError;
-  const bool written = datafile::WriteDownloadFile(
-      path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
-      FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), outcome.transfer,
-      std::span<const uint16_t>(job.ch1).first(received), std::span<const uint16_t>(job.ch2).first(received),
-      std::span<const uint16_t>(job.ch3).first(received), time, hours_, &writeError);
+  bool written = false;
+  // Writing the file ends with a flush to disk: the window keeps running meanwhile.
+  device::RunWithEventsFlowing([&] {
+    written = datafile::WriteDownloadFile(
+        path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
+        FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), outcome.transfer,
+        std::span<const uint16_t>(job.ch1).first(received), std::span<const uint16_t>(job.ch2).first(received),
+        std::span<const uint16_t>(job.ch3).first(received), time, hours_, &writeError);
+  });
   if (written) {
     result.files.append(path);
   } else {

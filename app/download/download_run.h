@@ -9,6 +9,9 @@
 // 500 ms waits and polls the transfer's progress for the session's signals. A
 // transfer that has not ended when the give-up time has passed is cancelled
 // and waited for; it is reported with kDownloadTimedOut and writes no file.
+// Whatever waits on the disk (storing the term, writing and flushing a data
+// file) runs on a thread of its own as well, with events flowing, so that a
+// busy disk never holds up the window.
 // After all loggers the run shows one summary (the completion message, the
 // cancel message or the error report) and hands the written files to the
 // graph viewer when auto graph is on.

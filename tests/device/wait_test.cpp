@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +52,55 @@ TEST(Wait, OnAnotherThreadOnlyWaits) {
   EXPECT_GE(took, std::chrono::milliseconds(20));
   EXPECT_FALSE(delivered);
   QCoreApplication::processEvents();
+}
+
+// Work that waits on the disk runs on a thread of its own while the window's
+// events flow; Finish() returns only once the work has ended.
+TEST(BackgroundWork, EventsFlowUntilTheWorkHasEndedOnItsOwnThread) {
+  // The work ends only once an event of the application's thread has been
+  // delivered: Finish() must keep events flowing, or this never ends.
+  std::atomic<bool> delivered{false};
+  QTimer::singleShot(0, QCoreApplication::instance(), [&delivered] { delivered = true; });
+  std::thread::id ranOn;
+  bool sawEvent = false;
+  bool ended = false;
+  RunWithEventsFlowing([&] {
+    ranOn = std::this_thread::get_id();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!delivered.load() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sawEvent = delivered.load();
+    ended = true;
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(sawEvent);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST(BackgroundWork, GoesOnBesideTheCallerAndIsWaitedForAtTheEnd) {
+  std::atomic<bool> release{false};
+  std::atomic<bool> ended{false};
+  {
+    BackgroundWork work([&] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!release.load() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ended = true;
+    });
+    // The caller goes on while the work has not ended.
+    EXPECT_FALSE(work.Done());
+    release = true;
+    // Leaving the scope waits for the work, events or not.
+  }
+  EXPECT_TRUE(ended.load());
+
+  // Finish() on work that has already ended returns at once, and twice is fine.
+  BackgroundWork quick([] {});
+  quick.Finish();
+  EXPECT_TRUE(quick.Done());
+  quick.Finish();
 }
 
 TEST(LinkIdleHook, KeepsEventsFlowingWhileTheLibraryWaitsForALogger) {

@@ -268,6 +268,25 @@ TEST_F(DownloadRunTest, HoursOutsideTheRangeAreRefusedBeforeAnythingElse) {
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectLoggers)}));
 }
 
+// The term is stored beside the run (the store syncs to disk); it is there
+// once the run has returned, whichever way the run ended after the hours check.
+TEST_F(DownloadRunTest, TheTermIsStoredByTheTimeTheRunReturns) {
+  DownloadSettings settings;
+  settings.mode = kDownloadLastHours;
+  settings.hoursText = QStringLiteral("7");
+  EXPECT_EQ(RunWith(settings).end, DownloadEnd::NothingSelected);
+  EXPECT_EQ(DownloadPrefs::termWay(), kDownloadLastHours);
+  EXPECT_EQ(DownloadPrefs::termHours(), QStringLiteral("7"));
+
+  Plug(kIdA, 1, 20);
+  FindAndSelect();
+  settings.hoursText = QStringLiteral("12");
+  const DownloadRunResult result = RunWith(settings);
+  EXPECT_EQ(result.end, DownloadEnd::Finished);
+  EXPECT_EQ(result.files.size(), 1);
+  EXPECT_EQ(DownloadPrefs::termHours(), QStringLiteral("12"));
+}
+
 // The selection query may pick a lone logger and redraw the pane, so it runs
 // only for hours that pass their check.
 TEST_F(DownloadRunTest, SelectionIsQueriedOnlyOnceTheHoursPass) {

@@ -4,6 +4,7 @@
 // limit button's dialogs, Shift + right press, and the context menu's region.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "device_list_widget.h"
 #include "ids.h"
 #include "qt_test_env.h"
+#include "recording_form.h"
 #include "recording_commands.h"
 #include "recording_dialogs.h"
 #include "recording_tab.h"
@@ -98,6 +100,43 @@ class RecordingTabTest : public QObject {
     QVERIFY2(p->plannedEndDate()->text().isEmpty(), "no interval: no planned end");
     p->setNames()->setChecked(true);
     for (int k = 0; k < 4; ++k) QVERIFY(p->nameEdit(k)->isEnabled());
+  }
+
+  // The clock ticks only while the page is in view, and shows the time the
+  // moment it comes back, before its first tick.
+  void clockRunsOnlyWhileThePageIsShownAndIsCurrentOnReturn() {
+    Tab t;
+    t.Start();
+    RecordingTab* p = t.page;
+    TabFrame* frame = t.h.view().tabFrame();
+    frame->ActivateTab(1);
+    QTRY_VERIFY(p->isVisible());
+    QVERIFY(p->IsClockRunning());
+
+    frame->ActivateTab(0);
+    QVERIFY(!p->isVisible());
+    QVERIFY2(!p->IsClockRunning(), "behind the download tab the clock sleeps");
+    // Let the shown time go stale: wait until the clock would read otherwise.
+    const QString stale = p->clockDate()->text() + " " + p->clockTime()->text();
+    const auto nowText = [] {
+      const recording::DateTimeTexts texts = recording::ClockTexts(QDateTime::currentSecsSinceEpoch());
+      return texts.date + " " + texts.time;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(nowText() != stale, 5000);
+    QCOMPARE(p->clockDate()->text() + " " + p->clockTime()->text(), stale);
+
+    const QString before = nowText();
+    frame->ActivateTab(1);
+    const QString shown = p->clockDate()->text() + " " + p->clockTime()->text();
+    const QString after = nowText();
+    QVERIFY2(shown == before || shown == after, qPrintable(shown + " is not the time of the return: " + before));
+    QVERIFY(p->IsClockRunning());
+
+    // The window hidden as a whole (closed to the tray, minimised) stops it too.
+    t.h.frame->hide();
+    QVERIFY(!p->IsClockRunning());
+    t.h.frame->show();
+    QVERIFY(p->IsClockRunning());
   }
 
   void startButtonStartsTheLoggerAndLeavesTheBusyState() {

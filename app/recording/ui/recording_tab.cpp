@@ -170,8 +170,8 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   // Shift + right press anywhere on the page, its groups and labels included.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
+  // The clock starts when the page is shown (showEvent).
   connect(&clock_, &QTimer::timeout, this, &RecordingTab::RefreshClock);
-  clock_.start(kClockPeriodMs);
   RefreshClock();
   ApplyState();
 
@@ -259,6 +259,18 @@ void RecordingTab::RefreshClock() {
   const recording::DateTimeTexts end = recording::PlannedEndTexts(ReadForm(), now);
   endDate_->setText(end.date);
   endTime_->setText(end.time);
+}
+
+void RecordingTab::showEvent(QShowEvent* event) {
+  TabPage::showEvent(event);
+  // Back in view: the time at once, then every second.
+  RefreshClock();
+  clock_.start(kClockPeriodMs);
+}
+
+void RecordingTab::hideEvent(QHideEvent* event) {
+  TabPage::hideEvent(event);
+  clock_.stop();
 }
 
 void RecordingTab::SetBusy(bool busy) {

@@ -1,8 +1,8 @@
 // The recording start tab ("記録スタート "): the interval, the start (now or
 // reserved at a date and time), one-time or endless with power saving, the
-// names box, the clock and the planned end refreshed every second, the limit
-// button and the start, stop and receive buttons. The page keeps the form and
-// shows it; the recording session (recording_session.h) runs every operation
+// names box, the clock and the planned end refreshed every second while the
+// page is in view, the limit button and the start, stop and receive buttons.
+// The page keeps the form and shows it; the recording session (recording_session.h) runs every operation
 // and decides every message.
 #pragma once
 
@@ -71,6 +71,9 @@ class RecordingTab : public TabPage {
   const recording::LimitSettings& limits() const { return form_.limits; }
   // The clock tick: the clock and the planned end.
   void RefreshClock();
+  // The clock ticks only while the page is shown: hidden behind the other
+  // tab, or with the window hidden or minimised, nothing wakes the program.
+  bool IsClockRunning() const { return clock_.isActive(); }
 
   // Controls, for tests.
   QComboBox* interval() const { return interval_; }
@@ -101,6 +104,8 @@ class RecordingTab : public TabPage {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // Every enable of the page's controls, from the choices and the busy state.
