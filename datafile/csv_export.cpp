@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
@@ -39,35 +39,51 @@ const DataChannel* FindChannel(const DataFile& file, Column column) {
   return nullptr;
 }
 
-std::optional<QString> CellText(Column column, uint16_t code) {
+// Appends the cell of a code; nothing for a code that carries no value.
+void AppendCell(Column column, uint16_t code, QByteArray& out) {
   switch (column) {
     case kCo2:
-      if (const auto ppm = reading::Co2Reading(code)) return QString::number(*ppm);
-      return std::nullopt;
+      if (const auto ppm = reading::Co2Reading(code)) {
+        char text[16];
+        out.append(text, std::snprintf(text, sizeof text, "%d", static_cast<int>(*ppm)));
+      }
+      return;
     case kTemperature:
-      if (const auto tenths = reading::TemperatureTenths(code)) return FormatTenths(*tenths);
-      return std::nullopt;
+      if (const auto tenths = reading::TemperatureTenths(code)) AppendTenths(*tenths, out);
+      return;
     case kHumidity:
-      if (const auto tenths = reading::HumidityTenths(code)) return FormatTenths(*tenths);
-      return std::nullopt;
+      if (const auto tenths = reading::HumidityTenths(code)) AppendTenths(*tenths, out);
+      return;
     case kColumns:
       break;
   }
-  return std::nullopt;
+}
+
+// The moment as "yyyy-MM-ddTHH:mm:ss+hh:mm" in a buffer of its own; its
+// length, or 0 for a moment the calendar cannot show. Formatted by hand: the
+// export writes one per row, and Qt's format strings cost many times more.
+// A year takes four digits, more when it needs them, and a negative one a
+// sign and four digits, as Qt's "yyyy" writes it.
+int IsoLocalTimeChars(int64_t utcSeconds, char (&text)[48]) {
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(utcSeconds);
+  if (!local.isValid()) return 0;
+  const QDate date = local.date();
+  const QTime time = local.time();
+  const int offset = local.offsetFromUtc();
+  const int magnitude = std::abs(offset);
+  const int length = std::snprintf(text, sizeof text, date.year() < 0 ? "%05d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d"
+                                                                      : "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",
+                                   date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                                   offset < 0 ? '-' : '+', magnitude / kSecondsPerHour,
+                                   (magnitude % kSecondsPerHour) / kSecondsPerMinute);
+  return length > 0 && length < static_cast<int>(sizeof text) ? length : 0;
 }
 
 }  // namespace
 
 QString IsoLocalTime(int64_t utcSeconds) {
-  const QDateTime local = QDateTime::fromSecsSinceEpoch(utcSeconds);
-  if (!local.isValid()) return {};
-  const int offset = local.offsetFromUtc();
-  const int magnitude = std::abs(offset);
-  return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-         QStringLiteral("%1%2:%3")
-             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-             .arg(magnitude / kSecondsPerHour, 2, 10, QLatin1Char('0'))
-             .arg((magnitude % kSecondsPerHour) / kSecondsPerMinute, 2, 10, QLatin1Char('0'));
+  char text[48];
+  return QString::fromLatin1(text, IsoLocalTimeChars(utcSeconds, text));
 }
 
 bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
@@ -103,20 +119,21 @@ bool CsvFromDataFile(const DataFile& file, QByteArray& csv, QString* error) {
   csv.reserve(static_cast<qsizetype>((rows + 1) * 48));
   csv.append(kCsvHeader).append('\n');
   for (size_t i = 0; i < rows; ++i) {
-    const QString time = IsoLocalTime(clock->RecordTimeUtc(i));
+    char time[48];
+    const int timeLength = IsoLocalTimeChars(clock->RecordTimeUtc(i), time);
     // A moment this computer's calendar cannot show is an error of the
     // file, never a row without its time.
-    if (time.isEmpty()) {
+    if (timeLength == 0) {
       if (error) *error = QStringLiteral("record %1 has a time that cannot be shown").arg(i + 1);
       csv.clear();
       return false;
     }
-    csv.append(time.toLatin1());
+    csv.append(time, timeLength);
     for (int c = 0; c < kColumns; ++c) {
       csv.append(',');
       const DataChannel* channel = channels[static_cast<size_t>(c)];
       if (channel == nullptr || i >= channel->RecordCount()) continue;
-      if (const auto text = CellText(static_cast<Column>(c), channel->codes[i])) csv.append(text->toLatin1());
+      AppendCell(static_cast<Column>(c), channel->codes[i], csv);
     }
     csv.append('\n');
   }

@@ -3,7 +3,6 @@
 // in an error or in rows, never in undefined arithmetic.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ok && error.isEmpty()) std::abort();
   if (ok && !csv.startsWith(aq50::datafile::kCsvHeader)) std::abort();
   // Every row starts with its whole time: "2026-12-15T14:03:00+09:00".
-  const QList<QByteArray> lines = csv.split('\n');
-  for (qsizetype i = 1; ok && i < lines.size(); ++i) {
-    if (lines[i].isEmpty()) continue;
-    const qsizetype timeEnd = lines[i].indexOf(',');
-    if (timeEnd != 25 || lines[i][10] != 'T') std::abort();
+  // The rows are looked at in place: a copy of each would cost more than
+  // the export.
+  const QByteArrayView text(csv);
+  for (qsizetype row = text.indexOf('\n') + 1; ok && row > 0 && row < text.size();) {
+    const qsizetype end = text.indexOf('\n', row);
+    const QByteArrayView line = text.sliced(row, (end < 0 ? text.size() : end) - row);
+    if (!line.isEmpty() && (line.indexOf(',') != 25 || line[10] != 'T')) std::abort();
+    row = end < 0 ? text.size() : end + 1;
   }
   return 0;
 }

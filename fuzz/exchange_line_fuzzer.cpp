@@ -1,6 +1,8 @@
 // The current-data exchange file's line from what a logger reports: its
-// settings table, names, reading codes, the unit and the time. Other programs
-// read the file as one line, so no input may break it.
+// settings table, names, reading codes, the unit, the time and the date style
+// (0-7; 7 formats like 0). Other programs read the file as one line, so no
+// input may break it. The style is passed as the monitor passes it after
+// reading it once, so no run waits on the settings store.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,13 @@ void FillName(Input& in, Array& name) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // A zone with daylight-saving changes, named once: without TZ the C library
+  // looks at /etc/localtime again for every time it converts.
+  setenv("TZ", "Europe/Berlin", 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
   DeviceEntry entry = DeviceEntry::Zero();
@@ -55,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& code : codes) code = in.Take<quint16>();
   const auto unit = in.Take<qint32>();
   const auto time = in.Take<qint64>();
-  const QByteArray line = aq50::monitor::ExchangeFileWriter::Line(entry, codes, unit, time);
+  const int dateForm = in.Take<uint8_t>() % 8;
+  const QByteArray line = aq50::monitor::ExchangeFileWriter::Line(entry, codes, unit, time, dateForm);
   for (const char c : line) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) std::abort();

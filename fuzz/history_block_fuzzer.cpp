@@ -1,6 +1,9 @@
 // The adjustment history block as a logger hands it over: parsed, listed,
 // logged and built on by the next adjustment and by a reset. The first two
-// bytes are the logger's own slope, the rest the block.
+// bytes are the logger's own slope, then the block, then the date style of
+// the times (0 when missing; 7 formats like 0). The style is passed as the
+// programs pass it after reading it once, so no run waits on the settings
+// store.
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -11,6 +14,13 @@
 #include "adjustment_history.h"
 
 using namespace aq50::adjust;
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // A zone with daylight-saving changes, named once: without TZ the C library
+  // looks at /etc/localtime again for every time it converts.
+  setenv("TZ", "Europe/Berlin", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 + static_cast<size_t>(kHistoryBlockSize)) return 0;
@@ -23,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (HistoryBlock::Parse(written).Bytes() != written) std::abort();
   if (block.Count() < 0 || block.Count() > kHistoryRecords) std::abort();
 
-  const LogContext context{QStringLiteral("AQ-50\r\nforged"), 0x12345678u, {}};
+  const size_t styleAt = 2 + static_cast<size_t>(kHistoryBlockSize);
+  const int dateForm = size > styleAt ? data[styleAt] % 8 : 0;
+  const LogContext context{QStringLiteral("AQ-50\r\nforged"), 0x12345678u, {}, dateForm};
   for (const Tab tab : {Tab::Co2, Tab::Climate}) {
-    if (HistoryRows(tab, block).size() > static_cast<size_t>(kHistoryRecords)) std::abort();
+    if (HistoryRows(tab, block, dateForm).size() > static_cast<size_t>(kHistoryRecords)) std::abort();
     std::array<double, kSlotsPerTab> slopes{};
     for (int slot = 0; slot < kSlotsPerTab; ++slot) slopes[static_cast<size_t>(slot)] = StoredSlope(block, tab, slot, loggerSlope);
     for (const HistoryRecord& record : block.Present()) {
@@ -38,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (next.Count() > kHistoryRecords) std::abort();
     const HistoryBlock reset = WithReset(block, block.records[0].time, block.records[0].unit != 0);
     if (reset.Count() < 1) std::abort();
+    const QString resetLine = ResetLogLine(tab, block.records[0].time, block.records[0].unit != 0, context);
+    if (resetLine.count(QLatin1Char('\n')) != 1 || !resetLine.endsWith(QLatin1String("\r\n"))) std::abort();
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "app_prefs.h"
 #include "aq50/reading_codes.h"
 #include "aq50/le_bytes.h"
 #include "string_table.h"
@@ -187,13 +188,15 @@ HistoryBlock WithReset(const HistoryBlock& block, uint32_t time, bool fahrenheit
   return WithAdjustment(block, std::span<const HistoryRecord>(&reset, 1), {kNeutralSlope, kNeutralSlope});
 }
 
-std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block) {
+std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block, int dateForm) {
+  // One read of the stored style serves every row.
+  if (dateForm < 0) dateForm = AppPrefs::dateForm();
   std::vector<HistoryRow> rows;
   int number = 0;
   for (const HistoryRecord& r : block.Present()) {
     HistoryRow row;
     row.number = QString::number(++number);
-    row.time = FormatDateTime(static_cast<qint64>(r.time));
+    row.time = FormatDateTime(static_cast<qint64>(r.time), dateForm);
     const auto kind = static_cast<RecordKind>(r.kind);
     const bool initialised = kind == RecordKind::Initialisation;
     if (!initialised) row.channel = QString::number(r.channel);
@@ -216,8 +219,9 @@ std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block) {
 
 QString LogLine(Tab tab, const HistoryRecord& r, const LogContext& context) {
   const bool two = r.kind == static_cast<uint8_t>(RecordKind::TwoPoints);
-  QStringList fields{FormatDateTime(static_cast<qint64>(r.time)), SafeName(context.deviceName), Serial(context.serial),
-                     QStringLiteral("CH:%1").arg(r.channel), QString::fromUtf8(two ? kLogTwoPoints : kLogOnePoint)};
+  QStringList fields{FormatDateTime(static_cast<qint64>(r.time), context.dateForm), SafeName(context.deviceName),
+                     Serial(context.serial), QStringLiteral("CH:%1").arg(r.channel),
+                     QString::fromUtf8(two ? kLogTwoPoints : kLogOnePoint)};
   const bool reserved = tab == Tab::Co2 && r.channel != 1;
   auto typed = [&](size_t i) { return reserved ? QString() : context.typed[i]; };
   if (tab == Tab::Climate) {
@@ -232,7 +236,7 @@ QString LogLine(Tab tab, const HistoryRecord& r, const LogContext& context) {
 }
 
 QString ResetLogLine(Tab tab, uint32_t time, bool fahrenheit, const LogContext& context) {
-  const QStringList fields{FormatDateTime(static_cast<qint64>(time)),
+  const QStringList fields{FormatDateTime(static_cast<qint64>(time), context.dateForm),
                            SafeName(context.deviceName),
                            Serial(context.serial),
                            QStringLiteral("CH:") + QString::fromUtf8(tab == Tab::Co2 ? kLogTabCo2 : kLogTabClimate),

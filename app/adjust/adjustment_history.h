@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "adjustment_math.h"
+#include "utilities.h"
 
 namespace aq50::adjust {
 
@@ -74,7 +75,10 @@ struct HistoryRow {
   QString kind;
   QString values;
 };
-std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block);
+// Times in the date style dateForm (a style of FormatDateTime; the stored
+// "DateForm" by default). A caller showing several lists reads the stored
+// style once and passes it.
+std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block, int dateForm = kStoredDateForm);
 
 // ---------------------------------------------------------------------------
 // The adjustment log.
@@ -87,6 +91,9 @@ struct LogContext {
   uint32_t serial = 0;
   // The texts as typed (CO2 lines show them, not the raw codes).
   std::array<QString, 4> typed{};
+  // The date style of the line's time (a style of FormatDateTime; the stored
+  // "DateForm" by default).
+  int dateForm = kStoredDateForm;
 };
 // One line, CR LF included, for an adjustment record; the device name with
 // every control character replaced, so a name can never split or forge a line.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "KvAq50Com.h"
+#include "app_prefs.h"
 #include "aq50/le_bytes.h"
 #include "aq50/settings_table.h"
 #include "correction_formula.h"
@@ -279,6 +280,8 @@ void AdjustmentSession::Write(Tab tab, const Totals& totals,
       adjusted_ = true;
       DeviceEntry* entry = Entry();
       LogContext context;
+      // Every line of this adjustment in the same date style.
+      context.dateForm = AppPrefs::dateForm();
       if (entry != nullptr) {
         StoreCoefficients(*entry, tab, totals, now);
         context.deviceName = entry->DeviceNameText();

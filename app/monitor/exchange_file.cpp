@@ -47,7 +47,8 @@ bool ExchangeFileWriter::IsAq50(const DeviceEntry& entry) {
   return bytes::LeReader(entry.table).U16(table::kModel) == table::kModelCode;
 }
 
-QByteArray ExchangeFileWriter::Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time) {
+QByteArray ExchangeFileWriter::Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
+                                    int dateForm) {
   const ChannelTexts units = UnitTexts(unit);
   const bytes::LeReader tableReader(entry.table);
   QList<QByteArray> fields;
@@ -58,7 +59,7 @@ QByteArray ExchangeFileWriter::Line(const DeviceEntry& entry, const ChannelCodes
     const uint8_t kind = tableReader.U8(table::kChannel[k].kind);
     fields << names[k] << text::ToShiftJis(FileValueText(k, codes[k], kind, unit)) << text::ToShiftJis(units[k]);
   }
-  fields << text::ToShiftJis(FormatDateTime(time, kStoredDateForm));
+  fields << text::ToShiftJis(FormatDateTime(time, dateForm));
   for (int i = 0; i < kReservedFields; ++i) fields << QByteArray();
   QByteArray line;
   for (const QByteArray& field : fields) {
@@ -73,13 +74,14 @@ QString ExchangeFileWriter::PathFor(quint32 serial) const {
   return folder + QLatin1Char('/') + FileName(serial);
 }
 
-bool ExchangeFileWriter::Write(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time) {
+bool ExchangeFileWriter::Write(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
+                               int dateForm) {
   if (!IsAq50(entry)) return false;
   const QString path = PathFor(entry.serial);
   // QSaveFile writes a temporary beside the file ("<name>.XXXXXX", or one
   // without a name at all) and renames it over the file on commit.
   QSaveFile file(path);
-  const QByteArray line = Line(entry, codes, unit, time);
+  const QByteArray line = Line(entry, codes, unit, time, dateForm);
   const bool ok = file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && CommitWhole(file);
   if (!ok) {
     if (!failing_) qCWarning(lcExchange) << "cannot write" << path << ":" << file.errorString();

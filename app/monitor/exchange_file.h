@@ -19,6 +19,7 @@
 
 #include "device_entry.h"
 #include "live_values.h"
+#include "utilities.h"
 
 namespace aq50::monitor {
 
@@ -33,14 +34,17 @@ class ExchangeFileWriter {
   // written only for those.
   static bool IsAq50(const DeviceEntry& entry);
   // The line for a reading (NoReading() for a failed one) taken at `time`
-  // (seconds since 1970, shown in the stored date style) with the given
+  // (seconds since 1970, shown in the date style dateForm, a style of
+  // FormatDateTime; the stored "DateForm" by default) with the given
   // temperature unit.
-  static QByteArray Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time);
+  static QByteArray Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
+                         int dateForm = kStoredDateForm);
 
   // Replaces the logger's file with that line. False when nothing was written:
   // another model, or a file error. A file error is logged when writes start
   // failing and again when they succeed once more, never shown.
-  bool Write(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time);
+  bool Write(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
+             int dateForm = kStoredDateForm);
 
   QString PathFor(quint32 serial) const;
 

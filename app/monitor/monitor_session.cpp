@@ -106,8 +106,10 @@ void MonitorSession::Read() {
   access_.lock().Release();
   if (!ok) codes = NoReading();
 
-  // One reading of the unit serves the values, the labels and the file.
+  // One reading of the unit and of the date style serves the values, the
+  // labels and the file.
   const qint32 unit = env_.temperatureUnit();
+  const int dateForm = AppPrefs::dateForm();
   const qint64 now = env_.wallSeconds();
   const bool isAq50 = ExchangeFileWriter::IsAq50(entry_);
   lastCodes_ = codes;
@@ -120,12 +122,12 @@ void MonitorSession::Read() {
         values_[k] = MonitorValueText(k, codes[k], tableReader.U8(table::kChannel[k].kind), unit);
       }
     }
-    readingTime_ = FormatDateTime(now, kStoredDateForm);
+    readingTime_ = FormatDateTime(now, dateForm);
   }
   extremes_.Update(codes);
   highestText_ = extremes_.HighestText(isAq50, unit);
   lowestText_ = extremes_.LowestText(isAq50, unit);
-  writer_.Write(entry_, codes, unit, now);
+  writer_.Write(entry_, codes, unit, now, dateForm);
   // Crossings are followed while alerts are off too, so switching them on
   // does not report a crossing that happened long ago.
   const std::vector<LimitAlert> alerts = isAq50 ? alerts_.Update(codes, unit) : std::vector<LimitAlert>{};

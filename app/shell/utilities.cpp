@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <utility>
@@ -64,6 +65,19 @@ std::optional<QDateTime> LocalTime(qint64 t) {
 }
 
 QByteArray MonthName(int month) { return res::Text(kTextJanuary + month - 1).toUtf8(); }
+
+// printf-style text (UTF-8) formatted once through a buffer on the stack:
+// lists and logs format many times in a row.
+template <typename... Args>
+QString Printed(const char* format, Args... args) {
+  char buffer[96];
+  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (length < 0) return {};
+  if (static_cast<size_t>(length) < sizeof buffer) return QString::fromUtf8(buffer, length);
+  QByteArray whole(length + 1, Qt::Uninitialized);
+  std::snprintf(whole.data(), static_cast<size_t>(whole.size()), format, args...);
+  return QString::fromUtf8(whole.constData(), length);
+}
 
 // A double truncated toward zero into 32 bits; out-of-range values are clamped
 // so the conversion stays defined.
@@ -140,18 +154,20 @@ bool FormatDateTime(qint64 time, int formatCode, QString& text) {
   const int y = d.year();
   const int m = d.month();
   const int day = d.day();
-  const QByteArray name = MonthName(m);
-  QString date;
+  const int h = t.hour();
+  const int min = t.minute();
+  const int sec = t.second();
+  // The month's name, made only for the styles that show it.
+  auto name = [m] { return MonthName(m); };
   switch (formatCode > AppPrefs::kLastDateForm ? 0 : formatCode) {
-    case 1: date = QString::asprintf("%04d-%d-%d", y, m, day); break;
-    case 2: date = QString::asprintf("%04d-%s-%d", y, name.constData(), day); break;
-    case 3: date = QString::asprintf("%d-%d-%04d", m, day, y); break;
-    case 4: date = QString::asprintf("%s-%d-%04d", name.constData(), day, y); break;
-    case 5: date = QString::asprintf("%d-%d-%04d", day, m, y); break;
-    case 6: date = QString::asprintf("%d-%s-%04d", day, name.constData(), y); break;
-    default: date = QString::asprintf("%04d-%02d-%02d", y, m, day); break;
+    case 1: text = Printed("%04d-%d-%d %02d:%02d:%02d", y, m, day, h, min, sec); break;
+    case 2: text = Printed("%04d-%s-%d %02d:%02d:%02d", y, name().constData(), day, h, min, sec); break;
+    case 3: text = Printed("%d-%d-%04d %02d:%02d:%02d", m, day, y, h, min, sec); break;
+    case 4: text = Printed("%s-%d-%04d %02d:%02d:%02d", name().constData(), day, y, h, min, sec); break;
+    case 5: text = Printed("%d-%d-%04d %02d:%02d:%02d", day, m, y, h, min, sec); break;
+    case 6: text = Printed("%d-%s-%04d %02d:%02d:%02d", day, name().constData(), y, h, min, sec); break;
+    default: text = Printed("%04d-%02d-%02d %02d:%02d:%02d", y, m, day, h, min, sec); break;
   }
-  text = date + QString::asprintf(" %02d:%02d:%02d", t.hour(), t.minute(), t.second());
   return true;
 }
 

@@ -214,6 +214,20 @@ TEST_F(AdjustmentText, ListRowsAndLogLines) {
   EXPECT_TRUE(forged.startsWith(QString::fromUtf8("2014-01-05 10:20:30, X??2099-01-01?, 1,")));
 }
 
+TEST_F(AdjustmentText, TimesInTheGivenDateStyleOrElseTheOneStoredNow) {
+  HistoryBlock block;
+  block.records[0] = Adjustment(1, kTime);
+  EXPECT_EQ(HistoryRows(Tab::Co2, block, 6)[0].time, "5-Jan-2014 10:20:30");
+  const LogContext styled{"A", 1, {}, 3};
+  EXPECT_TRUE(LogLine(Tab::Co2, Adjustment(1, kTime), styled).startsWith("1-5-2014 10:20:30, A, 1, "));
+  EXPECT_TRUE(ResetLogLine(Tab::Co2, kTime, false, styled).startsWith("1-5-2014 10:20:30, A, 1, "));
+  // Without a style of their own they follow the stored one as it is when
+  // they are made.
+  AppPrefs::kDateForm.Set(2);
+  EXPECT_EQ(HistoryRows(Tab::Co2, block)[0].time, "2014-Jan-5 10:20:30");
+  EXPECT_TRUE(LogLine(Tab::Co2, Adjustment(1, kTime), LogContext{"A", 1, {}}).startsWith("2014-Jan-5 10:20:30, "));
+}
+
 TEST_F(AdjustmentText, LogOnlyGrowsInShiftJisAndSaysWhyItFailed) {
   QTemporaryDir dir;
   const QString line = QString::fromUtf8("2014-01-05 10:20:30, 事務所, 1, CH:1, １点補正, 400-->420, C\r\n");

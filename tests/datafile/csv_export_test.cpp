@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,31 @@ TEST(CsvExport, TheHourRepeatedAtTheEndOfSummerTimeStaysUnambiguous) {
             "2023-10-29T02:30:00+02:00,400,,\n"
             "2023-10-29T02:30:00+01:00,401,,\n"
             "2023-10-29T03:30:00+01:00,402,,\n");
+}
+
+TEST(CsvExport, TimesKeepTheirFormAtOddOffsetsAndAtTheEdgesOfTheCalendar) {
+  const struct {
+    const char* zone;
+    int64_t utcSeconds;
+    const char* text;
+  } cases[] = {
+      {"NPT-5:45", 1700000000, "2023-11-15T03:58:20+05:45"},
+      {"NPT-5:45", -2208988800, "1900-01-01T05:45:00+05:45"},
+      {"NST3:30NDT,M3.2.0,M11.1.0", 1700000000, "2023-11-14T18:43:20-03:30"},
+      {"NST3:30NDT,M3.2.0,M11.1.0", 1690000000, "2023-07-22T01:56:40-02:30"},
+      {"NST3:30NDT,M3.2.0,M11.1.0", -2208988800, "1899-12-31T20:30:00-03:30"},
+      {"UTC0", 253402300799, "9999-12-31T23:59:59+00:00"},
+      // Local time past the year 9999 takes a fifth digit; the export's
+      // limits keep such moments out of its rows.
+      {"JST-9", 253402300799, "10000-01-01T08:59:59+09:00"},
+      {"UTC0", -62135596800, "0001-01-01T00:00:00+00:00"},
+      {"UTC0", -62135596801, "-0001-12-31T23:59:59+00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.utcSeconds));
+    ScopedTimeZone zone(c.zone);
+    EXPECT_EQ(IsoLocalTime(c.utcSeconds), QString::fromLatin1(c.text));
+  }
 }
 
 TEST(CsvExport, ChannelsWithoutKindGoByNumberAndShortChannelsLeaveCellsEmpty) {

@@ -56,6 +56,17 @@ TEST_F(ExchangeFileTest, OneLineOfEighteenQuotedFieldsInShiftJis) {
   EXPECT_EQ(ExchangeFileWriter::Line(Entry(), {850, 1257, 1453}, 0, Jan5()), expected);
 }
 
+TEST_F(ExchangeFileTest, TheTimeInTheGivenDateStyle) {
+  const QByteArray line = ExchangeFileWriter::Line(Entry(), {850, 1257, 1453}, 0, Jan5(), 4);
+  EXPECT_TRUE(line.contains(",\"Jan-5-2014 09:07:03\",")) << line.constData();
+  test::TempDir dir;
+  ExchangeFileWriter writer(QString::fromStdString(dir.path()));
+  ASSERT_TRUE(writer.Write(Entry(), {850, 1257, 1453}, 0, Jan5(), 4));
+  QFile file(writer.PathFor(Entry().serial));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), line);
+}
+
 TEST_F(ExchangeFileTest, FahrenheitAndFailedReadings) {
   const QByteArray fahrenheit = ExchangeFileWriter::Line(Entry(), {850, 1257, 1995}, 1, Jan5());
   EXPECT_TRUE(fahrenheit.contains("\"78.3\",\"\xDF" "F\",\"RH\",\"99.0\",")) << fahrenheit.constData();
