@@ -1,7 +1,10 @@
 #include "wait.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -32,10 +35,35 @@ void Wait(int ms) {
   }
 }
 
+bool WaitFor(const std::atomic<bool>& done, int ms) {
+  QCoreApplication* const app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done.load() && Clock::now() < end) std::this_thread::sleep_for(kWaitStep);
+    return done.load();
+  }
+  // The deadline is a timer of its own: its tick ends the sleep in the
+  // event loop when nothing else does.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  deadline.start(ms > 0 ? ms : 0);
+  while (!done.load() && deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done.load();
+}
+
+void WakeApplicationThread() {
+  QCoreApplication* const app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
+
 BackgroundWork::BackgroundWork(std::function<void()> work)
     : thread_([this, work = std::move(work)] {
         work();
         done_ = true;
+        WakeApplicationThread();
       }) {}
 
 BackgroundWork::~BackgroundWork() {
@@ -43,9 +71,7 @@ BackgroundWork::~BackgroundWork() {
 }
 
 void BackgroundWork::Finish() {
-  while (!done_.load()) {
-    PumpEvents();
-    std::this_thread::sleep_for(kWaitStep);
+  while (!WaitFor(done_, 1000)) {
   }
   if (thread_.joinable()) thread_.join();
 }

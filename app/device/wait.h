@@ -18,6 +18,17 @@ void PumpEvents();
 // then the thread sleeps 1 ms, until the time has passed. ms <= 0 returns at once.
 void Wait(int ms);
 
+// Waits up to `ms` milliseconds for `done` with events flowing. On the
+// application's thread it sleeps in the event loop until an event comes (a
+// timer, input, a repaint, a wake-up) instead of waking every millisecond;
+// whoever sets `done` from another thread calls WakeApplicationThread() after
+// it. Elsewhere it checks `done` in 1 ms steps. Returns whether done is set.
+bool WaitFor(const std::atomic<bool>& done, int ms);
+
+// Makes a WaitFor on the application's thread look at its flag again. Safe
+// from any thread, and does nothing before the application object exists.
+void WakeApplicationThread();
+
 // Work that blocks (a sync of the settings store, a data file written and
 // flushed to disk) run on a thread of its own, so that the window is not held
 // up by the disk. The work starts at construction; Finish() waits for its end

@@ -32,7 +32,6 @@ constexpr int kRecordsShownPerBlock = 128;
 // Progress is asked for once per step; within a step the wait ends early as
 // soon as the transfer has ended.
 constexpr int kProgressStepMs = 500;
-constexpr int kWaitSliceMs = 10;
 
 // The buffers of one transfer, handed to the worker. The worker writes the
 // arrays, the header and the result, then sets done; the run reads them only
@@ -48,10 +47,7 @@ struct DownloadJob {
 };
 
 // Keeps events flowing for up to ms, or until the job is done.
-void WaitForJob(const DownloadJob& job, int ms) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!job.done.load() && Clock::now() < end) device::Wait(kWaitSliceMs);
-}
+void WaitForJob(const DownloadJob& job, int ms) { device::WaitFor(job.done, ms); }
 
 QByteArray FieldText(const char* field) { return QByteArray(field); }
 
@@ -283,6 +279,7 @@ int32_t DownloadSession::Runner::Transfer(DownloadJob& job, DisplayTotal display
     job.result = access_.GetRecData(job.id, job.ch1.data(), job.ch2.data(), job.ch3.data(), job.header.data(),
                                     job.count);
     job.done = true;
+    device::WakeApplicationThread();
   });
 
   bool gaveUp = false;

@@ -103,6 +103,34 @@ TEST(BackgroundWork, GoesOnBesideTheCallerAndIsWaitedForAtTheEnd) {
   quick.Finish();
 }
 
+// WaitFor sleeps in the event loop: timers tick meanwhile, another thread's
+// wake-up ends it as soon as the flag is set (long before its deadline), and
+// without one it ends at the deadline with the flag still clear.
+TEST(WaitFor, EndsOnTheOtherThreadsWakeOrAtItsDeadline) {
+  // Nothing else wakes the loop here: only the other thread's wake-up can
+  // end the wait before its two-minute deadline.
+  std::atomic<bool> done{false};
+  std::thread other([&done] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    WakeApplicationThread();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitFor(done, 120000));
+  other.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(5);
+  std::atomic<bool> never{false};
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitFor(never, 50));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+  EXPECT_GT(ticks, 0);
+}
+
 TEST(LinkIdleHook, KeepsEventsFlowingWhileTheLibraryWaitsForALogger) {
   test::PortDir dir;
   test::SimLogger sim(dir.path(), {});
