@@ -4,11 +4,12 @@
 //
 // For each logger the run decides the file path, takes the device lock (1 s,
 // the busy message when it cannot), asks how many records the logger holds
-// (unless the settings leave that to the transfer's header), and hands the transfer to a worker thread that makes exactly one
-// GetRecData call. Meanwhile the calling thread keeps events flowing in
-// 500 ms waits and polls the transfer's progress for the session's signals. A
-// transfer that has not ended when the give-up time has passed is cancelled
-// and waited for; it is reported with kDownloadTimedOut and writes no file.
+// (unless the settings leave that to the transfer's header), and hands the
+// transfer to a worker thread that makes exactly one GetRecData call.
+// Meanwhile the calling thread keeps events flowing in 500 ms waits and polls
+// the transfer's progress for the session's signals. A transfer that has not
+// ended when the give-up time has passed is cancelled and waited for; it is
+// reported with kDownloadTimedOut and writes no file.
 // Whatever waits on the disk (storing the term, writing and flushing a data
 // file) runs on a thread of its own as well, with events flowing, so that a
 // busy disk never holds up the window.
