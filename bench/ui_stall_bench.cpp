@@ -2,24 +2,48 @@
 // download tab downloads a full memory (8000 records) from a virtual logger
 // paced at the wire's speed, and a 5 ms timer on the same thread notes the
 // largest gap between its ticks, the stretch from the last tick to the end of
-// the run (the file write, the summary) included. The figure is the largest
-// gap, in milliseconds, with the stall beyond the timer's own period, the 99th
-// percentile of the gaps and the run's time beside it; the last line is the
-// largest gap as a ratio to one 60 Hz frame (16 ms), the goal being at most 1.
-// The window runs on the offscreen platform, so what is measured is the
-// program's own work, not a display's. The download starts once the window
-// has been shown and painted, as when a user presses the button: the first
-// paint of a new window belongs to the program's start, not to a download.
+// the run (the file write, the summary) included. The window runs on the
+// offscreen platform, so what is measured is the program's own work, not a
+// display's. The download starts once the window has been shown and painted,
+// as when a user presses the button: the first paint of a new window belongs
+// to the program's start, not to a download.
+//
+// A virtual machine can stall a processor for 10 to 30 ms with nothing of the
+// program running: the host takes the processor away, or wakes an idle one
+// late, so an event loop that asked to wake in 5 ms wakes in 20. To tell that
+// from the program's own stalls, each processor gets a witness: a thread kept
+// on it at real-time priority that sleeps 1 ms at a time and notes every
+// stretch in which it could not run. The window's thread notes its processor
+// at each tick and each time its event loop goes to sleep and wakes. While it
+// sleeps in its event loop it does no work, so a stretch in which the
+// processor it slept on or the one it woke on stalled (either holds back the
+// wake) is the machine's and is taken out of the gap. While it works nothing
+// is taken out: the kernel may not preempt a thread inside a system call, so
+// a stalled witness there could be the program's own doing. The figure is the
+// largest gap with the machine's stretches taken out, printed beside the raw
+// gap and the witnesses' stalls; the last line is that gap as a ratio to one
+// 60 Hz frame (16 ms), the goal being at most 1. Where a witness cannot get
+// real-time priority, nothing is taken out and the last line is the raw gap.
+// The program's own threads are left where the system puts them.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "download_tab.h"
@@ -28,10 +52,107 @@
 #include "main_window.h"
 #include "sim_logger.h"
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stretch [from, to] of the steady clock.
+using Stretch = std::pair<Clock::time_point, Clock::time_point>;
+
+// Sleeps 1 ms at a time at real-time priority on one processor and notes
+// each stretch beyond its sleep in which it did not get to run.
+class StallWitness {
+ public:
+  explicit StallWitness(int cpu) : thread_([this] { Run(); }) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    working_ = pthread_setaffinity_np(thread_.native_handle(), sizeof one, &one) == 0 &&
+               pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
+  }
+  ~StallWitness() { Stop(); }
+  StallWitness(const StallWitness&) = delete;
+  StallWitness& operator=(const StallWitness&) = delete;
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool working() const { return working_; }
+  // In time order; only once stopped.
+  const std::vector<Stretch>& stalls() const { return stalls_; }
+
+ private:
+  void Run() {
+    constexpr auto kSleep = std::chrono::milliseconds(1);
+    // A wake later than this after the sleep's end counts as a stall.
+    constexpr auto kSlack = std::chrono::milliseconds(1);
+    Clock::time_point last = Clock::now();
+    while (!stop_) {
+      std::this_thread::sleep_for(kSleep);
+      const Clock::time_point now = Clock::now();
+      if (now - last > kSleep + kSlack) stalls_.emplace_back(last + kSleep, now);
+      last = now;
+    }
+  }
+  std::atomic<bool> stop_{false};
+  bool working_ = false;
+  std::vector<Stretch> stalls_;
+  std::thread thread_;  // last: it starts once the rest is built
+};
+
+// The parts of the gap that the stalls (in time order) cover.
+std::vector<Stretch> Within(const Stretch& gap, const std::vector<Stretch>& stalls) {
+  std::vector<Stretch> parts;
+  auto it = std::lower_bound(stalls.begin(), stalls.end(), gap.first,
+                             [](const Stretch& stall, Clock::time_point t) { return stall.second <= t; });
+  for (; it != stalls.end() && it->first < gap.second; ++it) {
+    parts.emplace_back(std::max(gap.first, it->first), std::min(gap.second, it->second));
+  }
+  return parts;
+}
+
+Clock::duration Length(const std::vector<Stretch>& parts) {
+  Clock::duration total{};
+  for (const Stretch& part : parts) total += part.second - part.first;
+  return total;
+}
+
+// The parts both lists (each in time order) cover.
+std::vector<Stretch> Both(const std::vector<Stretch>& a, const std::vector<Stretch>& b) {
+  std::vector<Stretch> both;
+  for (const Stretch& x : a) {
+    for (const Stretch& y : b) {
+      const Clock::time_point from = std::max(x.first, y.first);
+      const Clock::time_point to = std::min(x.second, y.second);
+      if (to > from) both.emplace_back(from, to);
+    }
+  }
+  return both;
+}
+
+// A moment in the window thread's run: where it was and whether it then went
+// to sleep in its event loop.
+struct Point {
+  Clock::time_point at;
+  int cpu;
+  bool asleep;
+};
+
+qint64 Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int records = 8000;
+  // A check of the measure itself: the window's thread stalls this long about
+  // two seconds into the run, busy, and about four seconds in, asleep outside
+  // its event loop; both must show in the figure.
+  int injectMs = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--inject-stall") && i + 1 < argc) injectMs = std::atoi(argv[++i]);
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   aq50::test::TempDir home;
@@ -63,52 +184,122 @@ int main(int argc, char** argv) {
   app.processEvents();
 
   constexpr int kTickMs = 5;
-  std::vector<qint64> gaps;
-  std::vector<qint64> at;  // when each gap ended, from the start of the run
-  QElapsedTimer sinceTick;
+  std::vector<Point> points;     // ticks, sleeps and wakes, in time order
+  std::vector<size_t> tickAt;    // the ticks among the points, the run's start first
   QElapsedTimer run;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(kTickMs);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    gaps.push_back(sinceTick.elapsed());
-    at.push_back(run.elapsed());
-    sinceTick.restart();
-  });
+  bool running = false;
+  auto note = [&](bool asleep) {
+    if (running) points.push_back({Clock::now(), sched_getcpu(), asleep});
+  };
+  auto tick = [&] {
+    note(false);
+    tickAt.push_back(points.size() - 1);
+  };
+  QObject::connect(&ticker, &QTimer::timeout, tick);
+  QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+  QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [&] { note(true); });
+  QObject::connect(loop, &QAbstractEventDispatcher::awake, [&] { note(false); });
 
+  // One witness on each processor the program may use.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  std::vector<std::unique_ptr<StallWitness>> witnesses(CPU_SETSIZE);
+  bool witnessed = true;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    witnesses[size_t(cpu)] = std::make_unique<StallWitness>(cpu);
+    witnessed = witnessed && witnesses[size_t(cpu)]->working();
+  }
+  if (injectMs > 0) {
+    QTimer::singleShot(2000, [&] {
+      const Clock::time_point end = Clock::now() + std::chrono::milliseconds(injectMs);
+      while (Clock::now() < end) {
+      }
+    });
+    QTimer::singleShot(4000, [&] { std::this_thread::sleep_for(std::chrono::milliseconds(injectMs)); });
+  }
   QTimer::singleShot(0, [&] {
-    sinceTick.start();
+    running = true;
+    tick();
     ticker.start();
     run.start();
     page->StartDownload();
     // The stretch after the last tick counts as well.
-    gaps.push_back(sinceTick.elapsed());
-    at.push_back(run.elapsed());
+    tick();
+    running = false;
     ticker.stop();
     app.quit();
   });
   app.exec();
   const qint64 runMs = run.elapsed();
+  for (auto& witness : witnesses) {
+    if (witness) witness->Stop();
+  }
 
   const aq50::DownloadRunResult& result = page->lastRun();
-  if (result.files.size() != 1 || gaps.empty()) {
+  if (result.files.size() != 1 || tickAt.size() < 2) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
-  std::vector<qint64> sorted = gaps;
+  const std::vector<Stretch> none;
+  auto stallsOf = [&](int cpu) -> const std::vector<Stretch>& {
+    if (!witnessed || cpu < 0 || cpu >= CPU_SETSIZE || !witnesses[size_t(cpu)]) return none;
+    return witnesses[size_t(cpu)]->stalls();
+  };
+  // The machine's part of the stretch from one point to the next.
+  auto machinePart = [&](const Point& from, const Point& to) {
+    if (!from.asleep) return Clock::duration{};
+    const Stretch piece(from.at, to.at);
+    const std::vector<Stretch> first = Within(piece, stallsOf(from.cpu));
+    if (to.cpu == from.cpu) return Length(first);
+    const std::vector<Stretch> second = Within(piece, stallsOf(to.cpu));
+    return Length(first) + Length(second) - Length(Both(first, second));
+  };
+  const Clock::time_point runStart = points[tickAt.front()].at;
+  std::vector<Stretch> gaps;
+  std::vector<qint64> raw;
+  std::vector<qint64> own;  // with the machine's stalls taken out
+  for (size_t i = 1; i < tickAt.size(); ++i) {
+    Clock::duration machine{};
+    for (size_t p = tickAt[i - 1]; p < tickAt[i]; ++p) machine += machinePart(points[p], points[p + 1]);
+    const Stretch gap(points[tickAt[i - 1]].at, points[tickAt[i]].at);
+    gaps.push_back(gap);
+    raw.push_back(Ms(gap.second - gap.first));
+    own.push_back(Ms(gap.second - gap.first - machine));
+  }
+  auto worstOf = [](const std::vector<qint64>& v) { return size_t(std::max_element(v.begin(), v.end()) - v.begin()); };
+  const size_t rawWorst = worstOf(raw);
+  const size_t ownWorst = worstOf(own);
+  std::vector<qint64> sorted = raw;
   std::sort(sorted.begin(), sorted.end());
-  const qint64 worst = sorted.back();
-  const size_t worstAt = size_t(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
   const qint64 p99 = sorted[sorted.size() * 99 / 100];
+  Clock::duration longestStall{};
+  size_t stallCount = 0;
+  for (const auto& witness : witnesses) {
+    if (!witness) continue;
+    stallCount += witness->stalls().size();
+    for (const Stretch& stall : witness->stalls()) longestStall = std::max(longestStall, stall.second - stall.first);
+  }
+
   std::printf("download of %d records (paced), %lld ms, %zu timer ticks\n", records, static_cast<long long>(runMs),
               gaps.size());
-  std::printf("largest gap between 5 ms ticks: %lld ms (stall beyond the period: %lld ms), ending %lld ms into the run\n",
-              static_cast<long long>(worst), static_cast<long long>(std::max<qint64>(0, worst - kTickMs)),
-              static_cast<long long>(at[worstAt]));
+  std::printf("largest gap between 5 ms ticks: %lld ms, ending %lld ms into the run\n",
+              static_cast<long long>(raw[rawWorst]), static_cast<long long>(Ms(gaps[rawWorst].second - runStart)));
   std::printf("99th percentile gap: %lld ms\n", static_cast<long long>(p99));
+  std::printf("processor stalls seen by the witnesses%s: %zu, the longest %lld ms\n",
+              witnessed ? "" : " (without real-time priority: not taken out)", stallCount,
+              static_cast<long long>(Ms(longestStall)));
+  std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
+              static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
+              static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
   std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
               static_cast<long long>(QFileInfo(result.files[0]).size()));
   constexpr double kFrameMs = 16.0;
-  std::printf("worst gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(worst) / kFrameMs);
+  std::printf("raw largest gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(raw[rawWorst]) / kFrameMs);
+  std::printf("program's largest gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(own[ownWorst]) / kFrameMs);
   return 0;
 }
