@@ -121,7 +121,7 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
     return kExitFailure;
   }
 
-  session.FindLoggers();
+  session.FindLoggersToDownload();
   int status = kExitOk;
   const auto chosen = session.Choose(options.ids, options.all, status);
   if (!chosen) return status;
@@ -143,6 +143,8 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
   settings.nameWay = kNameWayDefault;
   settings.autoGraph = false;
   settings.rememberTerm = false;
+  // The transfer's header says what the logger holds: no record count query.
+  settings.askRecordCount = false;
 
   DownloadSession download(list, session.access());
   std::vector<Fetched> fetched;
