@@ -129,12 +129,17 @@ TEST_F(CliArchive, SuccessiveRunsHoldEveryRecordOnceAcrossARestartAndANewInterva
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("00A50001: 5 new records"))) << run.out.toStdString();
 
-  // Nothing new: nothing written.
+  // Nothing new: nothing written. The transfer's header gives the record
+  // count, so the logger is not asked for it (0x34) apart.
   const auto unchanged = Snapshot();
+  sim.ControlOk("log clear");
   run = Archive();
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("00A50001: no new records"))) << run.out.toStdString();
   EXPECT_EQ(Snapshot(), unchanged);
+  const std::string requests = sim.Control("log");
+  EXPECT_NE(requests.find("40:"), std::string::npos) << requests;
+  EXPECT_EQ(requests.find("34:"), std::string::npos) << requests;
 
   // A restarted recording: the memory is erased and a new run begins.
   sim.ControlOk("set current " + std::to_string(next_++) + " 1200 1500");  // 515
