@@ -23,7 +23,8 @@
 // largest gap with the machine's stretches taken out, printed beside the raw
 // gap and the witnesses' stalls; the last line is that gap as a ratio to one
 // 60 Hz frame (16 ms), the goal being at most 1. Where a witness cannot get
-// real-time priority, nothing is taken out and the last line is the raw gap.
+// real-time priority or be kept on its processor, nothing is taken out and
+// the last line is the raw gap.
 // The program's own threads are left where the system puts them.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -291,7 +292,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(raw[rawWorst]), static_cast<long long>(Ms(gaps[rawWorst].second - runStart)));
   std::printf("99th percentile gap: %lld ms\n", static_cast<long long>(p99));
   std::printf("processor stalls seen by the witnesses%s: %zu, the longest %lld ms\n",
-              witnessed ? "" : " (without real-time priority: not taken out)", stallCount,
+              witnessed ? "" : " (without real-time priority or a processor of their own: not taken out)", stallCount,
               static_cast<long long>(Ms(longestStall)));
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
