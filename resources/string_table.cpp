@@ -42,8 +42,8 @@ constexpr Entry kTable[] = {
     {kTextBusy, "別の処理が通信中のため、通信できませんでした。 もう一度実行してください。"},
     {kTextReportIntro, "以下のデータロガーとの通信がエラーです。\n\n"},
     {kTextReportHead, "通信もしくは設定に失敗しました。"},
-    {kTextReportLine, "Name:%s\t Serial No.:%s  Error Code:%d  \n"},
-    {kTextReportRecordingNote, "\n\n(Error Code:%d の場合は、現在記録中のための設定不可です。)"},
+    {kTextReportLine, "Name:%1\t Serial No.:%2  Error Code:%3  \n"},
+    {kTextReportRecordingNote, "\n\n(Error Code:%1 の場合は、現在記録中のための設定不可です。)"},
     {kTextRecordingRefused, "現在記録中のため設定できません。\n\n記録停止後、再度設定や記録開始をしてください。"},
     {kTextNoLoggerConnected, "データロガーは接続されていません。"},
     {kTextTimerFailed, "タイマーの作成に失敗しました。現在値モニタは動作しません。"},
@@ -52,11 +52,11 @@ constexpr Entry kTable[] = {
     {kTextSelectLoggers, "データを吸い上げる機器を選択してください。"},
     {kTextDownloadDone, "記録データの吸い上げが終了しました。"},
     {kTextDownloadCancelled, "データ吸い上げはキャンセルされました。"},
-    {kTextNoRecordedData, "[%s] はデータが記録されていません。"},
+    {kTextNoRecordedData, "[%1] はデータが記録されていません。"},
     {kTextSaveFailed, "ファイルの保存に失敗しました。"},
     {kTextNoFileNoGraph, "ファイルが作成できなかったのでグラフは開けません。\n以下の原因が考えられます。\n\n１：ファイル保存フォルダにアクセス権がない。\n（アドミニ権限が無いアカウントで実行している場合\n権限のあるアカウントで保存先フォルダにアクセス権を与えてください。\nネット管理者の方がいる場合は、その方に権限を与えてもらってください。）\n\n２：保存先ディスクの空き容量がない。\n(保存先ドライブを変更してみてください。)"},
     {kTextSaveFilter, "Tavlo Data (*.thc)|*.thc||"},
-    {kTextReplaceFile, "%s は既に存在します。\n上書きしますか?"},
+    {kTextReplaceFile, "%1 は既に存在します。\n上書きしますか?"},
     // File name and folder dialog: folder list columns, the example name, messages.
     {kTextFolderColumnName, "機器名"},
     {kTextFolderColumnFolder, "フォルダ"},
@@ -142,11 +142,11 @@ constexpr Entry kTable[] = {
     {kTextMonitorValueFontHeight, "30"},
     {kTextMonitorSmallFontHeight, "18"},
     {kTextMonitorFontFace, "MS UI Gothic"},
-    {kTextHumidityFormat, "%.1f%%"},
-    {kTextCelsiusFormat, "%5.1fﾟC"},
-    {kTextFahrenheitFormat, "%5.1fﾟF"},
-    {kTextMonitorIntervalRange, "取得間隔は %d秒～%d秒の範囲で入力してください。"},
-    {kTextMonitorGraphCountRange, "グラフデータ個数は %d～%dの範囲で入力してください。"},
+    {kTextHumidityFormat, "%1%"},
+    {kTextCelsiusFormat, "%1ﾟC"},
+    {kTextFahrenheitFormat, "%1ﾟF"},
+    {kTextMonitorIntervalRange, "取得間隔は %1秒～%2秒の範囲で入力してください。"},
+    {kTextMonitorGraphCountRange, "グラフデータ個数は %1～%2の範囲で入力してください。"},
     {kTextNoValueMonitor, "-----"},
     {kTextNoValueExchangeFile, "-----"},
     {kTextMonitorClearQuestion, "最大値、最小値をクリアしてよろしいですか？"},
@@ -159,10 +159,10 @@ constexpr Entry kTable[] = {
     {kTextTabCo2Sensor, "CO2センサ"},
     {kTextTabClimateSensor, "温度・湿度センサ"},
     {kTextCelsiusNote, "ﾟCに直して算出"},
-    {kTextHistoryTenthsFormat, "%.1f --> %.1f"},
-    {kTextHistoryTextFormat, "%s --> %s"},
+    {kTextHistoryTenthsFormat, "%1 --> %2"},
+    {kTextHistoryTextFormat, "%1 --> %2"},
     // Names dialog and recording start tab: the length message and its field names.
-    {kTextNameTooLong, "%d文字以内で入力してください。　<%s>"},
+    {kTextNameTooLong, "%1文字以内で入力してください。　<%2>"},
     {kTextFieldDeviceName, "機器名称 ： "},
     {kTextFieldCh1, "Ch.1 : "},
     {kTextFieldCh2, "Ch.2 : "},
@@ -185,7 +185,7 @@ constexpr Entry kTable[] = {
     {kTextRecFieldCh1, "CH.1 : "},
     {kTextRecFieldCh2, "CH.2 : "},
     {kTextRecFieldCh3, "CH.3 : "},
-    {kTextNameNotShiftJis, "データロガーに保存できない文字が含まれています。　<%s>"},
+    {kTextNameNotShiftJis, "データロガーに保存できない文字が含まれています。　<%1>"},
     {kTextNotANumber, "数値を正しく入力してください。"},
     {kTextOutOfRange, "入力されたデータの範囲は有効ではありません。"},
     {kTextLowerAboveUpper, "入力された下限値が上限値より大きくなっています。"},
@@ -194,7 +194,7 @@ constexpr Entry kTable[] = {
     // Device settings: the names check, the send results, the auto-calibration steps and
     // the air-pressure input messages. The device-name message takes the forbidden set.
     {kTextNamesMissing, "機器名、チャンネル名を入力してください。"},
-    {kTextDeviceNameChars, "機器名には全角文字と%sスペースは使用できません。"},
+    {kTextDeviceNameChars, "機器名には全角文字と%1スペースは使用できません。"},
     {kTextSendDone, "送信が終了しました。"},
     {kTextLoggerVanished, "設定の途中で認識できなくなった機器があります。\n\nその機器には設定を送信できませんでした。"},
     {kTextReadSettingFailed, "設定の取得に失敗しました。"},
@@ -207,21 +207,21 @@ constexpr Entry kTable[] = {
     // Adjustment: its messages and the labels of its dialog.
     {kTextAdjustFlatLine, "入力値から補正式(Y=aX+b)を求めますが\n傾きaが0にならないように入力してください。"},
     {kTextAdjustSlopeLimit,
-     "入力値から補正式(Y=aX+b)を求めますが\n傾きaは、%dより大、%d以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。"},
+     "入力値から補正式(Y=aX+b)を求めますが\n傾きaは、%1より大、%2以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。"},
     {kTextAdjustInterceptLimit,
-     "入力値から補正式(Y=aX+b)を求めますが\n切片bは、%d以上、%d以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。"},
-    {kTextAdjustExplanation, "CH:%d\n\n %s (今回の入力値から)、\n %s (本体初期値から) という補正式になります。"},
+     "入力値から補正式(Y=aX+b)を求めますが\n切片bは、%1以上、%2以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。"},
+    {kTextAdjustExplanation, "CH:%1\n\n %2 (今回の入力値から)、\n %3 (本体初期値から) という補正式になります。"},
     {kTextAdjustUnchanged, "変更なし"},
-    {kTextAdjustConfirmCo2, "CH:1 %s\nという補正式になります。\n\n送信してよろしいですか？"},
-    {kTextAdjustConfirmClimate, "CH:2 %s\nCH:3 %s\nという補正式になります。\n\n送信してよろしいですか？"},
+    {kTextAdjustConfirmCo2, "CH:1 %1\nという補正式になります。\n\n送信してよろしいですか？"},
+    {kTextAdjustConfirmClimate, "CH:2 %1\nCH:3 %2\nという補正式になります。\n\n送信してよろしいですか？"},
     {kTextAdjustResetQuestion, "選択されている機器のアジャストメント設定を初期化します。\n\nよろしいですか？"},
-    {kTextAdjustLogFailed, "アジャストメント履歴ファイルの保存に失敗しました。 (code=%d)"},
+    {kTextAdjustLogFailed, "アジャストメント履歴ファイルの保存に失敗しました。 (code=%1)"},
     {kTextAdjustHistoryFailed, "アジャストメント履歴の取得に失敗しました。"},
     {kTextAdjustFileSaved, "ファイルの保存が終了しました。"},
     {kTextAdjustFileReadFailed, "ファイルの読み込みに失敗しました。"},
     {kTextAdjustFileLoaded, "ファイルの読み込みが終了しました。"},
     {kTextAdjustNotAdjustmentFile, "AQ-50アジャストメント情報ファイルではありません。"},
-    {kTextAdjustInputTooLong, "%d文字以内で入力してください。"},
+    {kTextAdjustInputTooLong, "%1文字以内で入力してください。"},
     {kTextAdjustCaption, "アジャストメント"},
     {kTextAdjustThisChannel, "このチャンネルを調整する"},
     {kTextAdjustOnePoint, "１点で調整"},
@@ -263,5 +263,33 @@ const QHash<int, QString>& Table() {
 
 QString Text(int id) { return Table().value(id); }
 bool HasText(int id) { return Table().contains(id); }
+
+QString FormatText(const QString& pattern, const QStringList& args) {
+  const auto digit = [&pattern](qsizetype at) {
+    return at < pattern.size() && pattern.at(at) >= u'0' && pattern.at(at) <= u'9';
+  };
+  QString out;
+  out.reserve(pattern.size());
+  const qsizetype n = pattern.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = pattern.at(i);
+    if (c != u'%' || !digit(i + 1) || pattern.at(i + 1) == u'0') {
+      out += c;
+      continue;
+    }
+    // One or two digits, as Qt reads its numbered placeholders.
+    const qsizetype end = digit(i + 2) ? i + 3 : i + 2;
+    const int number = QStringView(pattern).mid(i + 1, end - i - 1).toInt();
+    if (number > args.size()) {
+      out += QStringView(pattern).mid(i, end - i);
+    } else {
+      out += args.at(number - 1);
+    }
+    i = end - 1;
+  }
+  return out;
+}
+
+QString Format(int id, const QStringList& args) { return FormatText(Text(id), args); }
 
 }  // namespace aq50::res
