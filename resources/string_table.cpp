@@ -237,6 +237,11 @@ constexpr Entry kTable[] = {
     {kTextAdjustColumnKind, "調整点"},
     {kTextAdjustColumnValues, "調整前 --> 調整後"},
     // Resident launcher: the tray icon's tool tip.
+    // The program's own texts: a bridge the user may not open.
+    {kTextNoBridgeAccess,
+     "USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
+     "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
+     "データロガーを接続し直してください。"},
     {kTextTrayTooltip, "Tavlo 常駐部"},
 };
 

@@ -61,7 +61,7 @@ TEST(NamesCheck, FirstProblemInTheOrderTheUserIsToldAboutThem) {
     }
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->box, c.box);
-    EXPECT_EQ(problem->message.toStdString(), c.message.toStdString());
+    EXPECT_EQ(RenderNotice(problem->message).toStdString(), c.message.toStdString());
   }
 }
 

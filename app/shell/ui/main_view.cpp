@@ -23,14 +23,6 @@ namespace {
 
 const QColor kListColour(248, 255, 248);
 
-// What the user reads when a logger's bridge is there but may not be opened.
-QString NoAccessText(const QStringList& devices) {
-  return QString("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
-                 "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
-                 "データロガーを接続し直してください。")
-      .arg(devices.join(", "));
-}
-
 void SetListColours(QWidget* widget) {
   QPalette pal = widget->palette();
   pal.setColor(QPalette::Base, kListColour);
@@ -148,9 +140,8 @@ void MainView::StartUp() {
 void MainView::ArmPollTimer() {
   pollTimer_.start();
   if (!pollTimer_.isActive()) {
-    const QString text = res::Text(kTextTimerFailed);
-    emit statusTextChanged(text);
-    ui_.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
+    emit statusTextChanged(res::Text(kTextTimerFailed));
+    ui_.ShowMessage(Notice(kTextTimerFailed), MessageIcon::Error, MessageButtons::Ok);
   }
 }
 
@@ -174,7 +165,7 @@ void MainView::CheckBridgeAccess() {
   emit statusTextChanged(QString("%1 を開く権限がありません").arg(fresh.join(", ")));
   // Shown once per device and run; polling goes on meanwhile.
   QTimer::singleShot(0, this, [this, fresh] {
-    ui_.ShowMessage(NoAccessText(fresh), MessageIcon::Warning, MessageButtons::Ok);
+    ui_.ShowMessage(Notice(kTextNoBridgeAccess, fresh.join(", ")), MessageIcon::Warning, MessageButtons::Ok);
   });
 }
 
