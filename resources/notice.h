@@ -23,13 +23,14 @@ struct NoticeArg {
   QString value;
   int textId = 0;  // nonzero: the text with this id stands here
 
+  NoticeArg() = default;
   NoticeArg(const QString& v) : value(v) {}  // NOLINT: values convert as they are
   NoticeArg(const char* v) : value(QString::fromUtf8(v)) {}  // NOLINT
   template <std::integral N>
   NoticeArg(N n) : value(QString::number(n)) {}  // NOLINT: "%d" of the number
   // The text of the table with this id as a value.
   static NoticeArg Text(int id) {
-    NoticeArg arg{QString()};
+    NoticeArg arg;
     arg.textId = id;
     return arg;
   }

@@ -25,7 +25,6 @@ constexpr double kLargestShown = 1e9;
 
 size_t At(Tab tab) { return static_cast<size_t>(tab); }
 
-
 // The formula text of a slope and an intercept that may be anything a
 // computation gave: not a finite number, or far beyond what a logger holds.
 QString Formula(double slope, double intercept, bool co2) {
@@ -182,7 +181,7 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
 
   const HistoryBlock& block = blocks_[At(tab)];
   Totals totals;
-  std::array<QString, kSlotsPerTab> texts;
+  std::array<NoticeArg, kSlotsPerTab> texts;
   const bool co2 = tab == Tab::Co2;
   for (int slot = 0; slot < kSlotsPerTab; ++slot) {
     const size_t s = static_cast<size_t>(slot);
@@ -210,7 +209,8 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
     totals.cumulative[s] = c.cumulativeSlope;
     totals.slope[s] = static_cast<int16_t>(c.totalSlope);
     totals.intercept[s] = static_cast<int16_t>(c.totalIntercept);
-    texts[s] = counted(slot) ? Formula(c.shownSlope, c.shownIntercept, co2) : res::Text(kTextAdjustUnchanged);
+    texts[s] = counted(slot) ? NoticeArg(Formula(c.shownSlope, c.shownIntercept, co2))
+                             : NoticeArg::Text(kTextAdjustUnchanged);
   }
 
   const Notice question = co2 ? Notice(kTextAdjustConfirmCo2, texts[0])

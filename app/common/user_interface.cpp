@@ -35,7 +35,8 @@ std::optional<QString> UserInterface::ChooseSaveFile(const QString& suggestedPat
     // A folder of that name is no file to replace; writing there fails and
     // says so.
     if (!file.exists() || file.isDir()) return path;
-    if (ShowMessage(Notice(kTextReplaceFile, file.fileName()), MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) return path;
+    const Notice question(kTextReplaceFile, file.fileName());
+    if (ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) return path;
     start = path;
   }
 }

@@ -92,7 +92,8 @@ TEST(DialogSupport, QuestionWithDefaultNoAnswersNoOnEnter) {
     EXPECT_EQ(answer, buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Yes);
   }
   ScriptedUserInterface scripted;
-  EXPECT_EQ(scripted.ShowMessage(Notice(kTextStopQuestion), MessageIcon::Question, MessageButtons::YesNoDefaultNo), MessageAnswer::No);
+  EXPECT_EQ(scripted.ShowMessage(Notice(kTextStopQuestion), MessageIcon::Question, MessageButtons::YesNoDefaultNo),
+            MessageAnswer::No);
 }
 
 }  // namespace
