@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "influx_writer.h"
 #include "monitor_output.h"
 #include "session.h"
 
@@ -42,6 +43,7 @@ struct ArchiveOptions {
   std::vector<std::string> ids;
   bool all = false;
   std::string dir;  // the archive folder: one folder per logger ID in it
+  InfluxOptions influx;  // --influx: each archive's records sent on, once
 };
 // archive [ID...|--all] --dir DIR: each logger downloaded and merged into its
 // archive of segment files.
@@ -53,6 +55,15 @@ struct ExportOptions {
   std::string outDir;  // --out-dir: every CSV in this folder (made when missing)
   bool force = false;  // replace a CSV that exists
 };
+struct PushOptions {
+  std::vector<std::string> paths;  // data files, or folders searched for them
+  std::string id;                  // --id: the logger of files outside an archive
+  std::string name;                // --name: the name tag, else the file's logger name
+  InfluxOptions influx;
+};
+// push FILE...|DIR --influx URL ...: data files' records written to InfluxDB.
+int RunPush(const PushOptions& options);
+
 // export FILE...: data files to CSV.
 int RunExport(const ExportOptions& options);
 

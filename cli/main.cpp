@@ -68,7 +68,22 @@ the logger overwrote before they were fetched begin a new segment, so a gap
 stays a gap; where a download differs from what the archive holds, it is kept
 as a segment of its own and nothing archived is replaced. Each file is
 replaced whole (written, synced, renamed): an interrupted run leaves the
-archive as it was. Prints each segment written and its new records.)";
+archive as it was. Prints each segment written and its new records.
+
+--influx URL --db NAME (InfluxDB 1.x) or --influx URL --org ORG --bucket B
+(2.x) then writes the archive's records the server does not hold yet, as
+the points of `monitor --format influx`, in batches of 5000. What the server
+took is remembered in DIR/ID/.influx-sent.json; a failed run sends again
+next time. Credentials: $XDG_CONFIG_HOME/aq50/influx.conf (username,
+password, token; readable by you alone) or AQ50_INFLUX_USERNAME,
+AQ50_INFLUX_PASSWORD, AQ50_INFLUX_TOKEN. See docs/monitoring.md.)";
+
+const char kPushFooter[] = R"(Writes the records of data files (.thc), or of every data file under a
+folder, to InfluxDB as the points of `monitor --format influx`: the same
+series as the live feed and the archive's backfill, so sending a file twice
+changes nothing. The logger's ID comes from --id, else from the file's
+archive folder or segment name. The name tag is --name, else the logger
+name the file holds (its first 8 bytes only: give --name for a longer one).)";
 
 const char kExportFooter[] = R"(Writes each data file as CSV:
   time,co2_ppm,temperature_c,humidity_rh
@@ -327,7 +342,24 @@ int main(int argc, char** argv) {
   archiveCommand->add_option("--dir", archive.dir, "The archive folder (made when missing)")
       ->required()
       ->type_name("DIR");
+  const auto addInfluxOptions = [](CLI::App* command, InfluxOptions& influx) {
+    command->add_option("--influx", influx.url, "InfluxDB server to send the records to")->type_name("URL");
+    command->add_option("--db", influx.database, "InfluxDB 1.x database")->type_name("NAME");
+    command->add_option("--org", influx.org, "InfluxDB 2.x organisation")->type_name("ORG");
+    command->add_option("--bucket", influx.bucket, "InfluxDB 2.x bucket")->type_name("BUCKET");
+  };
+  addInfluxOptions(archiveCommand, archive.influx);
   archiveCommand->footer(kArchiveFooter);
+
+  PushOptions push;
+  CLI::App* pushCommand = cli.add_subcommand("push", "Write data files to InfluxDB");
+  pushCommand->add_option("FILE", push.paths, "Data files, or folders holding them")->required()->type_name("");
+  pushCommand->add_option("--id", push.id, "The logger of the files (default: from the folder or file name)")
+      ->type_name("ID");
+  pushCommand->add_option("--name", push.name, "The name tag (default: the name in the file)")->type_name("NAME");
+  addInfluxOptions(pushCommand, push.influx);
+  pushCommand->get_option("--influx")->required();
+  pushCommand->footer(kPushFooter);
 
   const std::string typed = TypedCommand(argc, argv);
   std::string known;
@@ -356,6 +388,7 @@ int main(int argc, char** argv) {
 
   const auto run = [&]() -> int {
     if (*exportCommand) return RunExport(exportOptions);
+    if (*pushCommand) return RunPush(push);
     Session session(verbose, quiet);
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
