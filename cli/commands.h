@@ -81,6 +81,22 @@ int RunMonitor(Session& session, const MonitorOptions& options);
 QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity);
 QString ReadingLine(const LiveReading& reading);
 
+struct MqttOptions {
+  std::vector<std::string> ids;  // none: every connected logger
+  std::string broker;            // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
+  double interval = 10.0;        // seconds between rounds
+  double rescan = 60.0;          // seconds between searches for loggers
+  std::string prefix = "aq50";
+  std::string discoveryPrefix = "homeassistant";
+  bool discovery = true;
+  std::string clientId;  // empty: aq50ctl-<host>-<pid>
+  std::string cafile;
+  int count = 0;  // rounds; 0: until interrupted
+};
+// mqtt [ID...]: the loggers' live values published to an MQTT broker, with
+// Home Assistant's discovery.
+int RunMqtt(Session& session, const MqttOptions& options);
+
 struct StartOptions {
   std::vector<std::string> ids;
   bool all = false;

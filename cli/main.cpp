@@ -78,6 +78,22 @@ next time. Credentials: $XDG_CONFIG_HOME/aq50/influx.conf (username,
 password, token; readable by you alone) or AQ50_INFLUX_USERNAME,
 AQ50_INFLUX_PASSWORD, AQ50_INFLUX_TOKEN. See docs/monitoring.md.)";
 
+const char kMqttFooter[] = R"(Publishes the live values of every connected logger (or the named ones)
+to an MQTT broker every --interval seconds, QoS 1, retained:
+  aq50/ID/state          the JSON object of `monitor --format json`
+  aq50/ID/availability   online, or offline when the logger is unplugged or
+                         does not answer
+  aq50/bridge/availability  online while this program is connected; the
+                         broker sets it offline (the last will) when the
+                         program dies or loses the broker
+and Home Assistant's discovery configs, homeassistant/sensor/aq50_ID_co2/config
+(_temperature, _humidity), unless --no-discovery. A lost broker is retried
+with a growing back-off, never an end; each loss and recovery is a line on
+stderr. Credentials: $XDG_CONFIG_HOME/aq50/mqtt.conf (username = ...,
+password = ...; readable by you alone, else refused) or AQ50_MQTT_USERNAME
+and AQ50_MQTT_PASSWORD; never on the command line. Runs until Ctrl-C.
+See docs/monitoring.md.)";
+
 const char kPushFooter[] = R"(Writes the records of data files (.thc), or of every data file under a
 folder, to InfluxDB as the points of `monitor --format influx`: the same
 series as the live feed and the archive's backfill, so sending a file twice
@@ -290,6 +306,30 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   monitorCommand->footer(kMonitorFooter);
 
+  MqttOptions mqtt;
+  bool noDiscovery = false;
+  CLI::App* mqttCommand = cli.add_subcommand("mqtt", "Publish live values to an MQTT broker (Home Assistant)");
+  mqttCommand->add_option("LOGGER", mqtt.ids, kLoggersHelp)->type_name("");
+  mqttCommand->add_option("--broker", mqtt.broker, "The broker")->required()->type_name("mqtt[s]://HOST[:PORT]");
+  mqttCommand->add_option("--interval", mqtt.interval, "Seconds between readings (default 10)")
+      ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
+      ->type_name("S");
+  mqttCommand->add_option("--rescan", mqtt.rescan, "Seconds between searches for loggers (default 60)")
+      ->check(NumberIn<double>(1.0, kMaxMonitorInterval, "a number of seconds"))
+      ->type_name("S");
+  mqttCommand->add_option("--count", mqtt.count, "Stop after N rounds (default: run until Ctrl-C)")
+      ->check(NumberIn<int>(0, std::numeric_limits<int>::max(), "a whole number"))
+      ->type_name("N");
+  mqttCommand->add_option("--prefix", mqtt.prefix, "Topic prefix (default aq50)")->type_name("TOPIC");
+  mqttCommand->add_option("--discovery-prefix", mqtt.discoveryPrefix, "Home Assistant's discovery prefix (default homeassistant)")
+      ->type_name("TOPIC");
+  mqttCommand->add_flag("--no-discovery", noDiscovery, "No Home Assistant discovery configs");
+  mqttCommand->add_option("--client-id", mqtt.clientId, "MQTT client id (default aq50ctl-HOST-PID)")->type_name("ID");
+  mqttCommand->add_option("--cafile", mqtt.cafile, "mqtts: the CA certificate to trust (default: the system's)")
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FILE");
+  mqttCommand->footer(kMqttFooter);
+
   StartOptions start;
   bool endless = false;
   CLI::App* startCommand = cli.add_subcommand("start", "Start or reserve recording");
@@ -400,6 +440,8 @@ int main(int argc, char** argv) {
     if (*stopCommand) return RunStopCommand(session, stop);
     if (*setCommand) return RunSet(session, setOptions);
     if (*autocalCommand) return RunAutocal(session, autocalOptions);
+    mqtt.discovery = !noDiscovery;
+    if (*mqttCommand) return RunMqtt(session, mqtt);
     monitor.ids = OneOrNone(monitorId);
     monitor.format = ParseMonitorFormat(monitorFormat).value_or(MonitorFormat::kText);
     return RunMonitor(session, monitor);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,10 +21,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QUrlQuery>
 #include <stdexcept>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim_logger.h"
 
@@ -150,6 +156,143 @@ class InfluxServer {
   TempDir dir_;
   int port_;
   QProcess process_;
+};
+
+// mosquitto on a loopback listener, without persistence (a restart forgets
+// every retained message), anonymous or with one user.
+class MosquittoServer {
+ public:
+  struct User {
+    QString name;
+    QString password;
+  };
+  explicit MosquittoServer(const User& user = {}) : port_(FreeLoopbackPort()) {
+    const QString d = QString::fromStdString(dir_.path());
+    // Started as root, mosquitto would drop to its own user, who cannot read
+    // the test's folder: it stays the user who runs the test.
+    const passwd* self = getpwuid(getuid());
+    QString config = QStringLiteral("listener %1 127.0.0.1\npersistence false\nuser %2\n")
+                         .arg(port_)
+                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"));
+    if (user.name.isEmpty()) {
+      config += QStringLiteral("allow_anonymous true\n");
+    } else {
+      const int rc = QProcess::execute(ServerProgram(QStringLiteral("mosquitto_passwd")),
+                                       {"-c", "-b", d + "/passwords", user.name, user.password});
+      if (rc != 0) throw std::runtime_error("mosquitto_passwd failed");
+      config += QStringLiteral("allow_anonymous false\npassword_file %1/passwords\n").arg(d);
+    }
+    QFile file(d + "/mosquitto.conf");
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the mosquitto config");
+    file.write(config.toUtf8());
+    file.close();
+    Start();
+  }
+  ~MosquittoServer() { Stop(); }
+  MosquittoServer(const MosquittoServer&) = delete;
+  MosquittoServer& operator=(const MosquittoServer&) = delete;
+
+  int port() const { return port_; }
+  QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
+
+  void Start() {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.start(ServerProgram(QStringLiteral("mosquitto")),
+                   {QStringLiteral("-c"), QString::fromStdString(dir_.path()) + "/mosquitto.conf"});
+    if (!process_.waitForStarted()) throw std::runtime_error("mosquitto does not start");
+    const bool up = WaitFor(
+        [this] {
+          QTcpSocket socket;
+          socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
+          return socket.waitForConnected(200);
+        },
+        30000);
+    if (!up) throw std::runtime_error("mosquitto does not listen");
+  }
+
+  void Stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(15000)) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+
+  // Every retained message the broker holds now: topic -> payload. With a
+  // user, as that user.
+  std::map<QString, QByteArray> Retained(const User& user = {}) const {
+    QStringList args = {"-h", "127.0.0.1", "-p", QString::number(port_), "-t", "#", "--retained-only",
+                        "-W", "2", "-v", "-F", "%t\t%p"};
+    if (!user.name.isEmpty()) args << "-u" << user.name << "-P" << user.password;
+    QProcess sub;
+    sub.start(ServerProgram(QStringLiteral("mosquitto_sub")), args);
+    sub.waitForFinished(30000);
+    std::map<QString, QByteArray> out;
+    for (const QByteArray& line : sub.readAllStandardOutput().split('\n')) {
+      const qsizetype tab = line.indexOf('\t');
+      if (tab > 0) out[QString::fromUtf8(line.left(tab))] = line.mid(tab + 1);
+    }
+    return out;
+  }
+
+ private:
+  TempDir dir_;
+  int port_;
+  QProcess process_;
+};
+
+// mosquitto_sub on every topic for the life of the object: each message as
+// it arrived, "topic<TAB>payload".
+class MqttWatcher {
+ public:
+  explicit MqttWatcher(const MosquittoServer& broker) {
+    process_.start(ServerProgram(QStringLiteral("mosquitto_sub")),
+                   {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t", "#", "-v", "-F", "%t\t%p"});
+    if (!process_.waitForStarted()) throw std::runtime_error("mosquitto_sub does not start");
+    QThread::msleep(300);  // subscribed before the test goes on
+  }
+  ~MqttWatcher() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  MqttWatcher(const MqttWatcher&) = delete;
+  MqttWatcher& operator=(const MqttWatcher&) = delete;
+
+  // Waits until a message on topic has this payload (or any payload holding
+  // `contains`), counting from message `from` on; true when one came.
+  bool WaitFor(const QString& topic, const QByteArray& contains, int timeoutMs, bool exact = true) {
+    return aq50::test::WaitFor(
+        [&] {
+          Read();
+          for (const auto& [t, p] : messages_) {
+            if (t == topic && (exact ? p == contains : p.contains(contains))) return true;
+          }
+          return false;
+        },
+        timeoutMs);
+  }
+  // Forgets what came so far.
+  void Clear() {
+    Read();
+    messages_.clear();
+  }
+
+ private:
+  void Read() {
+    buffer_ += process_.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = buffer_.indexOf('\n')) >= 0) {
+      const QByteArray line = buffer_.left(end);
+      buffer_.remove(0, end + 1);
+      const qsizetype tab = line.indexOf('\t');
+      if (tab > 0) messages_.emplace_back(QString::fromUtf8(line.left(tab)), line.mid(tab + 1));
+    }
+  }
+  QProcess process_;
+  QByteArray buffer_;
+  std::vector<std::pair<QString, QByteArray>> messages_;
 };
 
 }  // namespace aq50::test
