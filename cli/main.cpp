@@ -124,9 +124,11 @@ stale and has no values. csv: a header line, then
 json: one object a line with those keys, null for a value absent.
 influx: InfluxDB line protocol (measurement aq50, tags id and name).
 --textfile FILE rewrites FILE (whole, through a temporary beside it) every
-round in the node_exporter textfile format: aq50_co2_ppm,
-aq50_temperature_celsius, aq50_humidity_percent,
-aq50_reading_timestamp_seconds and aq50_up. See docs/monitoring.md.)";
+round in the node_exporter textfile format: aq50_info{id,model,name} and,
+labelled by id, aq50_co2_concentration_ppm, aq50_air_temperature_celsius,
+aq50_relative_humidity_ratio, aq50_last_reading_timestamp_seconds and
+aq50_logger_up (the previous names, labelled by id and name, are still
+written and deprecated). See docs/monitoring.md.)";
 
 // A number option's check, with a message that says what is wrong: not a
 // number at all, or outside its range. Whole: no fraction allowed.

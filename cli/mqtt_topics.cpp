@@ -5,8 +5,10 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include "aq50/settings_table.h"
 #include "device_access.h"
 #include "secret_config.h"
+#include "settings_text.h"
 
 namespace aq50::cli {
 namespace {
@@ -55,10 +57,11 @@ QString DiscoveryTopic(const MqttTopics& topics, uint32_t id, MqttSensor sensor)
 QByteArray DiscoveryConfig(const MqttTopics& topics, uint32_t id, const QString& name, MqttSensor sensor) {
   const SensorFacts facts = FactsOf(sensor);
   const QString idText = device::LoggerIdText(id);
+  const QString model = ModelText(table::kModelCode);
   const QJsonObject device = {
       {QStringLiteral("identifiers"), QJsonArray{QStringLiteral("aq50_") + idText}},
-      {QStringLiteral("name"), name.isEmpty() ? QLatin1String(kMqttModel) + QLatin1Char(' ') + idText : name},
-      {QStringLiteral("model"), QLatin1String(kMqttModel)},
+      {QStringLiteral("name"), name.isEmpty() ? model + QLatin1Char(' ') + idText : name},
+      {QStringLiteral("model"), model},
       {QStringLiteral("serial_number"), idText},
   };
   const QJsonObject config = {

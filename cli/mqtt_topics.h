@@ -18,7 +18,6 @@ namespace aq50::cli {
 
 inline constexpr char kMqttOnline[] = "online";
 inline constexpr char kMqttOffline[] = "offline";
-inline constexpr char kMqttModel[] = "AQ-50";
 
 struct MqttTopics {
   QString prefix = QStringLiteral("aq50");
