@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWaitSliceMs = 50;
 constexpr int kFinishMs = 3000;
+// A broker not reached this long after the start is said to be missing.
+constexpr std::chrono::seconds kFirstConnectPatience{5};
 
 // What the broker should hold for the loggers, kept so that a reconnect can
 // publish it all again.
@@ -91,14 +93,19 @@ class MqttPublisher {
   std::map<uint32_t, Logger> loggers_;
 };
 
-// Prints the link's notices; true when it came up since the last call.
-bool DrainNotices(MqttLink& link) {
-  bool up = false;
+struct Drained {
+  bool any = false;  // a notice was printed
+  bool up = false;   // the link came up
+};
+// Prints the link's notices since the last call.
+Drained DrainNotices(MqttLink& link) {
+  Drained drained;
   for (const MqttLink::Notice& notice : link.TakeNotices()) {
     PrintError(notice.text);
-    up = up || notice.connected;
+    drained.any = true;
+    drained.up = drained.up || notice.connected;
   }
-  return up;
+  return drained;
 }
 
 }  // namespace
@@ -154,11 +161,23 @@ int RunMqtt(Session& session, const MqttOptions& options) {
   const InterruptGuard interrupt;
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.interval));
   const Clock::time_point first = Clock::now();
+  bool everConnected = false;
+  bool toldMissing = false;
   for (int64_t n = 0; options.count == 0 || n < options.count; ++n) {
     // Rounds keep to a fixed grid; the connection is looked after meanwhile.
     const Clock::time_point due = first + period * n;
     do {
-      if (DrainNotices(link)) publisher.PublishAll();
+      const Drained drained = DrainNotices(link);
+      toldMissing = toldMissing || drained.any;
+      if (drained.up) {
+        everConnected = true;
+        publisher.PublishAll();
+      }
+      if (!everConnected && !toldMissing && Clock::now() - first >= kFirstConnectPatience) {
+        // A refused TCP connection is not one of the library's errors.
+        PrintError(QStringLiteral("broker %1: no connection yet; trying again").arg(broker->Text()));
+        toldMissing = true;
+      }
       if (Clock::now() >= due || InterruptGuard::Interrupted()) break;
       device::Wait(kWaitSliceMs);
     } while (true);

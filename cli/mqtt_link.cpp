@@ -35,6 +35,17 @@ MqttLink::~MqttLink() {
   mosquitto_destroy(client_);
 }
 
+void MqttLink::OnLog(mosquitto*, void* self, int level, const char* text) {
+  // The library's errors say why a connection fails (a certificate that does
+  // not verify, a name that does not resolve); each is told once in a row.
+  if (level != MOSQ_LOG_ERR || text == nullptr) return;
+  auto* link = static_cast<MqttLink*>(self);
+  const QString message = QString::fromUtf8(text);
+  if (message == link->lastError_) return;
+  link->lastError_ = message;
+  link->Note(false, QStringLiteral("broker %1: %2").arg(link->settings_.broker.Text(), message));
+}
+
 bool MqttLink::Start(QString* error) {
   InitLibrary();
   const auto fail = [error](const QString& why) {
@@ -47,6 +58,7 @@ bool MqttLink::Start(QString* error) {
   mosquitto_connect_callback_set(client_, &MqttLink::OnConnect);
   mosquitto_disconnect_callback_set(client_, &MqttLink::OnDisconnect);
   mosquitto_publish_callback_set(client_, &MqttLink::OnPublish);
+  mosquitto_log_callback_set(client_, &MqttLink::OnLog);
   mosquitto_reconnect_delay_set(client_, kFirstRetrySeconds, kLongestRetrySeconds, true);
   const QByteArray offline(kMqttOffline);
   int rc = mosquitto_will_set(client_, settings_.willTopic.toUtf8().constData(), static_cast<int>(offline.size()),
@@ -104,8 +116,11 @@ void MqttLink::Finish(int timeoutMs) {
   if (client_ == nullptr || !loopRunning_) return;
   const QDeadlineTimer deadline(timeoutMs);
   while (connected_.load() && unacknowledged_.load() > 0 && !deadline.hasExpired()) QThread::msleep(kFinishStepMs);
+  // Not connected, the network thread may be waiting to try again: it is
+  // stopped rather than waited for.
+  const bool up = connected_.load();
   mosquitto_disconnect(client_);
-  mosquitto_loop_stop(client_, false);
+  mosquitto_loop_stop(client_, !up);
   loopRunning_ = false;
 }
 
@@ -118,6 +133,7 @@ void MqttLink::OnConnect(mosquitto*, void* self, int rc) {
   auto* link = static_cast<MqttLink*>(self);
   if (rc == 0) {
     link->lastRefusal_ = 0;
+    link->lastError_.clear();
     link->unacknowledged_ = 0;
     link->wasUp_ = true;
     link->connected_ = true;

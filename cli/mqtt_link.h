@@ -63,6 +63,7 @@ class MqttLink {
   static void OnConnect(mosquitto* client, void* self, int rc);
   static void OnDisconnect(mosquitto* client, void* self, int rc);
   static void OnPublish(mosquitto* client, void* self, int mid);
+  static void OnLog(mosquitto* client, void* self, int level, const char* text);
   void Note(bool up, const QString& text);
 
   MqttSettings settings_;
@@ -72,7 +73,10 @@ class MqttLink {
   std::atomic<int> unacknowledged_{0};
   std::mutex mutex_;
   std::vector<Notice> notices_;
-  int lastRefusal_ = 0;  // the broker's last refusal code, so each is said once
+  // The last refusal and library error, so that each is said once in a row
+  // (touched by the network thread only).
+  int lastRefusal_ = 0;
+  QString lastError_;
   bool wasUp_ = false;
 };
 

@@ -218,6 +218,27 @@ TEST_F(CliMqtt, CredentialsComeFromAFileOnlyTheUserCanRead) {
   EXPECT_TRUE(broker.Retained(user).count("aq50/00A50001/state")) << run.err.toStdString();
 }
 
+// mqtts: the broker's certificate is checked; the CA of --cafile makes it
+// pass, the system's store (which does not hold the test's CA) does not.
+TEST_F(CliMqtt, TlsChecksTheBrokersCertificate) {
+  MosquittoServer broker({}, true);
+  SimLogger lab(ports_.path(), SimOptions{});
+  const QString tlsUrl = QStringLiteral("mqtts://localhost:%1").arg(broker.tlsPort());
+  const QStringList rounds = {"--interval", "0.5", "--count", "6"};
+
+  const aq50::test::CliRun untrusted =
+      aq50::test::RunAq50ctl(Environment(), QStringList{"mqtt", "--broker", tlsUrl} + rounds, kWaitMs);
+  EXPECT_EQ(untrusted.exitCode, 0) << untrusted.err.toStdString();
+  EXPECT_FALSE(broker.Retained().count("aq50/00A50001/state")) << untrusted.err.toStdString();
+  EXPECT_TRUE(untrusted.err.contains("certificate verify failed")) << untrusted.err.toStdString();
+
+  const aq50::test::CliRun trusted = aq50::test::RunAq50ctl(
+      Environment(), QStringList{"mqtt", "--broker", tlsUrl, "--cafile", broker.caFile()} + rounds, kWaitMs);
+  EXPECT_EQ(trusted.exitCode, 0) << trusted.err.toStdString();
+  EXPECT_TRUE(trusted.err.contains("connected")) << trusted.err.toStdString();
+  EXPECT_TRUE(broker.Retained().count("aq50/00A50001/state")) << trusted.err.toStdString();
+}
+
 TEST(MqttAddresses, BrokerUrlsAndPrefixes) {
   const struct {
     const char* url;

@@ -166,7 +166,10 @@ class MosquittoServer {
     QString name;
     QString password;
   };
-  explicit MosquittoServer(const User& user = {}) : port_(FreeLoopbackPort()) {
+  // With tls, a second listener (tlsPort) takes TLS only, with a server
+  // certificate for localhost and 127.0.0.1 signed by a CA of the test's
+  // own (caFile).
+  explicit MosquittoServer(const User& user = {}, bool tls = false) : port_(FreeLoopbackPort()) {
     const QString d = QString::fromStdString(dir_.path());
     // Started as root, mosquitto would drop to its own user, who cannot read
     // the test's folder: it stays the user who runs the test.
@@ -182,6 +185,13 @@ class MosquittoServer {
       if (rc != 0) throw std::runtime_error("mosquitto_passwd failed");
       config += QStringLiteral("allow_anonymous false\npassword_file %1/passwords\n").arg(d);
     }
+    if (tls) {
+      MakeCertificates(d);
+      tlsPort_ = FreeLoopbackPort();
+      config += QStringLiteral("listener %1 127.0.0.1\ncafile %2/ca.crt\ncertfile %2/server.crt\nkeyfile %2/server.key\n")
+                    .arg(tlsPort_)
+                    .arg(d);
+    }
     QFile file(d + "/mosquitto.conf");
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the mosquitto config");
     file.write(config.toUtf8());
@@ -194,6 +204,8 @@ class MosquittoServer {
 
   int port() const { return port_; }
   QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
+  int tlsPort() const { return tlsPort_; }
+  QString caFile() const { return QString::fromStdString(dir_.path()) + "/ca.crt"; }
 
   void Start() {
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -238,8 +250,33 @@ class MosquittoServer {
   }
 
  private:
+  static void MakeCertificates(const QString& d) {
+    const QString openssl = ServerProgram(QStringLiteral("openssl"));
+    QFile ext(d + "/server.ext");
+    if (!ext.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the certificate extensions");
+    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    ext.close();
+    const QList<QStringList> steps = {
+        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-subj",
+         "/CN=aq50 test CA", "-days", "2"},
+        {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr", "-subj",
+         "/CN=localhost"},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey", d + "/ca.key", "-CAcreateserial",
+         "-out", d + "/server.crt", "-days", "2", "-extfile", d + "/server.ext"},
+    };
+    for (const QStringList& step : steps) {
+      QProcess run;
+      run.setProcessChannelMode(QProcess::MergedChannels);
+      run.start(openssl, step);
+      if (!run.waitForFinished(60000) || run.exitCode() != 0) {
+        throw std::runtime_error("openssl " + step.first().toStdString() + " failed: " + run.readAll().toStdString());
+      }
+    }
+  }
+
   TempDir dir_;
   int port_;
+  int tlsPort_ = 0;
   QProcess process_;
 };
 
