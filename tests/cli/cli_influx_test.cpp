@@ -185,6 +185,40 @@ TEST_F(CliInflux, Version2RequestsAgainstAVersion1ServerFailWithItsAnswer) {
   EXPECT_FALSE(QFile::exists(archive_ + "/00A50001/.influx-sent.json"));
 }
 
+// At most 5000 points a request; each batch the server took is reported
+// before the next goes, and a report that fails (the mark cannot be kept)
+// stops the sending there.
+TEST(InfluxBatches, EachBatchIsReportedAfterTheServerTookIt) {
+  InfluxServer influx;
+  influx.CreateDatabase(kDb);
+  aq50::cli::InfluxTarget target;
+  target.server = QUrl(influx.url());
+  target.database = kDb;
+  std::vector<aq50::cli::TimedPoint> points;
+  for (int64_t i = 0; i < 8000; ++i) {
+    points.push_back({i, QStringLiteral("aq50,id=00A50001 stale=false %1\n").arg(i * 1000000000).toUtf8()});
+  }
+  std::vector<int64_t> reported;
+  aq50::cli::SendOutcome sent = aq50::cli::SendPoints(target, points, [&](int64_t last, QString*) {
+    reported.push_back(last);
+    return true;
+  });
+  EXPECT_TRUE(sent.error.isEmpty()) << sent.error.toStdString();
+  EXPECT_EQ(sent.sent, 8000);
+  EXPECT_EQ(reported, (std::vector<int64_t>{4999, 7999}));
+  EXPECT_EQ(influx.Number(kDb, kCountAll), 8000);
+
+  target.database = "other";
+  influx.CreateDatabase("other");
+  sent = aq50::cli::SendPoints(target, points, [](int64_t, QString* error) {
+    *error = "the mark cannot be written";
+    return false;
+  });
+  EXPECT_EQ(sent.sent, 5000);
+  EXPECT_EQ(sent.error, "the mark cannot be written");
+  EXPECT_EQ(influx.Number("other", kCountAll), 5000);
+}
+
 TEST(InfluxOptions, WrongCombinationsAreRefusedBeforeAnyLoggerIsAsked) {
   const aq50::test::TempDir home;
   const aq50::test::PortDir ports;
