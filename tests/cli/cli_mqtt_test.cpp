@@ -149,6 +149,13 @@ TEST_F(CliMqtt, TwoLoggersAreDiscoveredFollowTheirReadingsAndGoOfflineWhenUnplug
   lab2.ControlOk("plug");
   EXPECT_TRUE(watch.WaitFor("aq50/00A50002/availability", "online", kWaitMs));
 
+  // A logger that stops answering goes offline too, and comes back.
+  watch.Clear();
+  lab1.ControlOk("fault kind=no-answer,cmd=0x33,count=0");
+  EXPECT_TRUE(watch.WaitFor("aq50/00A50001/availability", "offline", kWaitMs));
+  lab1.ControlOk("clear");
+  EXPECT_TRUE(watch.WaitFor("aq50/00A50001/availability", "online", kWaitMs));
+
   // A renamed logger's device takes the new name.
   lab1.ControlOk("set name Lab 9");
   EXPECT_TRUE(watch.WaitFor("homeassistant/sensor/aq50_00A50001_co2/config", "\"name\":\"Lab 9\"", kWaitMs, false));
