@@ -8,6 +8,7 @@
 #include <QHostInfo>
 #include <QCoreApplication>
 #include <chrono>
+#include <cmath>
 #include <map>
 
 #include "commands.h"
@@ -111,6 +112,12 @@ Drained DrainNotices(MqttLink& link) {
 }  // namespace
 
 int RunMqtt(Session& session, const MqttOptions& options) {
+  // "nan" reads as a number and slips past every range check.
+  if (!std::isfinite(options.interval) || !std::isfinite(options.rescan) || options.interval <= 0 ||
+      options.rescan <= 0) {
+    PrintError(QStringLiteral("--interval and --rescan take a number of seconds"));
+    return kExitUsage;
+  }
   QString error;
   const std::optional<BrokerAddress> broker = ParseBrokerUrl(options.broker, &error);
   if (!broker) {

@@ -246,6 +246,29 @@ TEST_F(CliMqtt, TlsChecksTheBrokersCertificate) {
   EXPECT_TRUE(broker.Retained().count("aq50/00A50001/state")) << trusted.err.toStdString();
 }
 
+TEST(MqttOptions, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
+  const aq50::test::TempDir home;
+  const aq50::test::PortDir ports;
+  const QProcessEnvironment env = aq50::test::Aq50ctlEnvironment(ports.path(), home.path());
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {"not mqtt", {"--broker", "http://127.0.0.1"}, "mqtt://HOST"},
+      {"a password in the URL", {"--broker", "mqtt://u:secret@127.0.0.1"}, "no user name or password"},
+      {"a wildcard prefix", {"--broker", "mqtt://127.0.0.1", "--prefix", "aq50/#"}, "topic prefix"},
+      {"a CA without TLS", {"--broker", "mqtt://127.0.0.1", "--cafile", AQ50CTL_PATH}, "mqtts://"},
+      {"no number", {"--broker", "mqtt://127.0.0.1", "--interval", "nan"}, "number of seconds"},
+  };
+  for (const auto& c : cases) {
+    const aq50::test::CliRun run = aq50::test::RunAq50ctl(env, QStringList{"mqtt"} + c.args, 30000);
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_TRUE(run.err.contains(c.says)) << c.what << ": " << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("secret")) << c.what;
+  }
+}
+
 TEST(MqttAddresses, BrokerUrlsAndPrefixes) {
   const struct {
     const char* url;
