@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace aq50::cli {
 
@@ -17,10 +16,15 @@ QString SecretConfigPath(const QString& fileName) {
 std::optional<SecretConfig> ReadSecretConfig(const QString& path, const QString& envPrefix,
                                              const QStringList& keys, QString* error) {
   SecretConfig config;
-  const QByteArray native = QFile::encodeName(path);
-  struct stat info {};
-  if (::stat(native.constData(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) {
+  QFile file(path);
+  if (file.exists()) {
+    if (!file.open(QIODevice::ReadOnly)) {
+      if (error) *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+      return std::nullopt;
+    }
+    // Judged on the file opened, so a file swapped in meanwhile is not read.
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
       if (error) *error = QStringLiteral("%1 is not a plain file").arg(path);
       return std::nullopt;
     }
@@ -28,11 +32,6 @@ std::optional<SecretConfig> ReadSecretConfig(const QString& path, const QString&
       if (error) {
         *error = QStringLiteral("%1 may be read or changed by other users; refused (chmod 600 %1)").arg(path);
       }
-      return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      if (error) *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
       return std::nullopt;
     }
     int lineNumber = 0;
