@@ -223,6 +223,14 @@ TEST_F(CliMqtt, CredentialsComeFromAFileOnlyTheUserCanRead) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("pa55"));
   EXPECT_TRUE(broker.Retained(user).count("aq50/00A50001/state")) << run.err.toStdString();
+
+  // The environment wins over the file.
+  QProcessEnvironment env = Environment();
+  env.insert("AQ50_MQTT_PASSWORD", "wrong");
+  const aq50::test::CliRun wrong =
+      aq50::test::RunAq50ctl(env, QStringList{"mqtt"} + Fast(broker) + QStringList{"--count", "4"}, kWaitMs);
+  EXPECT_TRUE(wrong.err.contains("refused the connection")) << wrong.err.toStdString();
+  EXPECT_FALSE(wrong.err.contains("wrong") || wrong.err.contains("pa55"));
 }
 
 // mqtts: the broker's certificate is checked; the CA of --cafile makes it
