@@ -23,6 +23,7 @@ PACKAGES=(
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
   libmosquitto-dev  # the MQTT client of aq50ctl mqtt
   mosquitto mosquitto-clients  # the broker the MQTT tests start themselves
+  openssl  # the TLS test's certificates
   influxdb  # the server the backfill tests start themselves
   clang-14 libclang-rt-14-dev llvm-14 ccache
 )
