@@ -5,7 +5,7 @@ _aq50ctl() {
   local cur prev command word i
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="list info download export monitor start stop set autocal archive"
+  local commands="list info download export monitor start stop set autocal archive push mqtt"
   local global="-h --help --version --port-dir -v --verbose -q --quiet --no-progress"
 
   command=
@@ -32,11 +32,12 @@ _aq50ctl() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -o | --output)
+    -o | --output | --cafile)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    --hours | --jobs | --interval | --count | --at | --names | --name | --channel-names | --pressure | --altitude)
+    --hours | --jobs | --interval | --count | --at | --names | --name | --channel-names | --pressure | --altitude | \
+      --influx | --db | --org | --bucket | --id | --broker | --rescan | --prefix | --discovery-prefix | --client-id)
       COMPREPLY=()
       return
       ;;
@@ -61,14 +62,16 @@ _aq50ctl() {
     stop) options="--all" ;;
     set) options="--all --name --channel-names --lcd-unit --lcd-show --lock --pressure --altitude" ;;
     autocal) options="--yes" ;;
-    archive) options="--all --dir" ;;
+    archive) options="--all --dir --influx --db --org --bucket" ;;
+    push) options="--id --name --influx --db --org --bucket" ;;
+    mqtt) options="--broker --interval --rescan --count --prefix --discovery-prefix --no-discovery --client-id --cafile" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-h --help $options $global" -- "$cur"))
-  elif [[ $command == export ]]; then
+  elif [[ $command == export || $command == push ]]; then
     COMPREPLY=($(compgen -f -X '!*.thc' -- "$cur") $(compgen -d -- "$cur"))
   elif [[ $command == info || $command == download || $command == monitor || $command == start ||
-    $command == stop || $command == set || $command == autocal || $command == archive ]]; then
+    $command == stop || $command == set || $command == autocal || $command == archive || $command == mqtt ]]; then
     # The loggers connected now: their IDs and ports, from the list.
     local loggers
     loggers=$(aq50ctl list --json 2>/dev/null | sed -n 's/.*"\(id\|port\)": "\([^"]*\)".*/\2/p')

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "data_file_reader.h"
 #include "download_session.h"
+#include "influx_backfill.h"
 #include "interrupt.h"
 #include "output.h"
 #include "settings_text.h"
@@ -24,6 +25,7 @@ const QString kSegmentSuffix = QStringLiteral(".thc");
 
 struct Fetched {
   uint32_t id = 0;
+  QString name;  // the logger's name, printable: the series' name tag
   QString path;
   int32_t result = kDownloadTimedOut;
 };
@@ -65,9 +67,22 @@ QString NewSegmentPath(const QDir& folder, const QString& idText, const datafile
   return path;
 }
 
-// Merges one logger's download into its archive. False on a failure, which
-// has been reported.
-bool MergeDownload(const Fetched& fetched, const QDir& root) {
+// Sends the archive's records that the server does not hold yet. False on a
+// failure, which has been reported; the archive itself stays as it is.
+bool SendArchive(const Fetched& fetched, const QDir& folder, const InfluxTarget& target) {
+  const Archive archive = ReadArchive(fetched.id, folder);
+  const BackfillResult result = BackfillArchive(fetched.id, fetched.name, archive.segments, folder, target);
+  if (!result.error.isEmpty()) PrintLoggerNote(fetched.id, result.error);
+  PrintOut(QStringLiteral("%1: %2 points sent to %3\n")
+               .arg(device::LoggerIdText(fetched.id))
+               .arg(result.sent)
+               .arg(target.ServerText()));
+  return result.ok;
+}
+
+// Merges one logger's download into its archive, then sends it on to the
+// target when there is one. False on a failure, which has been reported.
+bool MergeDownload(const Fetched& fetched, const QDir& root, const std::optional<InfluxTarget>& target) {
   const QString idText = device::LoggerIdText(fetched.id);
   const QString folderPath = root.filePath(idText);
   if (!QDir().mkpath(folderPath)) {
@@ -89,19 +104,20 @@ bool MergeDownload(const Fetched& fetched, const QDir& root) {
   }
   const Archive archive = ReadArchive(fetched.id, folder);
   const datafile::ArchiveMerge merge = datafile::MergeIntoArchive(archive.segments, read.file);
-  const QString target = merge.segment >= 0 ? archive.paths[merge.segment]
-                                            : NewSegmentPath(folder, idText, merge.merged);
+  const QString path = merge.segment >= 0 ? archive.paths[merge.segment]
+                                          : NewSegmentPath(folder, idText, merge.merged);
   if (merge.segment >= 0 && merge.newRecords == 0) {
-    PrintOut(QStringLiteral("%1: no new records  %2\n").arg(idText, target));
-    return true;
+    PrintOut(QStringLiteral("%1: no new records  %2\n").arg(idText, path));
+  } else {
+    QString error;
+    if (!datafile::WriteSegmentFile(path, merge.merged, &error)) {
+      PrintLoggerNote(fetched.id, QStringLiteral("%1; the archive is as it was").arg(error));
+      return false;
+    }
+    PrintOut(QStringLiteral("%1: %2 new records  %3\n").arg(idText).arg(merge.newRecords).arg(path));
   }
-  QString error;
-  if (!datafile::WriteSegmentFile(target, merge.merged, &error)) {
-    PrintLoggerNote(fetched.id, QStringLiteral("%1; the archive is as it was").arg(error));
-    return false;
-  }
-  PrintOut(QStringLiteral("%1: %2 new records  %3\n").arg(idText).arg(merge.newRecords).arg(target));
-  return true;
+  // Sent with the lock still held, so two runs never send the same batch.
+  return !target || SendArchive(fetched, folder, *target);
 }
 
 }  // namespace
@@ -113,6 +129,19 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
   }
   if (options.dir.empty()) {
     PrintError(QStringLiteral("--dir DIR names the archive folder"));
+    return kExitUsage;
+  }
+  std::optional<InfluxTarget> target;
+  if (options.influx.Given()) {
+    QString error;
+    int code = kExitUsage;
+    target = MakeInfluxTarget(options.influx, &error, &code);
+    if (!target) {
+      PrintError(error);
+      return code;
+    }
+  } else if (!options.influx.database.empty() || !options.influx.org.empty() || !options.influx.bucket.empty()) {
+    PrintError(QStringLiteral("--db, --org and --bucket go with --influx URL"));
     return kExitUsage;
   }
   const QDir root(QFileInfo(QString::fromStdString(options.dir)).absoluteFilePath());
@@ -150,7 +179,7 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
   std::vector<Fetched> fetched;
   QObject::connect(&download, &DownloadSession::loggerStarted, &download,
                    [&fetched](int, int, const DeviceEntry& entry, const QString& path) {
-                     fetched.push_back({entry.serial, path, kDownloadTimedOut});
+                     fetched.push_back({entry.serial, Printable(entry.DeviceNameText()), path, kDownloadTimedOut});
                    });
   QObject::connect(&download, &DownloadSession::progress, &download, [&download](int, int, int, int) {
     if (InterruptGuard::Interrupted()) download.Cancel();
@@ -173,7 +202,7 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
       status = kExitFailure;
       continue;
     }
-    if (!run.files.contains(one.path) || !MergeDownload(one, root)) status = kExitFailure;
+    if (!run.files.contains(one.path) || !MergeDownload(one, root, target)) status = kExitFailure;
   }
   if (run.end == DownloadEnd::Busy) {
     PrintError(QStringLiteral("another operation is communicating with the loggers"));

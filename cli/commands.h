@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "influx_writer.h"
 #include "monitor_output.h"
 #include "session.h"
 
@@ -42,6 +43,7 @@ struct ArchiveOptions {
   std::vector<std::string> ids;
   bool all = false;
   std::string dir;  // the archive folder: one folder per logger ID in it
+  InfluxOptions influx;  // --influx: each archive's records sent on, once
 };
 // archive [ID...|--all] --dir DIR: each logger downloaded and merged into its
 // archive of segment files.
@@ -53,6 +55,15 @@ struct ExportOptions {
   std::string outDir;  // --out-dir: every CSV in this folder (made when missing)
   bool force = false;  // replace a CSV that exists
 };
+struct PushOptions {
+  std::vector<std::string> paths;  // data files, or folders searched for them
+  std::string id;                  // --id: the logger of files outside an archive
+  std::string name;                // --name: the name tag, else the file's logger name
+  InfluxOptions influx;
+};
+// push FILE...|DIR --influx URL ...: data files' records written to InfluxDB.
+int RunPush(const PushOptions& options);
+
 // export FILE...: data files to CSV.
 int RunExport(const ExportOptions& options);
 
@@ -69,6 +80,22 @@ int RunMonitor(Session& session, const MonitorOptions& options);
 // "-" for a code that carries no value.
 QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t humidity);
 QString ReadingLine(const LiveReading& reading);
+
+struct MqttOptions {
+  std::vector<std::string> ids;  // none: every connected logger
+  std::string broker;            // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
+  double interval = 10.0;        // seconds between rounds
+  double rescan = 60.0;          // seconds between searches for loggers
+  std::string prefix = "aq50";
+  std::string discoveryPrefix = "homeassistant";
+  bool discovery = true;
+  std::string clientId;  // empty: aq50ctl-<host>-<pid>
+  std::string cafile;
+  int count = 0;  // rounds; 0: until interrupted
+};
+// mqtt [ID...]: the loggers' live values published to an MQTT broker, with
+// Home Assistant's discovery.
+int RunMqtt(Session& session, const MqttOptions& options);
 
 struct StartOptions {
   std::vector<std::string> ids;

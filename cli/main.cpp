@@ -68,7 +68,38 @@ the logger overwrote before they were fetched begin a new segment, so a gap
 stays a gap; where a download differs from what the archive holds, it is kept
 as a segment of its own and nothing archived is replaced. Each file is
 replaced whole (written, synced, renamed): an interrupted run leaves the
-archive as it was. Prints each segment written and its new records.)";
+archive as it was. Prints each segment written and its new records.
+
+--influx URL --db NAME (InfluxDB 1.x) or --influx URL --org ORG --bucket B
+(2.x) then writes the archive's records the server does not hold yet, as
+the points of `monitor --format influx`, in batches of 5000. What the server
+took is remembered in DIR/ID/.influx-sent.json; a failed run sends again
+next time. Credentials: $XDG_CONFIG_HOME/aq50/influx.conf (username,
+password, token; readable by you alone) or AQ50_INFLUX_USERNAME,
+AQ50_INFLUX_PASSWORD, AQ50_INFLUX_TOKEN. See docs/monitoring.md.)";
+
+const char kMqttFooter[] = R"(Publishes the live values of every connected logger (or the named ones)
+to an MQTT broker every --interval seconds, QoS 1, retained:
+  aq50/ID/state          the JSON object of `monitor --format json`
+  aq50/ID/availability   online, or offline when the logger is unplugged or
+                         does not answer
+  aq50/bridge/availability  online while this program is connected; the
+                         broker sets it offline (the last will) when the
+                         program dies or loses the broker
+and Home Assistant's discovery configs, homeassistant/sensor/aq50_ID_co2/config
+(_temperature, _humidity), unless --no-discovery. A lost broker is retried
+with a growing back-off, never an end; each loss and recovery is a line on
+stderr. Credentials: $XDG_CONFIG_HOME/aq50/mqtt.conf (username = ...,
+password = ...; readable by you alone, else refused) or AQ50_MQTT_USERNAME
+and AQ50_MQTT_PASSWORD; never on the command line. Runs until Ctrl-C.
+See docs/monitoring.md.)";
+
+const char kPushFooter[] = R"(Writes the records of data files (.thc), or of every data file under a
+folder, to InfluxDB as the points of `monitor --format influx`: the same
+series as the live feed and the archive's backfill, so sending a file twice
+changes nothing. The logger's ID comes from --id, else from the file's
+archive folder or segment name. The name tag is --name, else the logger
+name the file holds (its first 8 bytes only: give --name for a longer one).)";
 
 const char kExportFooter[] = R"(Writes each data file as CSV:
   time,co2_ppm,temperature_c,humidity_rh
@@ -93,9 +124,11 @@ stale and has no values. csv: a header line, then
 json: one object a line with those keys, null for a value absent.
 influx: InfluxDB line protocol (measurement aq50, tags id and name).
 --textfile FILE rewrites FILE (whole, through a temporary beside it) every
-round in the node_exporter textfile format: aq50_co2_ppm,
-aq50_temperature_celsius, aq50_humidity_percent,
-aq50_reading_timestamp_seconds and aq50_up. See docs/monitoring.md.)";
+round in the node_exporter textfile format: aq50_info{id,model,name} and,
+labelled by id, aq50_co2_concentration_ppm, aq50_air_temperature_celsius,
+aq50_relative_humidity_ratio, aq50_last_reading_timestamp_seconds and
+aq50_logger_up (the previous names, labelled by id and name, are still
+written and deprecated). See docs/monitoring.md.)";
 
 // A number option's check, with a message that says what is wrong: not a
 // number at all, or outside its range. Whole: no fraction allowed.
@@ -275,6 +308,30 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   monitorCommand->footer(kMonitorFooter);
 
+  MqttOptions mqtt;
+  bool noDiscovery = false;
+  CLI::App* mqttCommand = cli.add_subcommand("mqtt", "Publish live values to an MQTT broker (Home Assistant)");
+  mqttCommand->add_option("LOGGER", mqtt.ids, kLoggersHelp)->type_name("");
+  mqttCommand->add_option("--broker", mqtt.broker, "The broker")->required()->type_name("mqtt[s]://HOST[:PORT]");
+  mqttCommand->add_option("--interval", mqtt.interval, "Seconds between readings (default 10)")
+      ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
+      ->type_name("S");
+  mqttCommand->add_option("--rescan", mqtt.rescan, "Seconds between searches for loggers (default 60)")
+      ->check(NumberIn<double>(1.0, kMaxMonitorInterval, "a number of seconds"))
+      ->type_name("S");
+  mqttCommand->add_option("--count", mqtt.count, "Stop after N rounds (default: run until Ctrl-C)")
+      ->check(NumberIn<int>(0, std::numeric_limits<int>::max(), "a whole number"))
+      ->type_name("N");
+  mqttCommand->add_option("--prefix", mqtt.prefix, "Topic prefix (default aq50)")->type_name("TOPIC");
+  mqttCommand->add_option("--discovery-prefix", mqtt.discoveryPrefix, "Home Assistant's discovery prefix (default homeassistant)")
+      ->type_name("TOPIC");
+  mqttCommand->add_flag("--no-discovery", noDiscovery, "No Home Assistant discovery configs");
+  mqttCommand->add_option("--client-id", mqtt.clientId, "MQTT client id (default aq50ctl-HOST-PID)")->type_name("ID");
+  mqttCommand->add_option("--cafile", mqtt.cafile, "mqtts: the CA certificate to trust (default: the system's)")
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FILE");
+  mqttCommand->footer(kMqttFooter);
+
   StartOptions start;
   bool endless = false;
   CLI::App* startCommand = cli.add_subcommand("start", "Start or reserve recording");
@@ -327,7 +384,24 @@ int main(int argc, char** argv) {
   archiveCommand->add_option("--dir", archive.dir, "The archive folder (made when missing)")
       ->required()
       ->type_name("DIR");
+  const auto addInfluxOptions = [](CLI::App* command, InfluxOptions& influx) {
+    command->add_option("--influx", influx.url, "InfluxDB server to send the records to")->type_name("URL");
+    command->add_option("--db", influx.database, "InfluxDB 1.x database")->type_name("NAME");
+    command->add_option("--org", influx.org, "InfluxDB 2.x organisation")->type_name("ORG");
+    command->add_option("--bucket", influx.bucket, "InfluxDB 2.x bucket")->type_name("BUCKET");
+  };
+  addInfluxOptions(archiveCommand, archive.influx);
   archiveCommand->footer(kArchiveFooter);
+
+  PushOptions push;
+  CLI::App* pushCommand = cli.add_subcommand("push", "Write data files to InfluxDB");
+  pushCommand->add_option("FILE", push.paths, "Data files, or folders holding them")->required()->type_name("");
+  pushCommand->add_option("--id", push.id, "The logger of the files (default: from the folder or file name)")
+      ->type_name("ID");
+  pushCommand->add_option("--name", push.name, "The name tag (default: the name in the file)")->type_name("NAME");
+  addInfluxOptions(pushCommand, push.influx);
+  pushCommand->get_option("--influx")->required();
+  pushCommand->footer(kPushFooter);
 
   const std::string typed = TypedCommand(argc, argv);
   std::string known;
@@ -356,6 +430,7 @@ int main(int argc, char** argv) {
 
   const auto run = [&]() -> int {
     if (*exportCommand) return RunExport(exportOptions);
+    if (*pushCommand) return RunPush(push);
     Session session(verbose, quiet);
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
@@ -367,6 +442,8 @@ int main(int argc, char** argv) {
     if (*stopCommand) return RunStopCommand(session, stop);
     if (*setCommand) return RunSet(session, setOptions);
     if (*autocalCommand) return RunAutocal(session, autocalOptions);
+    mqtt.discovery = !noDiscovery;
+    if (*mqttCommand) return RunMqtt(session, mqtt);
     monitor.ids = OneOrNone(monitorId);
     monitor.format = ParseMonitorFormat(monitorFormat).value_or(MonitorFormat::kText);
     return RunMonitor(session, monitor);

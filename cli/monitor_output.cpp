@@ -13,6 +13,8 @@
 #include "device_access.h"
 #include "reading_codes.h"
 #include "save_file.h"
+#include "settings_text.h"
+#include "aq50/settings_table.h"
 
 namespace aq50::cli {
 namespace {
@@ -85,12 +87,33 @@ struct Gauge {
   const char* name;
   const char* help;
 };
-constexpr Gauge kCo2{"aq50_co2_ppm", "CO2 concentration in ppm."};
-constexpr Gauge kTemperature{"aq50_temperature_celsius", "Temperature in degrees Celsius."};
-constexpr Gauge kHumidity{"aq50_humidity_percent", "Relative humidity in percent."};
-constexpr Gauge kTimestamp{"aq50_reading_timestamp_seconds",
+// The series labelled by the logger's ID alone, so that a rename keeps them
+// whole; the name and the model are in aq50_info, to join on id. Units are
+// the base units of the exposition guidelines (humidity as a ratio), except
+// CO2, which has none and is given in ppm as every CO2 sensor gives it.
+constexpr Gauge kInfo{"aq50_info", "The logger's name and model, 1; join on id."};
+constexpr Gauge kCo2{"aq50_co2_concentration_ppm", "CO2 concentration in ppm."};
+constexpr Gauge kTemperature{"aq50_air_temperature_celsius", "Temperature in degrees Celsius."};
+constexpr Gauge kHumidity{"aq50_relative_humidity_ratio", "Relative humidity, 0 to 1."};
+constexpr Gauge kTimestamp{"aq50_last_reading_timestamp_seconds",
                            "Time of the last reading the logger answered, in seconds since 1970."};
-constexpr Gauge kUp{"aq50_up", "1 when the logger answered the last reading, 0 when it did not (stale)."};
+constexpr Gauge kUp{"aq50_logger_up", "1 when the logger answered the last reading, 0 when it did not (stale)."};
+
+// The series of the previous release, labelled by id and name; deprecated,
+// kept for one release so that dashboards can move over.
+constexpr Gauge kOldCo2{"aq50_co2_ppm", "Deprecated: use aq50_co2_concentration_ppm. CO2 concentration in ppm."};
+constexpr Gauge kOldTemperature{"aq50_temperature_celsius",
+                                "Deprecated: use aq50_air_temperature_celsius. Temperature in degrees Celsius."};
+constexpr Gauge kOldHumidity{"aq50_humidity_percent",
+                             "Deprecated: use aq50_relative_humidity_ratio. Relative humidity in percent."};
+constexpr Gauge kOldTimestamp{"aq50_reading_timestamp_seconds",
+                              "Deprecated: use aq50_last_reading_timestamp_seconds. Time of the last reading the "
+                              "logger answered, in seconds since 1970."};
+constexpr Gauge kOldUp{"aq50_up", "Deprecated: use aq50_logger_up. 1 when the logger answered the last reading, 0 "
+                                  "when it did not (stale)."};
+
+// Tenths of a percent as a ratio: 41.0 %RH -> 0.41.
+QString RatioOfTenthsPercent(int32_t tenths) { return QString::number(static_cast<double>(tenths) / 1000.0, 'g', 6); }
 
 }  // namespace
 
@@ -169,20 +192,34 @@ QString PrometheusLabelValue(const QString& value) {
 }
 
 QByteArray PrometheusTextfile(const LiveReading& reading, std::optional<int64_t> lastAnswered) {
-  const QString labels = QStringLiteral("{id=\"%1\",name=\"%2\"}")
-                             .arg(device::LoggerIdText(reading.id), PrometheusLabelValue(reading.name));
+  const QString idText = device::LoggerIdText(reading.id);
+  const QString byId = QStringLiteral("{id=\"%1\"}").arg(idText);
+  const QString byIdAndName = QStringLiteral("{id=\"%1\",name=\"%2\"}").arg(idText, PrometheusLabelValue(reading.name));
   QString out;
-  const auto add = [&](const Gauge& gauge, const QString& value) {
+  const auto add = [&](const Gauge& gauge, const QString& labels, const QString& value) {
     out += QStringLiteral("# HELP %1 %2\n# TYPE %1 gauge\n%1%3 %4\n")
                .arg(QLatin1String(gauge.name), QLatin1String(gauge.help), labels, value);
   };
+  const QString up = reading.stale ? QStringLiteral("0") : QStringLiteral("1");
+  add(kInfo,
+      QStringLiteral("{id=\"%1\",model=\"%2\",name=\"%3\"}")
+          .arg(idText, PrometheusLabelValue(ModelText(table::kModelCode)), PrometheusLabelValue(reading.name)),
+      QStringLiteral("1"));
   if (!reading.stale) {
-    if (reading.co2Ppm) add(kCo2, QString::number(*reading.co2Ppm));
-    if (reading.temperatureTenths) add(kTemperature, Tenths(*reading.temperatureTenths));
-    if (reading.humidityTenths) add(kHumidity, Tenths(*reading.humidityTenths));
+    if (reading.co2Ppm) add(kCo2, byId, QString::number(*reading.co2Ppm));
+    if (reading.temperatureTenths) add(kTemperature, byId, Tenths(*reading.temperatureTenths));
+    if (reading.humidityTenths) add(kHumidity, byId, RatioOfTenthsPercent(*reading.humidityTenths));
   }
-  if (lastAnswered) add(kTimestamp, QString::number(*lastAnswered));
-  add(kUp, reading.stale ? QStringLiteral("0") : QStringLiteral("1"));
+  if (lastAnswered) add(kTimestamp, byId, QString::number(*lastAnswered));
+  add(kUp, byId, up);
+
+  if (!reading.stale) {
+    if (reading.co2Ppm) add(kOldCo2, byIdAndName, QString::number(*reading.co2Ppm));
+    if (reading.temperatureTenths) add(kOldTemperature, byIdAndName, Tenths(*reading.temperatureTenths));
+    if (reading.humidityTenths) add(kOldHumidity, byIdAndName, Tenths(*reading.humidityTenths));
+  }
+  if (lastAnswered) add(kOldTimestamp, byIdAndName, QString::number(*lastAnswered));
+  add(kOldUp, byIdAndName, up);
   return out.toUtf8();
 }
 

@@ -57,10 +57,16 @@ QString InfluxTagValue(const QString& value);
 // A Prometheus label value: backslash, double quote and line end escaped.
 QString PrometheusLabelValue(const QString& value);
 
-// The node_exporter textfile of a logger: its values (those present; none in
-// a stale round), aq50_reading_timestamp_seconds (the time of the last round
-// the logger answered, left out before there was one) and aq50_up (1 when it
-// answered this round, else 0), each with its HELP and TYPE lines.
+// The node_exporter textfile of a logger, each metric with its HELP and
+// TYPE lines: aq50_info{id,model,name} 1; the values present (none in a
+// stale round) as aq50_co2_concentration_ppm, aq50_air_temperature_celsius
+// and aq50_relative_humidity_ratio; aq50_last_reading_timestamp_seconds
+// (the time of the last round the logger answered, left out before there
+// was one) and aq50_logger_up (1 when it answered this round, else 0), all
+// labelled by id alone. Then the same facts under the previous release's
+// names, labelled by id and name (aq50_co2_ppm, aq50_temperature_celsius,
+// aq50_humidity_percent in percent, aq50_reading_timestamp_seconds,
+// aq50_up): deprecated, kept for one release.
 QByteArray PrometheusTextfile(const LiveReading& reading, std::optional<int64_t> lastAnswered);
 
 // Replaces the file at path with the bytes through a temporary in the same

@@ -21,19 +21,27 @@ PACKAGES=(
   poppler-utils
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
+  libmosquitto-dev  # the MQTT client of aq50ctl mqtt
+  mosquitto mosquitto-clients  # the broker the MQTT tests start themselves
+  openssl  # the TLS test's certificates
+  influxdb  # the server the backfill tests start themselves
   clang-14 libclang-rt-14-dev llvm-14 ccache
 )
 export DEBIAN_FRONTEND=noninteractive
-# promtool comes only with Debian's prometheus package, whose server would be
-# enabled and started on installation. Where the package is new, it comes in
-# with services held back (policy-rc.d) and its server left disabled, so the
-# machine gets the tool and no listening server.
-new_prometheus=false
-if ! dpkg-query -W -f='${Status}' prometheus 2>/dev/null | grep -q "install ok installed"; then
-  new_prometheus=true
-fi
+# promtool comes only with Debian's prometheus package, and the test servers
+# (mosquitto, influxd) only with packages whose services would be enabled and
+# started on installation. Where such a package is new, it comes in with
+# services held back (policy-rc.d) and its service left disabled, so the
+# machine gets the programs and no listening server.
+SERVICE_PACKAGES=(prometheus mosquitto influxdb)
+new_services=()
+for package in "${SERVICE_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    new_services+=("$package")
+  fi
+done
 held_back=false
-if $new_prometheus && [ ! -e /usr/sbin/policy-rc.d ]; then
+if [ "${#new_services[@]}" -gt 0 ] && [ ! -e /usr/sbin/policy-rc.d ]; then
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
   $SUDO chmod 755 /usr/sbin/policy-rc.d
   held_back=true
@@ -45,6 +53,12 @@ if $held_back; then
   $SUDO rm -f /usr/sbin/policy-rc.d
   trap - EXIT
 fi
-if $new_prometheus && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
-  $SUDO systemctl disable --now prometheus >/dev/null 2>&1 || true
+# Unit files are switched off even where systemd is not running (a container,
+# a chroot): systemctl then edits the links only.
+if [ "${#new_services[@]}" -gt 0 ] && command -v systemctl >/dev/null; then
+  now=""
+  if [ -d /run/systemd/system ]; then now="--now"; fi
+  for service in "${new_services[@]}"; do
+    $SUDO systemctl disable $now "$service" >/dev/null 2>&1 || true
+  done
 fi

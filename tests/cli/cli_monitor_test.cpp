@@ -243,9 +243,13 @@ std::map<QString, QString> Samples(const QString& textfile) {
   return samples;
 }
 
+// A series of the previous release's names: labelled by id and name.
 QString Series(const char* metric) {
   return QLatin1String(metric) + QStringLiteral(R"({id="00A50001",name="Lab 1,a=b\"c\\d"})");
 }
+// A series labelled by id alone.
+QString ById(const char* metric) { return QLatin1String(metric) + QStringLiteral(R"({id="00A50001"})"); }
+const QString kInfoSeries = QStringLiteral(R"(aq50_info{id="00A50001",model="AQ-50",name="Lab 1,a=b\"c\\d"})");
 
 // promtool's verdict on a textfile: empty when it passes, else what it said.
 QString PromtoolComplaint(const QString& path) {
@@ -368,6 +372,21 @@ TEST_F(CliMonitor, EveryFormatCarriesTheReadingWithTheNameIntact) {
       EXPECT_EQ(value("aq50_up"), 1.0);
       ASSERT_TRUE(value("aq50_reading_timestamp_seconds"));
       EXPECT_EQ(*value("aq50_reading_timestamp_seconds"), static_cast<double>(format.parse(lines.last()).epoch));
+      // The series of the exposition guidelines: by id alone, the name and
+      // model in aq50_info, humidity as a ratio.
+      const auto byId = [&](const char* metric) -> std::optional<double> {
+        const auto it = samples.find(ById(metric));
+        if (it == samples.end()) return std::nullopt;
+        return Number(it->second);
+      };
+      EXPECT_EQ(samples.count(kInfoSeries) ? Number(samples.at(kInfoSeries)) : std::nullopt, 1.0);
+      EXPECT_EQ(byId("aq50_co2_concentration_ppm"), reading.co2);
+      EXPECT_EQ(byId("aq50_air_temperature_celsius"), reading.temperature);
+      const std::optional<double> ratio = byId("aq50_relative_humidity_ratio");
+      EXPECT_EQ(ratio.has_value(), reading.humidity.has_value());
+      if (ratio && reading.humidity) EXPECT_NEAR(*ratio, *reading.humidity / 100.0, 1e-9);
+      EXPECT_EQ(byId("aq50_logger_up"), 1.0);
+      EXPECT_EQ(byId("aq50_last_reading_timestamp_seconds"), value("aq50_reading_timestamp_seconds"));
     }
   }
 }
@@ -412,6 +431,14 @@ TEST_F(CliMonitor, AnUnpluggedLoggerMakesStaleRounds) {
   EXPECT_EQ(samples.count(Series("aq50_temperature_celsius")), 0u);
   EXPECT_EQ(samples.count(Series("aq50_humidity_percent")), 0u);
   EXPECT_EQ(samples.at(Series("aq50_up")), QStringLiteral("0"));
+  for (const char* metric :
+       {"aq50_co2_concentration_ppm", "aq50_air_temperature_celsius", "aq50_relative_humidity_ratio"}) {
+    EXPECT_EQ(samples.count(ById(metric)), 0u) << metric;
+  }
+  EXPECT_EQ(samples.at(ById("aq50_logger_up")), QStringLiteral("0"));
+  EXPECT_EQ(samples.count(kInfoSeries), 1u);
+  EXPECT_EQ(samples.at(ById("aq50_last_reading_timestamp_seconds")),
+            samples.at(Series("aq50_reading_timestamp_seconds")));
   const qint64 keptTime = samples.at(Series("aq50_reading_timestamp_seconds")).toLongLong();
   EXPECT_GE(keptTime, lastAnswered);
   EXPECT_EQ(keptTime, FromJson(lines.at(lines.size() - 4)).epoch);
@@ -436,7 +463,8 @@ TEST_F(CliMonitor, TheTextfileIsNeverSeenHalfWritten) {
       ++reads;
       contents.insert(text);
       const auto samples = Samples(text);
-      EXPECT_EQ(samples.size(), 5u) << text.toStdString();
+      // aq50_info, five series by id, the five deprecated ones.
+      EXPECT_EQ(samples.size(), 11u) << text.toStdString();
       ASSERT_TRUE(text.endsWith(Series("aq50_up") + QStringLiteral(" 1\n"))) << text.toStdString();
     }
     monitor.waitForFinished(1);
