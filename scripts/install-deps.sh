@@ -21,6 +21,7 @@ PACKAGES=(
   poppler-utils
   help2man file lintian desktop-file-utils appstream shared-mime-info procps
   prometheus  # promtool, which checks the textfile of aq50ctl monitor
+  tzdata  # the zone database of the time-zone tests (Europe/Dublin, Europe/Berlin)
   clang-14 libclang-rt-14-dev llvm-14 ccache
 )
 export DEBIAN_FRONTEND=noninteractive
