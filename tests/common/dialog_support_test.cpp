@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +50,36 @@ TEST(DialogSupport, ShiftJisByteLimitCountsLoggerBytesAndRefusesWhatCannotBeSent
   edit.insert(kanji + kanji);
   edit.insert("a");  // a fifth byte is refused
   EXPECT_EQ(edit.text(), kanji + kanji);
+}
+
+// A paste longer than the box holds keeps its leading part that fits, never
+// half a double-byte character, and leaves the text around it alone.
+TEST(DialogSupport, ALongPasteKeepsItsLeadingPartThatFits) {
+  const QString kanji = QString::fromUtf8("温");
+  struct Case {
+    const char* label;
+    QString before;
+    int cursor;
+    QString pasted;
+    QString after;
+    int cursorAfter;
+  };
+  const Case cases[] = {
+      {"into the middle", "ab", 1, kanji.repeated(3), "a" + kanji + kanji + "b", 3},
+      {"one byte left: the kanji is not split", "abcde", 5, "x" + kanji + "y", "abcdex", 6},
+      {"one byte left, a kanji first: nothing fits", "abcde", 5, kanji + "x", "abcde", 5},
+      {"into an empty box", "", 0, QString(10, 'z'), QString(6, 'z'), 6},
+  };
+  for (const Case& c : cases) {
+    QLineEdit edit;
+    LimitToShiftJisBytes(&edit, 6);
+    edit.setText(c.before);
+    edit.setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    edit.paste();
+    EXPECT_EQ(edit.text(), c.after) << c.label;
+    EXPECT_EQ(edit.cursorPosition(), c.cursorAfter) << c.label;
+  }
 }
 
 TEST(DialogSupport, FocusAndSelectAfterTheMessageAndEscapeIgnored) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "text_codec.h"
 
@@ -46,9 +47,26 @@ void ShowMessageAndFocus(UserInterface& ui, const QString& text, QWidget* box) {
 ShiftJisByteValidator::ShiftJisByteValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
 QValidator::State ShiftJisByteValidator::validate(QString& input, int& pos) const {
-  (void)pos;
   if (!text::FitsShiftJis(input)) return Invalid;
-  if (text::ToShiftJis(input).size() > maxBytes_) return Invalid;
+  if (text::ToShiftJis(input).size() <= maxBytes_) return Acceptable;
+  // Too long: what was typed or pasted ends at the cursor. Keep the text
+  // after the cursor and, of the text before it, the leading characters that
+  // still fit, as the edit limit of the logger's own program does; a
+  // character is kept whole or not at all.
+  const int cursor = std::clamp(pos, 0, static_cast<int>(input.size()));
+  const QString tail = input.mid(cursor);
+  const qsizetype budget = maxBytes_ - text::ToShiftJis(tail).size();
+  if (budget < 0) return Invalid;
+  qsizetype used = 0;
+  int keep = 0;
+  while (keep < cursor) {
+    const qsizetype bytes = text::ToShiftJis(input.mid(keep, 1)).size();
+    if (used + bytes > budget) break;
+    used += bytes;
+    ++keep;
+  }
+  input = input.left(keep) + tail;
+  pos = keep;
   return Acceptable;
 }
 
