@@ -226,6 +226,9 @@ TEST_F(AdjustmentTest, CorrectionsOutsideTheLimitsAreExplainedAndNothingIsSent) 
        explained(1, " (y= ---)", " (y= ---)") + slopeLimit},
       {"a humidity intercept of 35", Tab::Climate, Climate({}, One("20.0", "55.0")),
        explained(3, " (y=  1x + 35)", " (y=  1x + 35)") + climateInterceptLimit},
+      {"every slope is checked before any intercept: CH.3's slope before CH.2's intercept", Tab::Climate,
+       Climate(One("20.0", "55.0"), Two("20.0", "20.0", "40.0", "90.0")),
+       explained(3, " (y=  3.500x - 50)", " (y=  3.500x - 50)") + slopeLimit},
   };
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();
