@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -168,13 +169,18 @@ double StoredSlope(const HistoryBlock& block, Tab tab, int slot, int16_t loggerS
 
 HistoryBlock WithAdjustment(const HistoryBlock& block, std::span<const HistoryRecord> added,
                             const std::array<double, kSlotsPerTab>& slopes) {
-  std::vector<HistoryRecord> records = block.Present();
+  // A copy of all four records: those after a gap stay where they are until
+  // a new record takes their place.
+  HistoryBlock out = block;
+  auto n = static_cast<size_t>(block.Count());
   for (const HistoryRecord& r : added) {
-    if (records.size() == static_cast<size_t>(kHistoryRecords)) records.erase(records.begin());
-    records.push_back(r);
+    if (n < out.records.size()) {
+      out.records[n++] = r;
+    } else {
+      std::shift_left(out.records.begin(), out.records.end(), 1);
+      out.records.back() = r;
+    }
   }
-  HistoryBlock out;
-  std::copy(records.begin(), records.end(), out.records.begin());
   out.slopes = slopes;
   return out;
 }
@@ -185,7 +191,11 @@ HistoryBlock WithReset(const HistoryBlock& block, uint32_t time, bool fahrenheit
   reset.kind = static_cast<uint8_t>(RecordKind::Initialisation);
   reset.time = time;
   reset.unit = fahrenheit ? 1 : 0;
-  return WithAdjustment(block, std::span<const HistoryRecord>(&reset, 1), {kNeutralSlope, kNeutralSlope});
+  // A reset starts a fresh block: the records that count, then its own.
+  HistoryBlock counted;
+  const std::vector<HistoryRecord> present = block.Present();
+  std::copy(present.begin(), present.end(), counted.records.begin());
+  return WithAdjustment(counted, std::span<const HistoryRecord>(&reset, 1), {kNeutralSlope, kNeutralSlope});
 }
 
 std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block, int dateForm) {

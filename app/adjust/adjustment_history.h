@@ -59,12 +59,13 @@ struct HistoryBlock {
 // whose records have all been pushed out keeps the slope the logger holds.
 double StoredSlope(const HistoryBlock& block, Tab tab, int slot, int16_t loggerSlope);
 
-// The block to write after an adjustment: the new records appended (the
-// oldest dropped beyond four) and the slots' cumulative slopes stored.
+// The block to write after an adjustment: each new record written after the
+// records that count (over whatever follows a gap), or, with four counted,
+// the oldest dropped; the slots' cumulative slopes stored.
 HistoryBlock WithAdjustment(const HistoryBlock& block, std::span<const HistoryRecord> added,
                             const std::array<double, kSlotsPerTab>& slopes);
-// The block to write after a reset: one initialisation record appended, both
-// slopes back to neutral.
+// The block to write after a reset: the records that count and one
+// initialisation record (nothing after a gap), both slopes back to neutral.
 HistoryBlock WithReset(const HistoryBlock& block, uint32_t time, bool fahrenheit);
 
 // One row of the dialog's history list.

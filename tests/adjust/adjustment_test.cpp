@@ -147,6 +147,24 @@ TEST(AdjustmentHistory, BlockKeepsTheFourNewestAndItsSlopes) {
   EXPECT_EQ(after.records[2].time, 10u);
   EXPECT_EQ(after.records[3].channel, 3);
 
+  // A record after a gap stays in its place; the new one fills the gap.
+  HistoryBlock gap;
+  gap.records[0] = Adjustment(2, 1);
+  gap.records[2] = Adjustment(2, 3);
+  gap.records[3] = Adjustment(3, 4);
+  const HistoryRecord next = Adjustment(2, 20);
+  const HistoryBlock filled = WithAdjustment(gap, std::span<const HistoryRecord>(&next, 1), {1000, 1000});
+  EXPECT_EQ(filled.records[1], next);
+  EXPECT_EQ(filled.records[2], gap.records[2]);
+  EXPECT_EQ(filled.records[3], gap.records[3]);
+  EXPECT_EQ(filled.Count(), 4);
+  // A reset keeps only the records that count.
+  const HistoryBlock gapReset = WithReset(gap, 30, false);
+  EXPECT_EQ(gapReset.records[0], gap.records[0]);
+  EXPECT_EQ(gapReset.records[1].kind, static_cast<uint8_t>(RecordKind::Initialisation));
+  EXPECT_EQ(gapReset.records[2], HistoryRecord{});
+  EXPECT_EQ(gapReset.records[3], HistoryRecord{});
+
   const HistoryBlock reset = WithReset(after, 99, true);
   EXPECT_EQ(reset.records[3].kind, static_cast<uint8_t>(RecordKind::Initialisation));
   EXPECT_EQ(reset.records[3].channel, 0);
@@ -267,12 +285,31 @@ TEST(AdjustmentFile, LayoutAndWhatLoadingRefuses) {
   EXPECT_EQ(DecodeAdjustmentFile(bytes).inputs[0].before1, "12345678");
   EXPECT_EQ(DecodeAdjustmentFile(bytes).inputs[0].before2, "1000");
 
-  QByteArray badMode = EncodeAdjustmentFile(inputs);
-  badMode[17 + 40 * 3 + 4] = 2;
-  EXPECT_EQ(DecodeAdjustmentFile(badMode).problem, FileProblem::Unreadable);
-  QByteArray badFlag = EncodeAdjustmentFile(inputs);
-  badFlag[17 + 3] = char(0x80);  // flag -2147483648
-  EXPECT_EQ(DecodeAdjustmentFile(badFlag).problem, FileProblem::Unreadable);
+  // Flags and modes other than 0 and 1 still load, as a check box and a
+  // pair of radios show them: any flag but 0 ticked, any mode but 1 one point.
+  struct Odd {
+    const char* what;
+    size_t at;
+    char value;
+    bool adjust;
+    int mode;
+  };
+  const Odd odd[] = {
+      {"flag byte 2", 17 + 40 * 2, 2, true, 0},
+      {"flag -2147483648", 17 + 40 * 2 + 3, char(0x80), true, 0},
+      {"mode 2", 17 + 40 * 2 + 4, 2, true, 0},
+      {"flag 2 of an unticked slot", 17 + 40 * 3, 2, true, 0},
+  };
+  for (const Odd& o : odd) {
+    QByteArray file = EncodeAdjustmentFile(inputs);
+    file[static_cast<qsizetype>(o.at)] = o.value;
+    const LoadedInputs got = DecodeAdjustmentFile(file);
+    ASSERT_EQ(got.problem, FileProblem::None) << o.what;
+    const size_t slot = (o.at - 17) / 40;
+    EXPECT_EQ(got.inputs[slot].adjust, o.adjust) << o.what;
+    EXPECT_EQ(got.inputs[slot].mode, o.mode) << o.what;
+    EXPECT_EQ(got.inputs[0], inputs[0]) << o.what << ": the other slots as saved";
+  }
 }
 
 TEST(AdjustmentFile, SaveIsAtomicAndLoadReadsOnlyRegularFiles) {
