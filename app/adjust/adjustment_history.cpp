@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app_prefs.h"
 #include "aq50/reading_codes.h"
@@ -89,6 +92,14 @@ QString SafeName(const QString& name) {
 
 QString Serial(uint32_t serial) { return QString::number(static_cast<int32_t>(serial)); }
 
+// Cause numbers of the log's file errors, as the message shows them.
+constexpr int kCauseAccessDenied = 5;
+constexpr int kCauseInvalidFile = 6;
+constexpr int kCauseSharingViolation = 11;
+// How long the append waits for another program's lock on the log.
+constexpr int kLogLockWaitMs = 500;
+constexpr int kLogLockStepMs = 20;
+
 int CauseOf(int error) {
   switch (error) {
     case ENOENT:
@@ -104,7 +115,7 @@ int CauseOf(int error) {
     case EPERM:
     case EROFS:
     case EISDIR:
-      return 5;
+      return kCauseAccessDenied;
     case EIO:
       return 10;
     case ENOSPC:
@@ -259,10 +270,36 @@ int AppendAdjustmentLog(const QString& folder, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) data += text::ToShiftJis(line);
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kAdjustmentLogName)));
-  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return CauseOf(errno);
+  // Never through a link (nor creating a link's target), and never waiting
+  // for a FIFO's reader: the open itself returns at once.
+  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link = {};
+    if (error == ELOOP && ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) return kCauseAccessDenied;
+    if (error == ENXIO) return kCauseInvalidFile;  // a FIFO nobody reads
+    return CauseOf(error);
+  }
   int cause = 0;
-  if (::flock(fd, LOCK_EX) != 0) cause = CauseOf(errno);
+  struct stat info = {};
+  if (::fstat(fd, &info) != 0) {
+    cause = CauseOf(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    cause = kCauseInvalidFile;
+  }
+  // Another program holding the log: wait a moment, not for ever.
+  if (cause == 0) {
+    bool locked = false;
+    for (int waited = 0; waited <= kLogLockWaitMs; waited += kLogLockStepMs) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLogLockStepMs));
+    }
+    if (!locked) cause = kCauseSharingViolation;
+  }
   if (cause == 0 && !data.isEmpty()) {
     // One write: with O_APPEND the lines land whole at the end, whoever else
     // appends.

@@ -103,9 +103,13 @@ QString LogLine(Tab tab, const HistoryRecord& record, const LogContext& context)
 QString ResetLogLine(Tab tab, uint32_t time, bool fahrenheit, const LogContext& context);
 
 // Appends the lines (Shift_JIS) to the log in the folder in one write under
-// an exclusive lock; the log only ever grows. Returns 0, or the cause number
-// of the file error the message shows (1 generic, 2 not found, 3 bad path,
-// 4 too many open files, 5 access denied, 10 hard I/O, 13 disk full).
+// an exclusive lock; the log only ever grows. Only a regular file is written:
+// a link is refused (access denied), so is a FIFO or device (invalid file),
+// and a lock another program holds for more than a moment is a sharing
+// violation; nothing waits. Returns 0, or the cause number of the file error
+// the message shows (1 generic, 2 not found, 3 bad path, 4 too many open
+// files, 5 access denied, 6 invalid file, 10 hard I/O, 11 sharing
+// violation, 13 disk full).
 int AppendAdjustmentLog(const QString& folder, const QStringList& lines);
 
 }  // namespace aq50::adjust

@@ -1,13 +1,19 @@
 // The adjustment's plain parts: lines, composition and limits; the history
 // block, its list rows and the log lines; the adjustment information file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <future>
 
 #include "adjustment_file.h"
 #include "adjustment_history.h"
@@ -255,6 +261,63 @@ TEST_F(AdjustmentText, LogOnlyGrowsInShiftJisAndSaysWhyItFailed) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll(), text::ToShiftJis(line).repeated(3));
   EXPECT_EQ(AppendAdjustmentLog(dir.filePath("missing"), {line}), 2);
+}
+
+// A log that is not a plain file of its own, or that another program holds
+// locked, is refused at once with the cause the message shows: the append
+// never waits for a reader, never waits long for a lock, and never writes
+// through a link.
+TEST_F(AdjustmentText, ALogThatIsNoPlainFileOrIsLockedIsRefusedWithoutWaiting) {
+  const QString line = QStringLiteral("2014-01-05 10:20:30, A, 1, CH:1, １点補正, 400-->420, C\r\n");
+  struct Case {
+    const char* what;
+    std::function<void(const QString& log, const QString& dir)> prepare;
+    int cause;
+  };
+  int lockFd = -1;
+  const Case cases[] = {
+      {"a FIFO", [](const QString& log, const QString&) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+       }, 6},
+      {"locked by another program", [&](const QString& log, const QString&) {
+         lockFd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+         ASSERT_GE(lockFd, 0);
+         ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+       }, 11},
+      {"a link to another file", [](const QString& log, const QString& dir) {
+         QFile target(dir + "/other.txt");
+         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+         target.write("kept");
+         target.close();
+         ASSERT_TRUE(QFile::link(target.fileName(), log));
+       }, 5},
+      {"a dangling link", [](const QString& log, const QString& dir) {
+         ASSERT_TRUE(QFile::link(dir + "/created.txt", log));
+       }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Adjustment.LOG");
+    c.prepare(log, dir.path());
+    auto append = std::async(std::launch::async, [&] { return AppendAdjustmentLog(dir.path(), {line}); });
+    const bool returned = append.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+      // Let the hung append go: a reader for the FIFO, the lock released.
+      const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (lockFd >= 0) ::close(lockFd);
+      lockFd = -1;
+      append.wait();
+      if (reader >= 0) ::close(reader);
+    }
+    ASSERT_TRUE(returned) << "the append waited";
+    EXPECT_EQ(append.get(), c.cause);
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+    EXPECT_FALSE(QFile::exists(dir.filePath("created.txt"))) << "nothing created through a link";
+    QFile other(dir.filePath("other.txt"));
+    if (other.open(QIODevice::ReadOnly)) EXPECT_EQ(other.readAll(), QByteArray("kept"));
+  }
 }
 
 TEST(AdjustmentFile, LayoutAndWhatLoadingRefuses) {
