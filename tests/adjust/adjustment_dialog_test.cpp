@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +207,11 @@ class AdjustmentDialogTest : public QObject {
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       ShowTab(d, Tab::Climate);
+      for (int labelId : id::kTemperatureUnitLabels) {
+        auto* label = Control<QLabel>(d, labelId);
+        QVERIFY2(label != nullptr, qPrintable(QString::number(labelId)));
+        QCOMPARE(label->text(), QStringLiteral("ﾟF"));
+      }
       TypeAndSend(d, 2, {"32.0", "46.5"});
       QCOMPARE(h.ui.messages.back().text, kSendDone);
       QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(8056)));
@@ -252,6 +258,11 @@ class AdjustmentDialogTest : public QObject {
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
       QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
+      // Each cell tips its whole text, for a cell its column cuts off.
+      auto* list = Control<QTreeWidget>(d, id::kHistoryCo2);
+      for (int column = 0; column < 5; ++column) {
+        QCOMPARE(list->topLevelItem(3)->toolTip(column), list->topLevelItem(3)->text(column));
+      }
       QCOMPARE(state::History(sim, Tab::Co2).Count(), 4);
       QCOMPARE(state::LogBytes().count("\r\n"), qsizetype(5));
 

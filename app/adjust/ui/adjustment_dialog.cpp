@@ -140,14 +140,23 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
-  grid->addWidget(new QLabel(after, group), 0, 3);
+  grid->addWidget(new QLabel(after, group), 0, 4);
+  // The unit after every box; the temperature's four labels carry their ids
+  // (the after boxes' first, then the before boxes').
+  const bool temperature = tab == Tab::Climate && input == 2;
+  const auto unitLabel = [&](int labelIndex) {
+    auto* label = new QLabel(unit, group);
+    if (temperature) {
+      label->setObjectName(QStringLiteral("c%1").arg(id::kTemperatureUnitLabels[static_cast<size_t>(labelIndex)]));
+    }
+    return label;
+  };
   for (int point = 0; point < 2; ++point) {
     grid->addWidget(c.boxes[size_t(point * 2)], point + 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("-->"), group), point + 1, 2);
-    grid->addWidget(c.boxes[size_t(point * 2 + 1)], point + 1, 3);
-    auto* unitLabel = new QLabel(unit, group);
-    if (tab == Tab::Climate && input == 2) unitLabel->setObjectName(QStringLiteral("c%1").arg(id::kTemperatureUnitLabels[point]));
-    grid->addWidget(unitLabel, point + 1, 4);
+    grid->addWidget(unitLabel(point + 2), point + 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("-->"), group), point + 1, 3);
+    grid->addWidget(c.boxes[size_t(point * 2 + 1)], point + 1, 4);
+    grid->addWidget(unitLabel(point), point + 1, 5);
   }
   grid->addWidget(new QLabel(QStringLiteral("1:"), group), 1, 0);
   grid->addWidget(new QLabel(QStringLiteral("2:"), group), 2, 0);
@@ -220,7 +229,10 @@ void AdjustmentDialog::FillHistory(Tab tab) {
   const int widths[5] = {16, 130, 32, 88, 180};
   for (int k = 0; k < 5; ++k) list->setColumnWidth(k, widths[k]);
   for (const adjust::HistoryRow& row : session_.historyRows(tab)) {
-    list->addTopLevelItem(new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values}));
+    auto* item = new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values});
+    // A cell cut off by its column shows its whole text as a tip.
+    for (int k = 0; k < item->columnCount(); ++k) item->setToolTip(k, item->text(k));
+    list->addTopLevelItem(item);
   }
 }
 
