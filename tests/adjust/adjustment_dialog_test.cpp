@@ -107,6 +107,34 @@ class AdjustmentDialogTest : public QObject {
     QCOMPARE(h.ui.messages.back().text, QStringLiteral("調整する機器を１台のみ選択してください。"));
   }
 
+  // The command coming in during a device poll's scan does nothing, silently.
+  void doesNothingWhileThePollScans() {
+    Harness h;
+    StartWithOneLogger(h);
+    QCOMPARE(h.Listed(), 1);
+    int dialogs = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<AdjustmentDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        dialog->done(0);
+      }
+    });
+    closer.start(20);
+    bool scanning = false;
+    h.view().detection().OnBridgeArrival();
+    QTimer::singleShot(0, h.frame.get(), [&] {
+      scanning = h.view().IsScanning();
+      h.frame->router().Execute(res::kCmdAdjustment);
+    });
+    QVERIFY(h.view().detection().PollTick());
+    QVERIFY(scanning);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(h.ui.messages.empty());
+    h.frame->router().Execute(res::kCmdAdjustment);
+    QCOMPARE(dialogs, 1);
+  }
+
   void sendsFromTheDialogFocusesTheBadBoxAndRedrawsThePane() {
     Harness h;
     test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
