@@ -158,6 +158,7 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
     grid->addWidget(c.boxes[size_t(point * 2 + 1)], point + 1, 4);
     grid->addWidget(unitLabel(point), point + 1, 5);
   }
+  grid->setColumnStretch(6, 1);  // spare width beside the rows, not inside them
   grid->addWidget(new QLabel(QStringLiteral("1:"), group), 1, 0);
   grid->addWidget(new QLabel(QStringLiteral("2:"), group), 2, 0);
   auto* radios = new QHBoxLayout;
