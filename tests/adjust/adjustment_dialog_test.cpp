@@ -7,6 +7,8 @@
 // server when one can be started, and under the offscreen platform.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
 
@@ -286,11 +289,20 @@ class AdjustmentDialogTest : public QObject {
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
       QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
-      // Each cell tips its whole text, for a cell its column cuts off.
+      // A cell its column cuts off tips its whole text; one shown whole, none.
       auto* list = Control<QTreeWidget>(d, id::kHistoryCo2);
-      for (int column = 0; column < 5; ++column) {
-        QCOMPARE(list->topLevelItem(3)->toolTip(column), list->topLevelItem(3)->text(column));
-      }
+      list->setColumnWidth(1, 24);  // the date column cut down to a few letters
+      const auto tipAt = [&](int column) {
+        QToolTip::hideText();  // gone after a short delay
+        for (int waited = 0; QToolTip::isVisible() && waited < 5000; waited += 20) QTest::qWait(20);
+        const QRect row = list->visualItemRect(list->topLevelItem(3));
+        const QPoint at(list->header()->sectionViewportPosition(column) + 4, row.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+      };
+      QCOMPARE(tipAt(1), list->topLevelItem(3)->text(1));
+      QCOMPARE(tipAt(4), QString());
       QCOMPARE(state::History(sim, Tab::Co2).Count(), 4);
       QCOMPARE(state::LogBytes().count("\r\n"), qsizetype(5));
 

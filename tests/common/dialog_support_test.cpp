@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest/QTest>
 
 #include "dialog_support.h"
@@ -80,6 +83,34 @@ TEST(DialogSupport, ALongPasteKeepsItsLeadingPartThatFits) {
     EXPECT_EQ(edit.text(), c.after) << c.label;
     EXPECT_EQ(edit.cursorPosition(), c.cursorAfter) << c.label;
   }
+}
+
+// Hovering a cell its column cuts off tips the whole text; a cell shown
+// whole tips nothing.
+TEST(DialogSupport, CutOffCellsTipTheirWholeText) {
+  QTreeWidget list;
+  list.setColumnCount(2);
+  list.setColumnWidth(0, 30);
+  list.setColumnWidth(1, 400);
+  const QString longText = QStringLiteral("2027-01-02 12:34:56, a text far wider than its column");
+  list.addTopLevelItem(new QTreeWidgetItem(QStringList{longText, QStringLiteral("short")}));
+  TipCutOffCells(&list);
+  list.resize(460, 120);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const auto tipAt = [&](int column) {
+    // A tip hides after a short delay: the previous one is gone first.
+    QToolTip::hideText();
+    for (int waited = 0; QToolTip::isVisible() && waited < 5000; waited += 20) QTest::qWait(20);
+    const QRect cell = list.visualItemRect(list.topLevelItem(0));
+    const int x = list.header()->sectionViewportPosition(column) + 5;
+    const QPoint at(x, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), longText);
+  EXPECT_EQ(tipAt(1), QString());
 }
 
 TEST(DialogSupport, FocusAndSelectAfterTheMessageAndEscapeIgnored) {

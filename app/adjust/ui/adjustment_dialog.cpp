@@ -109,6 +109,7 @@ QWidget* AdjustmentDialog::BuildTab(Tab tab) {
   list->setUniformRowHeights(true);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setMinimumHeight(110);
+  TipCutOffCells(list);  // a cell its column cuts off tips its whole text
   history_[static_cast<size_t>(tab)] = list;
   layout->addWidget(list);
   return page;
@@ -230,10 +231,7 @@ void AdjustmentDialog::FillHistory(Tab tab) {
   const int widths[5] = {16, 130, 32, 88, 180};
   for (int k = 0; k < 5; ++k) list->setColumnWidth(k, widths[k]);
   for (const adjust::HistoryRow& row : session_.historyRows(tab)) {
-    auto* item = new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values});
-    // A cell cut off by its column shows its whole text as a tip.
-    for (int k = 0; k < item->columnCount(); ++k) item->setToolTip(k, item->text(k));
-    list->addTopLevelItem(item);
+    list->addTopLevelItem(new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values}));
   }
 }
 

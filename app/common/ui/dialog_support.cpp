@@ -1,6 +1,10 @@
 #include "dialog_support.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -22,6 +26,26 @@ class EscapeFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
     return QObject::eventFilter(watched, event);
+  }
+};
+
+// The label tip: the whole text of a cell that does not fit its column.
+class CutOffTipDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty() && sizeHint(option, index).width() > view->visualRect(index).width()) {
+      QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
   }
 };
 
@@ -74,6 +98,11 @@ void LimitToShiftJisBytes(QWidget* lineEdit, int maxBytes) {
   auto* edit = qobject_cast<QLineEdit*>(lineEdit);
   if (edit == nullptr) return;
   edit->setValidator(new ShiftJisByteValidator(maxBytes, edit));
+}
+
+void TipCutOffCells(QAbstractItemView* view) {
+  if (view == nullptr) return;
+  view->setItemDelegate(new CutOffTipDelegate(view));
 }
 
 void IgnoreEscape(QDialog* dialog) {

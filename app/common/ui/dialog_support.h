@@ -9,6 +9,7 @@
 
 #include "user_interface.h"
 
+class QAbstractItemView;
 class QDialog;
 class QWidget;
 
@@ -43,6 +44,11 @@ class ShiftJisByteValidator final : public QValidator {
 
 // Installs the validator on the line edit, owned by it.
 void LimitToShiftJisBytes(QWidget* lineEdit, int maxBytes);
+
+// Gives the view's cells the label tip of a list control: hovering a cell
+// whose text its column cuts off shows the whole text; a cell shown whole
+// shows no tip. Owned by the view.
+void TipCutOffCells(QAbstractItemView* view);
 
 // Makes the dialog swallow the Escape key: only its close button ends it.
 void IgnoreEscape(QDialog* dialog);
