@@ -60,14 +60,11 @@ LoadedInputs DecodeAdjustmentFile(const QByteArray& read) {
   AdjustmentInputs inputs{};
   for (size_t slot = 0; slot < inputs.size(); ++slot) {
     const size_t at = kIdSize + slot * kBlockSize;
-    const int32_t flag = in.I32(at + kFlagAt);
-    const int32_t mode = in.I32(at + kModeAt);
-    if ((flag != 0 && flag != 1) || (mode != 0 && mode != 1)) {
-      loaded.problem = FileProblem::Unreadable;
-      return loaded;
-    }
-    inputs[slot].adjust = flag == 1;
-    inputs[slot].mode = mode;
+    // Any file with the identification loads: the flag and the mode are
+    // taken as a check box and a pair of radios take a stored state, a flag
+    // other than 0 ticked and a mode other than 1 one point.
+    inputs[slot].adjust = in.I32(at + kFlagAt) != 0;
+    inputs[slot].mode = in.I32(at + kModeAt) == 1 ? 1 : 0;
     const auto texts = TextsOf(inputs[slot]);
     for (size_t t = 0; t < texts.size(); ++t) {
       // Up to the first zero byte or the field's end: a full field stays whole.

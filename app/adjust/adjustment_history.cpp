@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app_prefs.h"
 #include "aq50/reading_codes.h"
@@ -85,6 +89,14 @@ QString SafeName(const QString& name) {
 
 QString Serial(uint32_t serial) { return QString::number(static_cast<int32_t>(serial)); }
 
+// Cause numbers of the log's file errors, as the message shows them.
+constexpr int kCauseAccessDenied = 5;
+constexpr int kCauseInvalidFile = 6;
+constexpr int kCauseSharingViolation = 11;
+// How long the append waits for another program's lock on the log.
+constexpr int kLogLockWaitMs = 500;
+constexpr int kLogLockStepMs = 20;
+
 int CauseOf(int error) {
   switch (error) {
     case ENOENT:
@@ -100,7 +112,7 @@ int CauseOf(int error) {
     case EPERM:
     case EROFS:
     case EISDIR:
-      return 5;
+      return kCauseAccessDenied;
     case EIO:
       return 10;
     case ENOSPC:
@@ -165,13 +177,18 @@ double StoredSlope(const HistoryBlock& block, Tab tab, int slot, int16_t loggerS
 
 HistoryBlock WithAdjustment(const HistoryBlock& block, std::span<const HistoryRecord> added,
                             const std::array<double, kSlotsPerTab>& slopes) {
-  std::vector<HistoryRecord> records = block.Present();
+  // A copy of all four records: those after a gap stay where they are until
+  // a new record takes their place.
+  HistoryBlock out = block;
+  auto n = static_cast<size_t>(block.Count());
   for (const HistoryRecord& r : added) {
-    if (records.size() == static_cast<size_t>(kHistoryRecords)) records.erase(records.begin());
-    records.push_back(r);
+    if (n < out.records.size()) {
+      out.records[n++] = r;
+    } else {
+      std::shift_left(out.records.begin(), out.records.end(), 1);
+      out.records.back() = r;
+    }
   }
-  HistoryBlock out;
-  std::copy(records.begin(), records.end(), out.records.begin());
   out.slopes = slopes;
   return out;
 }
@@ -182,7 +199,11 @@ HistoryBlock WithReset(const HistoryBlock& block, uint32_t time, bool fahrenheit
   reset.kind = static_cast<uint8_t>(RecordKind::Initialisation);
   reset.time = time;
   reset.unit = fahrenheit ? 1 : 0;
-  return WithAdjustment(block, std::span<const HistoryRecord>(&reset, 1), {kNeutralSlope, kNeutralSlope});
+  // A reset starts a fresh block: the records that count, then its own.
+  HistoryBlock counted;
+  const std::vector<HistoryRecord> present = block.Present();
+  std::copy(present.begin(), present.end(), counted.records.begin());
+  return WithAdjustment(counted, std::span<const HistoryRecord>(&reset, 1), {kNeutralSlope, kNeutralSlope});
 }
 
 std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block, int dateForm) {
@@ -246,10 +267,36 @@ int AppendAdjustmentLog(const QString& folder, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) data += text::ToShiftJis(line);
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kAdjustmentLogName)));
-  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return CauseOf(errno);
+  // Never through a link (nor creating a link's target), and never waiting
+  // for a FIFO's reader: the open itself returns at once.
+  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link = {};
+    if (error == ELOOP && ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) return kCauseAccessDenied;
+    if (error == ENXIO) return kCauseInvalidFile;  // a FIFO nobody reads
+    return CauseOf(error);
+  }
   int cause = 0;
-  if (::flock(fd, LOCK_EX) != 0) cause = CauseOf(errno);
+  struct stat info = {};
+  if (::fstat(fd, &info) != 0) {
+    cause = CauseOf(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    cause = kCauseInvalidFile;
+  }
+  // Another program holding the log: wait a moment, not for ever.
+  if (cause == 0) {
+    bool locked = false;
+    for (int waited = 0; waited <= kLogLockWaitMs; waited += kLogLockStepMs) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLogLockStepMs));
+    }
+    if (!locked) cause = kCauseSharingViolation;
+  }
   if (cause == 0 && !data.isEmpty()) {
     // One write: with O_APPEND the lines land whole at the end, whoever else
     // appends.

@@ -59,12 +59,13 @@ struct HistoryBlock {
 // whose records have all been pushed out keeps the slope the logger holds.
 double StoredSlope(const HistoryBlock& block, Tab tab, int slot, int16_t loggerSlope);
 
-// The block to write after an adjustment: the new records appended (the
-// oldest dropped beyond four) and the slots' cumulative slopes stored.
+// The block to write after an adjustment: each new record written after the
+// records that count (over whatever follows a gap), or, with four counted,
+// the oldest dropped; the slots' cumulative slopes stored.
 HistoryBlock WithAdjustment(const HistoryBlock& block, std::span<const HistoryRecord> added,
                             const std::array<double, kSlotsPerTab>& slopes);
-// The block to write after a reset: one initialisation record appended, both
-// slopes back to neutral.
+// The block to write after a reset: the records that count and one
+// initialisation record (nothing after a gap), both slopes back to neutral.
 HistoryBlock WithReset(const HistoryBlock& block, uint32_t time, bool fahrenheit);
 
 // One row of the dialog's history list.
@@ -102,9 +103,13 @@ QString LogLine(Tab tab, const HistoryRecord& record, const LogContext& context)
 QString ResetLogLine(Tab tab, uint32_t time, bool fahrenheit, const LogContext& context);
 
 // Appends the lines (Shift_JIS) to the log in the folder in one write under
-// an exclusive lock; the log only ever grows. Returns 0, or the cause number
-// of the file error the message shows (1 generic, 2 not found, 3 bad path,
-// 4 too many open files, 5 access denied, 10 hard I/O, 13 disk full).
+// an exclusive lock; the log only ever grows. Only a regular file is written:
+// a link is refused (access denied), so is a FIFO or device (invalid file),
+// and a lock another program holds for more than a moment is a sharing
+// violation; nothing waits. Returns 0, or the cause number of the file error
+// the message shows (1 generic, 2 not found, 3 bad path, 4 too many open
+// files, 5 access denied, 6 invalid file, 10 hard I/O, 11 sharing
+// violation, 13 disk full).
 int AppendAdjustmentLog(const QString& folder, const QStringList& lines);
 
 }  // namespace aq50::adjust

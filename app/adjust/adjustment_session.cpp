@@ -183,6 +183,7 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
   Totals totals;
   std::array<NoticeArg, kSlotsPerTab> texts;
   const bool co2 = tab == Tab::Co2;
+  std::array<std::optional<Composed>, kSlotsPerTab> composed;
   for (int slot = 0; slot < kSlotsPerTab; ++slot) {
     const size_t s = static_cast<size_t>(slot);
     if (IsReservedSlot(tab, slot)) {
@@ -193,19 +194,31 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
     // A slot that is not adjusted is composed with the identity and held
     // against the limits all the same.
     const double stored = StoredSlope(block, tab, slot, LoggerSlope(*entry, tab, slot));
-    const Composed c = Compose(tab, device[s], shown[s], stored, LoggerIntercept(*entry, tab, slot));
-    const LimitBreach breach = CheckLimits(tab, c);
-    if (breach != LimitBreach::None) {
+    composed[s] = Compose(tab, device[s], shown[s], stored, LoggerIntercept(*entry, tab, slot));
+  }
+  // Every slot's slope is checked before any slot's intercept: a slope out of
+  // its limit in the second slot is explained before an intercept out of its
+  // limit in the first.
+  for (const LimitBreach checked : {LimitBreach::Slope, LimitBreach::Intercept}) {
+    for (int slot = 0; slot < kSlotsPerTab; ++slot) {
+      const size_t s = static_cast<size_t>(slot);
+      if (!composed[s] || CheckLimits(tab, *composed[s]) != checked) continue;
+      const Composed& c = *composed[s];
       const QString input = Formula(RoundHalfAway(device[s].a * 1000.0),
                                     RoundHalfAway(co2 ? device[s].b : device[s].b * 1000.0), co2);
       const QString total = Formula(c.totalSlope, c.totalIntercept, co2);
       Notice explanation(kTextAdjustExplanation, ChannelOf(tab, slot), input, total);
-      const bool slope = breach == LimitBreach::Slope;
+      const bool slope = checked == LimitBreach::Slope;
       const std::array<int, 2> limits = slope ? SlopeLimitsShown() : InterceptLimitsShown(tab);
       explanation.Then(Notice(slope ? kTextAdjustSlopeLimit : kTextAdjustInterceptLimit, limits[0], limits[1]));
       ui.ShowMessage(explanation, MessageIcon::Information, MessageButtons::Ok);
       return std::nullopt;
     }
+  }
+  for (int slot = 0; slot < kSlotsPerTab; ++slot) {
+    const size_t s = static_cast<size_t>(slot);
+    if (!composed[s]) continue;
+    const Composed& c = *composed[s];
     totals.cumulative[s] = c.cumulativeSlope;
     totals.slope[s] = static_cast<int16_t>(c.totalSlope);
     totals.intercept[s] = static_cast<int16_t>(c.totalIntercept);

@@ -10,6 +10,11 @@
 
 namespace aq50::text {
 
+// The JIS characters a Linux input method types in another Unicode form than
+// the code page's (wave dash U+301C, minus U+2212, double vertical line
+// U+2016, ¢ £ ¬) are stored in the code page's bytes and shown in the typed
+// form.
+
 // Bytes up to the first NUL (or all of them) decoded from Shift_JIS.
 // Bytes that do not decode, and a lead byte cut off at the end, become U+FFFD.
 QString FromShiftJis(QByteArrayView bytes);

@@ -1,6 +1,8 @@
 #include "recording_form.h"
 
+#include <QDateTime>
 #include <ctime>
+#include <optional>
 
 #include "aq50/le_bytes.h"
 #include "string_table.h"
@@ -30,6 +32,15 @@ bool SameLocalTime(std::time_t t, const std::tm& wanted) {
   return LocalFields(t, got) && got.tm_year == wanted.tm_year && got.tm_mon == wanted.tm_mon &&
          got.tm_mday == wanted.tm_mday && got.tm_hour == wanted.tm_hour && got.tm_min == wanted.tm_min &&
          got.tm_sec == wanted.tm_sec;
+}
+
+// The local clock's offset from UTC at a time, in seconds.
+std::optional<qint64> UtcOffsetAt(std::time_t t) {
+  std::tm local{};
+  if (!LocalFields(t, local)) return std::nullopt;
+  const QDateTime wall(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                       QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::UTC);
+  return wall.toSecsSinceEpoch() - static_cast<qint64>(t);
 }
 
 }  // namespace
@@ -96,18 +107,25 @@ qint64 LocalToSeconds(const QDate& date, const QTime& time) {
   // Try the time as standard time and as daylight-saving time; whichever
   // reads back as the wanted local time is on the offset of that date.
   std::optional<std::time_t> found;
-  std::optional<std::time_t> standard;
+  std::optional<std::time_t> earliest;
   for (const int dst : {0, 1}) {
     std::tm broken = wanted;
     broken.tm_isdst = dst;
     const std::time_t t = std::mktime(&broken);
     if (t == static_cast<std::time_t>(-1)) continue;
-    if (dst == 0) standard = t;
+    if (!earliest || t < *earliest) earliest = t;
     if (SameLocalTime(t, wanted) && (!found || t < *found)) found = t;
   }
   if (found) return static_cast<qint64>(*found);
-  // In the gap of a change to daylight-saving time: the offset before it.
-  return standard ? static_cast<qint64>(*standard) : -1;
+  if (!earliest) return -1;
+  // In the gap of a change to a larger offset. Whether a zone calls its
+  // summer or its winter time "daylight saving" differs (tzdata gives Dublin
+  // a negative saving in winter), so the flag says nothing about which side
+  // of the gap a guess lies on. The earliest guess lies before the change:
+  // the offset in force there is the one before the gap.
+  std::optional<qint64> before = UtcOffsetAt(*earliest);
+  if (!before) return -1;
+  return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - *before;
 }
 
 qint64 DefaultReservedTime(qint64 now) {

@@ -58,6 +58,23 @@ void RecordingSession::Redraw(int index) {
   if (index >= 0 && hooks_.redrawProperty) hooks_.redrawProperty(index);
 }
 
+Outcome RecordingSession::TellOutcome(const OperationReport& report, const device::ErrorReport& failures,
+                                      int expected, int doneTextId) {
+  if (!failures.empty()) {
+    access_.ShowErrorReport(failures);
+    return Outcome::kFailed;
+  }
+  // A logger that left the list between the selection and the sending got
+  // nothing: success is told only for those reached, and never for none.
+  const auto reached = static_cast<int>(report.loggers.size());
+  if (reached > 0) Show(access_.ui(), doneTextId, MessageIcon::Information);
+  if (reached < expected) {
+    Show(access_.ui(), kTextLoggerVanished, MessageIcon::Information);
+    return Outcome::kFailed;
+  }
+  return reached > 0 ? Outcome::kDone : Outcome::kFailed;
+}
+
 void RecordingSession::Guarded(const std::function<void()>& command) {
   if (hooks_.blocked && hooks_.blocked()) return;
   if (hooks_.suspendPolling) hooks_.suspendPolling();
@@ -128,14 +145,8 @@ OperationReport RecordingSession::Start(const RecordingForm& form) {
     if (code != 0) failures.Add(entry.serial, code);
   }
   access_.lock().Release();
-  if (failures.empty()) {
-    report.outcome = Outcome::kDone;
-    Show(ui, plan->startMode == table::kStartReserved ? kTextRecordingReserved : kTextRecordingStarted,
-         MessageIcon::Information);
-  } else {
-    report.outcome = Outcome::kFailed;
-    access_.ShowErrorReport(failures);
-  }
+  report.outcome = TellOutcome(report, failures, selection.count,
+                               plan->startMode == table::kStartReserved ? kTextRecordingReserved : kTextRecordingStarted);
   Redraw(selection.firstIndex);
   SetBusy(false);
   return report;
@@ -206,11 +217,14 @@ OperationReport RecordingSession::Stop() {
       MessageAnswer::Yes) {
     return {};
   }
-  return StopSelected();
+  return StopSelected(selection.count);
 }
 
-OperationReport RecordingSession::StopSelected() {
+OperationReport RecordingSession::StopSelected(int expected) {
   OperationReport report;
+  if (expected < 0) {
+    expected = static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const DeviceEntry& e) { return e.selected != 0; }));
+  }
   SetBusy(true);
   if (!access_.AcquireForCommand()) {
     SetBusy(false);
@@ -224,13 +238,7 @@ OperationReport RecordingSession::StopSelected() {
     if (code != 0) failures.Add(entry.serial, code);
   }
   access_.lock().Release();
-  if (failures.empty()) {
-    report.outcome = Outcome::kDone;
-    Show(access_.ui(), kTextRecordingStopped, MessageIcon::Information);
-  } else {
-    report.outcome = Outcome::kFailed;
-    access_.ShowErrorReport(failures);
-  }
+  report.outcome = TellOutcome(report, failures, expected, kTextRecordingStopped);
   SetBusy(false);
   return report;
 }

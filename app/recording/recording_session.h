@@ -45,7 +45,7 @@ struct RecordingHooks {
 enum class Outcome {
   kRefused,  // a check, the selection, the question or the lock stopped it: nothing was sent
   kDone,     // every logger succeeded
-  kFailed,   // at least one logger failed (shown in the error report)
+  kFailed,   // at least one logger failed (shown in the error report) or left the list before it was reached
 };
 
 struct LoggerResult {
@@ -95,8 +95,10 @@ class RecordingSession {
   std::optional<StartPlan> Compose(const RecordingForm& form, qint64 now);
   // "記録停止": asks first; Yes stops every selected logger.
   OperationReport Stop();
-  // The stop without the question (the caller asked, or was told).
-  OperationReport StopSelected();
+  // The stop without the question (the caller asked, or was told), for the
+  // expected number of selected loggers (-1: those selected now); fewer
+  // reached is told with the message of a logger that left the list.
+  OperationReport StopSelected(int expected = -1);
   // "設定値受信" from exactly one selected logger: on success the form with the
   // logger's setting (names flag and limits-active flag left as they were).
   std::optional<RecordingForm> Receive(const RecordingForm& form);
@@ -109,6 +111,11 @@ class RecordingSession {
   Selection QuerySelection(bool autoSelect);
   void SetBusy(bool busy);
   void Redraw(int index);
+  // The closing message of a start or a stop and its outcome: the error
+  // report, or success for the loggers reached and a word about those that
+  // left the list meanwhile.
+  Outcome TellOutcome(const OperationReport& report, const device::ErrorReport& failures, int expected,
+                      int doneTextId);
   // The start, the names and the infrared switch of one logger; 0 or the
   // code it is reported with.
   int32_t SendStart(DeviceEntry& entry, const StartPlan& plan);

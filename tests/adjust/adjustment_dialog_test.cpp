@@ -7,7 +7,10 @@
 // server when one can be started, and under the offscreen platform.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
 
@@ -104,6 +108,34 @@ class AdjustmentDialogTest : public QObject {
     h.frame->router().Execute(res::kCmdAdjustment);
     QVERIFY(!h.ui.messages.empty());
     QCOMPARE(h.ui.messages.back().text, QStringLiteral("調整する機器を１台のみ選択してください。"));
+  }
+
+  // The command coming in during a device poll's scan does nothing, silently.
+  void doesNothingWhileThePollScans() {
+    Harness h;
+    StartWithOneLogger(h);
+    QCOMPARE(h.Listed(), 1);
+    int dialogs = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<AdjustmentDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        dialog->done(0);
+      }
+    });
+    closer.start(20);
+    bool scanning = false;
+    h.view().detection().OnBridgeArrival();
+    QTimer::singleShot(0, h.frame.get(), [&] {
+      scanning = h.view().IsScanning();
+      h.frame->router().Execute(res::kCmdAdjustment);
+    });
+    QVERIFY(h.view().detection().PollTick());
+    QVERIFY(scanning);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(h.ui.messages.empty());
+    h.frame->router().Execute(res::kCmdAdjustment);
+    QCOMPARE(dialogs, 1);
   }
 
   void sendsFromTheDialogFocusesTheBadBoxAndRedrawsThePane() {
@@ -206,6 +238,11 @@ class AdjustmentDialogTest : public QObject {
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       ShowTab(d, Tab::Climate);
+      for (int labelId : id::kTemperatureUnitLabels) {
+        auto* label = Control<QLabel>(d, labelId);
+        QVERIFY2(label != nullptr, qPrintable(QString::number(labelId)));
+        QCOMPARE(label->text(), QStringLiteral("ﾟF"));
+      }
       TypeAndSend(d, 2, {"32.0", "46.5"});
       QCOMPARE(h.ui.messages.back().text, kSendDone);
       QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(8056)));
@@ -252,6 +289,20 @@ class AdjustmentDialogTest : public QObject {
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
       QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
+      // A cell its column cuts off tips its whole text; one shown whole, none.
+      auto* list = Control<QTreeWidget>(d, id::kHistoryCo2);
+      list->setColumnWidth(1, 24);  // the date column cut down to a few letters
+      const auto tipAt = [&](int column) {
+        QToolTip::hideText();  // gone after a short delay
+        for (int waited = 0; QToolTip::isVisible() && waited < 5000; waited += 20) QTest::qWait(20);
+        const QRect row = list->visualItemRect(list->topLevelItem(3));
+        const QPoint at(list->header()->sectionViewportPosition(column) + 4, row.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+      };
+      QCOMPARE(tipAt(1), list->topLevelItem(3)->text(1));
+      QCOMPARE(tipAt(4), QString());
       QCOMPARE(state::History(sim, Tab::Co2).Count(), 4);
       QCOMPARE(state::LogBytes().count("\r\n"), qsizetype(5));
 

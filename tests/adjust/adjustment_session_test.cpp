@@ -105,6 +105,8 @@ TEST_F(AdjustmentTest, Co2OnePointReachesTheLoggerTheHistoryTheEntryAndTheLog) {
 TEST_F(AdjustmentTest, AHistoryTheLoggerAlreadyHoldsIsListedAndKeptBeneathTheNextRecord) {
   HistoryBlock held;
   held.records[0] = HistoryRecord{1, 2, 1700000000, {400, 410, 1000, 1030}, 0};
+  // After a gap: not listed, but kept in the logger while there is room.
+  held.records[2] = HistoryRecord{1, 1, 1700000500, {600, 610, 0, 0}, 0};
   held.slopes = {1033.0, 1000.0};
   const auto heldBytes = held.Bytes();
   sim_->ControlOk("set history 1 " + QByteArray(reinterpret_cast<const char*>(heldBytes.data()), heldBytes.size())
@@ -120,8 +122,9 @@ TEST_F(AdjustmentTest, AHistoryTheLoggerAlreadyHoldsIsListedAndKeptBeneathTheNex
 
   session.Send(Tab::Co2, Co2(One("500", "520")));
   const HistoryBlock now = History(Tab::Co2);
-  ASSERT_EQ(now.Count(), 2);
+  ASSERT_EQ(now.Count(), 3) << "the new record fills the gap";
   EXPECT_EQ(now.records[0], held.records[0]);
+  EXPECT_EQ(now.records[2], held.records[2]) << "the record after the gap is still there";
   // The history's precise slope disagrees with the slope the logger holds
   // (1000): the logger's own wins, and one point keeps it.
   EXPECT_DOUBLE_EQ(now.slopes[0], 1000.0);
@@ -226,6 +229,9 @@ TEST_F(AdjustmentTest, CorrectionsOutsideTheLimitsAreExplainedAndNothingIsSent) 
        explained(1, " (y= ---)", " (y= ---)") + slopeLimit},
       {"a humidity intercept of 35", Tab::Climate, Climate({}, One("20.0", "55.0")),
        explained(3, " (y=  1x + 35)", " (y=  1x + 35)") + climateInterceptLimit},
+      {"every slope is checked before any intercept: CH.3's slope before CH.2's intercept", Tab::Climate,
+       Climate(One("20.0", "55.0"), Two("20.0", "20.0", "40.0", "90.0")),
+       explained(3, " (y=  3.500x - 50)", " (y=  3.500x - 50)") + slopeLimit},
   };
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();

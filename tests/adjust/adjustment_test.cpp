@@ -1,13 +1,19 @@
 // The adjustment's plain parts: lines, composition and limits; the history
 // block, its list rows and the log lines; the adjustment information file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <future>
 
 #include "adjustment_file.h"
 #include "adjustment_history.h"
@@ -147,6 +153,24 @@ TEST(AdjustmentHistory, BlockKeepsTheFourNewestAndItsSlopes) {
   EXPECT_EQ(after.records[2].time, 10u);
   EXPECT_EQ(after.records[3].channel, 3);
 
+  // A record after a gap stays in its place; the new one fills the gap.
+  HistoryBlock gap;
+  gap.records[0] = Adjustment(2, 1);
+  gap.records[2] = Adjustment(2, 3);
+  gap.records[3] = Adjustment(3, 4);
+  const HistoryRecord next = Adjustment(2, 20);
+  const HistoryBlock filled = WithAdjustment(gap, std::span<const HistoryRecord>(&next, 1), {1000, 1000});
+  EXPECT_EQ(filled.records[1], next);
+  EXPECT_EQ(filled.records[2], gap.records[2]);
+  EXPECT_EQ(filled.records[3], gap.records[3]);
+  EXPECT_EQ(filled.Count(), 4);
+  // A reset keeps only the records that count.
+  const HistoryBlock gapReset = WithReset(gap, 30, false);
+  EXPECT_EQ(gapReset.records[0], gap.records[0]);
+  EXPECT_EQ(gapReset.records[1].kind, static_cast<uint8_t>(RecordKind::Initialisation));
+  EXPECT_EQ(gapReset.records[2], HistoryRecord{});
+  EXPECT_EQ(gapReset.records[3], HistoryRecord{});
+
   const HistoryBlock reset = WithReset(after, 99, true);
   EXPECT_EQ(reset.records[3].kind, static_cast<uint8_t>(RecordKind::Initialisation));
   EXPECT_EQ(reset.records[3].channel, 0);
@@ -239,6 +263,63 @@ TEST_F(AdjustmentText, LogOnlyGrowsInShiftJisAndSaysWhyItFailed) {
   EXPECT_EQ(AppendAdjustmentLog(dir.filePath("missing"), {line}), 2);
 }
 
+// A log that is not a plain file of its own, or that another program holds
+// locked, is refused at once with the cause the message shows: the append
+// never waits for a reader, never waits long for a lock, and never writes
+// through a link.
+TEST_F(AdjustmentText, ALogThatIsNoPlainFileOrIsLockedIsRefusedWithoutWaiting) {
+  const QString line = QStringLiteral("2014-01-05 10:20:30, A, 1, CH:1, １点補正, 400-->420, C\r\n");
+  struct Case {
+    const char* what;
+    std::function<void(const QString& log, const QString& dir)> prepare;
+    int cause;
+  };
+  int lockFd = -1;
+  const Case cases[] = {
+      {"a FIFO", [](const QString& log, const QString&) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+       }, 6},
+      {"locked by another program", [&](const QString& log, const QString&) {
+         lockFd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+         ASSERT_GE(lockFd, 0);
+         ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+       }, 11},
+      {"a link to another file", [](const QString& log, const QString& dir) {
+         QFile target(dir + "/other.txt");
+         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+         target.write("kept");
+         target.close();
+         ASSERT_TRUE(QFile::link(target.fileName(), log));
+       }, 5},
+      {"a dangling link", [](const QString& log, const QString& dir) {
+         ASSERT_TRUE(QFile::link(dir + "/created.txt", log));
+       }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Adjustment.LOG");
+    c.prepare(log, dir.path());
+    auto append = std::async(std::launch::async, [&] { return AppendAdjustmentLog(dir.path(), {line}); });
+    const bool returned = append.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+      // Let the hung append go: a reader for the FIFO, the lock released.
+      const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (lockFd >= 0) ::close(lockFd);
+      lockFd = -1;
+      append.wait();
+      if (reader >= 0) ::close(reader);
+    }
+    ASSERT_TRUE(returned) << "the append waited";
+    EXPECT_EQ(append.get(), c.cause);
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+    EXPECT_FALSE(QFile::exists(dir.filePath("created.txt"))) << "nothing created through a link";
+    QFile other(dir.filePath("other.txt"));
+    if (other.open(QIODevice::ReadOnly)) EXPECT_EQ(other.readAll(), QByteArray("kept"));
+  }
+}
+
 TEST(AdjustmentFile, LayoutAndWhatLoadingRefuses) {
   const QByteArray empty = EncodeAdjustmentFile(AdjustmentInputs{});
   ASSERT_EQ(empty.size(), kAdjustmentFileSize);
@@ -267,12 +348,31 @@ TEST(AdjustmentFile, LayoutAndWhatLoadingRefuses) {
   EXPECT_EQ(DecodeAdjustmentFile(bytes).inputs[0].before1, "12345678");
   EXPECT_EQ(DecodeAdjustmentFile(bytes).inputs[0].before2, "1000");
 
-  QByteArray badMode = EncodeAdjustmentFile(inputs);
-  badMode[17 + 40 * 3 + 4] = 2;
-  EXPECT_EQ(DecodeAdjustmentFile(badMode).problem, FileProblem::Unreadable);
-  QByteArray badFlag = EncodeAdjustmentFile(inputs);
-  badFlag[17 + 3] = char(0x80);  // flag -2147483648
-  EXPECT_EQ(DecodeAdjustmentFile(badFlag).problem, FileProblem::Unreadable);
+  // Flags and modes other than 0 and 1 still load, as a check box and a
+  // pair of radios show them: any flag but 0 ticked, any mode but 1 one point.
+  struct Odd {
+    const char* what;
+    size_t at;
+    char value;
+    bool adjust;
+    int mode;
+  };
+  const Odd odd[] = {
+      {"flag byte 2", 17 + 40 * 2, 2, true, 0},
+      {"flag -2147483648", 17 + 40 * 2 + 3, char(0x80), true, 0},
+      {"mode 2", 17 + 40 * 2 + 4, 2, true, 0},
+      {"flag 2 of an unticked slot", 17 + 40 * 3, 2, true, 0},
+  };
+  for (const Odd& o : odd) {
+    QByteArray file = EncodeAdjustmentFile(inputs);
+    file[static_cast<qsizetype>(o.at)] = o.value;
+    const LoadedInputs got = DecodeAdjustmentFile(file);
+    ASSERT_EQ(got.problem, FileProblem::None) << o.what;
+    const size_t slot = (o.at - 17) / 40;
+    EXPECT_EQ(got.inputs[slot].adjust, o.adjust) << o.what;
+    EXPECT_EQ(got.inputs[slot].mode, o.mode) << o.what;
+    EXPECT_EQ(got.inputs[0], inputs[0]) << o.what << ": the other slots as saved";
+  }
 }
 
 TEST(AdjustmentFile, SaveIsAtomicAndLoadReadsOnlyRegularFiles) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest/QTest>
 
 #include "dialog_support.h"
@@ -50,6 +54,64 @@ TEST(DialogSupport, ShiftJisByteLimitCountsLoggerBytesAndRefusesWhatCannotBeSent
   edit.insert(kanji + kanji);
   edit.insert("a");  // a fifth byte is refused
   EXPECT_EQ(edit.text(), kanji + kanji);
+}
+
+// A paste longer than the box holds keeps its leading part that fits, never
+// half a double-byte character, and leaves the text around it alone.
+TEST(DialogSupport, ALongPasteKeepsItsLeadingPartThatFits) {
+  const QString kanji = QString::fromUtf8("温");
+  struct Case {
+    const char* label;
+    QString before;
+    int cursor;
+    QString pasted;
+    QString after;
+    int cursorAfter;
+  };
+  const Case cases[] = {
+      {"into the middle", "ab", 1, kanji.repeated(3), "a" + kanji + kanji + "b", 3},
+      {"one byte left: the kanji is not split", "abcde", 5, "x" + kanji + "y", "abcdex", 6},
+      {"one byte left, a kanji first: nothing fits", "abcde", 5, kanji + "x", "abcde", 5},
+      {"into an empty box", "", 0, QString(10, 'z'), QString(6, 'z'), 6},
+  };
+  for (const Case& c : cases) {
+    QLineEdit edit;
+    LimitToShiftJisBytes(&edit, 6);
+    edit.setText(c.before);
+    edit.setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    edit.paste();
+    EXPECT_EQ(edit.text(), c.after) << c.label;
+    EXPECT_EQ(edit.cursorPosition(), c.cursorAfter) << c.label;
+  }
+}
+
+// Hovering a cell its column cuts off tips the whole text; a cell shown
+// whole tips nothing.
+TEST(DialogSupport, CutOffCellsTipTheirWholeText) {
+  QTreeWidget list;
+  list.setColumnCount(2);
+  list.setColumnWidth(0, 30);
+  list.setColumnWidth(1, 400);
+  const QString longText = QStringLiteral("2027-01-02 12:34:56, a text far wider than its column");
+  list.addTopLevelItem(new QTreeWidgetItem(QStringList{longText, QStringLiteral("short")}));
+  TipCutOffCells(&list);
+  list.resize(460, 120);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const auto tipAt = [&](int column) {
+    // A tip hides after a short delay: the previous one is gone first.
+    QToolTip::hideText();
+    for (int waited = 0; QToolTip::isVisible() && waited < 5000; waited += 20) QTest::qWait(20);
+    const QRect cell = list.visualItemRect(list.topLevelItem(0));
+    const int x = list.header()->sectionViewportPosition(column) + 5;
+    const QPoint at(x, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), longText);
+  EXPECT_EQ(tipAt(1), QString());
 }
 
 TEST(DialogSupport, FocusAndSelectAfterTheMessageAndEscapeIgnored) {

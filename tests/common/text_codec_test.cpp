@@ -33,3 +33,29 @@ TEST(TextCodec, TextShiftJisCannotHoldIsMarked) {
   EXPECT_EQ(FromShiftJis(QByteArray("A\x81", 2)), QStringLiteral("A\uFFFD"));
   EXPECT_EQ(FromShiftJis(QByteArray("\x8b\x40\x8a", 3)), QStringLiteral("機\uFFFD"));
 }
+
+// The JIS X 0208 characters whose Unicode form differs between the code page
+// and the mapping Linux input methods type: what the user types is stored in
+// the code page's bytes, and a logger's bytes are shown in the typed form.
+TEST(TextCodec, TheTypedFormsOfJisCharactersReachTheCodePageAndComeBack) {
+  const struct {
+    const char* name;
+    char16_t typed;
+    QByteArray sjis;
+  } cases[] = {
+      {"wave dash", u'\u301C', QByteArray("\x81\x60", 2)},
+      {"minus sign", u'\u2212', QByteArray("\x81\x7c", 2)},
+      {"double vertical line", u'\u2016', QByteArray("\x81\x61", 2)},
+      {"cent sign", u'\u00A2', QByteArray("\x81\x91", 2)},
+      {"pound sign", u'\u00A3', QByteArray("\x81\x92", 2)},
+      {"not sign", u'\u00AC', QByteArray("\x81\xca", 2)},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QStringLiteral("A") + QChar(c.typed) + QStringLiteral("B");
+    EXPECT_TRUE(FitsShiftJis(typed)) << c.name;
+    EXPECT_EQ(ToShiftJis(typed), "A" + c.sjis + "B") << c.name;
+    EXPECT_EQ(FromShiftJis("A" + c.sjis + "B"), typed) << c.name;
+  }
+  // The code page's own forms are stored alike.
+  EXPECT_EQ(ToShiftJis(QStringLiteral("\uFF5E\uFF0D")), QByteArray("\x81\x60\x81\x7c", 4));
+}

@@ -3,6 +3,7 @@
 // reaches the logger, Escape ignored where the dialog says so, and the list
 // redrawn with the new names after the dialog closed.
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +127,53 @@ class DeviceSettingsDialogsTest : public QObject {
     const std::string written = sim.Control("get pressure");
     sim.ControlOk("set pressure 902");
     QCOMPARE(sim.Control("get pressure"), written);
+  }
+
+  // A dialog command that arrives while the device poll scans (a logger came
+  // back right after the previous dialog, and the scan's waits let the menu
+  // click through) does nothing, silently: no busy message, no dialog, no
+  // exchange with the logger while the poll holds the lock. Once the scan
+  // is over the same command opens its dialog.
+  void aDialogCommandDuringTheScanDoesNothing() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
+    h.Start();
+    WireDeviceSettings(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    int dialogs = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        dialog->done(0);
+      }
+    });
+    closer.start(20);
+    for (int command : {res::kCmdAirPressure, res::kCmdAutoCalibration, res::kCmdLcdSettings, res::kCmdDeviceNames}) {
+      h.ui.messages.clear();
+      dialogs = 0;
+      bool ran = false, scanning = false;
+      std::string logDuringScan;
+      // The poll timer fires with a scan due; the command comes in during
+      // the scan's first wait.
+      h.view().detection().OnBridgeArrival();
+      QTimer::singleShot(0, h.frame.get(), [&] {
+        scanning = h.view().IsScanning();
+        sim.ControlOk("log clear");
+        ran = h.frame->router().Execute(command);
+        logDuringScan = sim.Control("log");
+      });
+      QVERIFY(h.view().detection().PollTick());
+      QVERIFY2(ran && scanning, "the command came in while the poll scanned");
+      QVERIFY2(h.ui.messages.empty(), qPrintable(h.ui.messages.empty() ? QString() : h.ui.messages[0].text));
+      QCOMPARE(dialogs, 0);
+      QCOMPARE(logDuringScan, std::string("ok"));
+      QCOMPARE(h.Listed(), 1);
+    }
+    h.ui.messages.clear();
+    QVERIFY(h.frame->router().Execute(res::kCmdAirPressure));
+    QCOMPARE(dialogs, 1);
+    QVERIFY(h.ui.messages.empty());
   }
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimeZone>
 
 #include "../datafile/time_zone.h"
@@ -59,6 +60,32 @@ TEST(LocalToSeconds, TakesTheOffsetInForceOnTheDateItself) {
     EXPECT_EQ(LocalToSeconds(c.date, c.time), c.expected) << c.what;
   }
   EXPECT_EQ(LocalToSeconds(QDate(), QTime(1, 0)), -1);
+}
+
+// A time the change to summer time skips lands as far after the change as it
+// lay after its start, whichever of the two times the zone database calls
+// standard: Dublin's standard time is its summer time (winter has a negative
+// saving), Berlin's its winter time.
+TEST(LocalToSeconds, ASkippedTimeTakesTheOffsetBeforeTheGapInEitherKindOfZone) {
+  struct ZoneCase {
+    const char* zone;
+    QTime skipped;
+    qint64 expected;
+    qint64 summerNoonUtc;  // 12:00 on the day of the change
+    qint64 winterNoonUtc;  // 12:00 on a winter day
+  };
+  const ZoneCase cases[] = {
+      {"Europe/Berlin", QTime(2, 30), Utc(2027, 3, 28, 1, 30), Utc(2027, 3, 28, 10, 0), Utc(2027, 1, 10, 11, 0)},
+      {"Europe/Dublin", QTime(1, 30), Utc(2027, 3, 28, 1, 30), Utc(2027, 3, 28, 11, 0), Utc(2027, 1, 10, 12, 0)},
+  };
+  for (const ZoneCase& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + c.zone)) << "the zone database (tzdata)";
+    ScopedTimeZone zone(c.zone);
+    EXPECT_EQ(LocalToSeconds(QDate(2027, 3, 28), c.skipped), c.expected);
+    EXPECT_EQ(LocalToSeconds(QDate(2027, 3, 28), QTime(12, 0)), c.summerNoonUtc);
+    EXPECT_EQ(LocalToSeconds(QDate(2027, 1, 10), QTime(12, 0)), c.winterNoonUtc);
+  }
 }
 
 TEST(PlannedEnd, IsTheTimeOfTheLastReadingOrEndlessOrNothing) {

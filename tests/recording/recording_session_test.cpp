@@ -451,6 +451,59 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectToCommunicate)}));
 }
 
+// A logger that leaves the list while the confirmation is open (the poll ran
+// meanwhile) is reached by nothing: success is told only for the loggers
+// reached, and a run that reached none is no success.
+TEST_F(RecordingSessionTest, LoggersThatLeftTheListBeforeSendingAreNeverReportedAsDone) {
+  test::SimLogger& a = Plug(kIdA, 1);
+  Plug(kIdB, 2);
+  FindAndSelect();
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> leaving;
+    std::vector<QString> texts;
+    size_t reached;
+  };
+  const Case cases[] = {
+      {"every selected logger left",
+       {kIdA, kIdB},
+       {res::Text(kTextLoggerVanished)},
+       0},
+      {"one of two left",
+       {kIdB},
+       {res::Text(kTextRecordingStarted), res::Text(kTextLoggerVanished)},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    const std::vector<DeviceEntry> before(list_.begin(), list_.end());
+    session_.hooks().confirmStart = [&]() -> std::optional<bool> {
+      for (uint32_t id : c.leaving) list_.RemoveAt(*list_.IndexOf(id));
+      return false;
+    };
+    const OperationReport report = session_.Start(RecordingForm{});
+    EXPECT_EQ(report.outcome, Outcome::kFailed);
+    EXPECT_EQ(report.loggers.size(), c.reached);
+    EXPECT_EQ(Texts(), c.texts);
+    ExpectIdle();
+    list_.Clear();
+    for (const DeviceEntry& e : before) list_.Append(e);
+  }
+  EXPECT_EQ(Commands(a), (std::vector<std::string>{"3D:00", "21:00", "20:00"})) << "only the one still listed";
+
+  // The stop: the question was asked for two, one is gone when it is sent.
+  ui_.messages.clear();
+  list_.RemoveAt(*list_.IndexOf(kIdA));
+  const OperationReport stopped = session_.StopSelected(2);
+  EXPECT_EQ(stopped.outcome, Outcome::kFailed);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingStopped), res::Text(kTextLoggerVanished)}));
+  ui_.messages.clear();
+  list_.Clear();
+  EXPECT_EQ(session_.StopSelected(1).outcome, Outcome::kFailed);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextLoggerVanished)})) << "nothing stopped: no success";
+}
+
 // ---- Receive ----------------------------------------------------------------
 
 TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {

@@ -3,8 +3,10 @@
 // messages, status texts and the graph viewer's starts; the hours check; a
 // cancel; and what is refused while a download runs.
 #include <QApplication>
+#include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "data_file_reader.h"
 #include "device_list_widget.h"
 #include "download_commands.h"
+#include "icons.h"
 #include "ids.h"
 #include "property_pane.h"
 #include "settings_store.h"
@@ -200,7 +203,8 @@ class DownloadTabTest : public QObject {
       QApplication::sendEvent(target, &enter);
       QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
       QApplication::sendEvent(target, &move);
-      return enter.isAccepted() && move.isAccepted();
+      // Taken as a copy: the drag shows the tab's drop cursor.
+      return enter.isAccepted() && move.isAccepted() && move.dropAction() == Qt::CopyAction;
     };
     // Over the method group's radio, a button, the status area's file name
     // box and the page itself.
@@ -217,6 +221,37 @@ class DownloadTabTest : public QObject {
     t.page->EnableControls(true);
     QTest::qWait(50);
     QVERIFY(t.page->lastRun().files.isEmpty());
+  }
+
+  // The device list's drag carries its three cursors: the in-list one for a
+  // move inside the list, the drop cursor for the tab's copy, and the arrow
+  // elsewhere; both tabs show their icons.
+  void dragCursorsAndTabIcons() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1");
+    t.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(t.h.Listed(), 1, kPollWaitMs);
+    std::unique_ptr<QDrag> drag(t.h.view().listCtrl()->MakeDrag(0));
+    const struct {
+      Qt::DropAction action;
+      int cursor;
+    } cursors[] = {{Qt::MoveAction, res::kCursorDragInList}, {Qt::CopyAction, res::kCursorDrop}, {Qt::IgnoreAction, 0}};
+    QSet<qint64> distinct;
+    for (const auto& c : cursors) {
+      const QImage shown = drag->dragCursor(c.action).toImage();
+      QVERIFY2(!shown.isNull(), qPrintable(QString::number(c.cursor)));
+      QCOMPARE(shown, DragCursor(c.cursor).toImage());
+      distinct.insert(qHashBits(shown.constBits(), size_t(shown.sizeInBytes())));
+    }
+    QCOMPARE(distinct.size(), 3);
+
+    TabSheet* sheet = t.h.view().tabFrame()->sheet();
+    const QImage download = sheet->tabIcon(0).pixmap(16).toImage();
+    const QImage recording = sheet->tabIcon(1).pixmap(16).toImage();
+    QVERIFY(!download.isNull() && !recording.isNull());
+    QCOMPARE(download, TabIcon(res::kIconDownloadTab).pixmap(16).toImage());
+    QCOMPARE(recording, TabIcon(res::kIconRecordingTab).pixmap(16).toImage());
+    QVERIFY(download != recording);
   }
 
   // Inside the device list the move cursor shows only when a drop there can

@@ -177,6 +177,30 @@ class RecordingTabTest : public QObject {
     QCOMPARE(Commands(sim), QStringList({"32:00"}));
   }
 
+  // The context menu's start runs under the buttons' guard: a poll that
+  // fires while the confirmation is open, after the logger was unplugged,
+  // leaves the list alone, and the start reports the logger's failure
+  // instead of a success for nobody.
+  void contextMenuStartKeepsThePollOffWhileTheConfirmationIsOpen() {
+    Tab t;
+    t.h.Plug(kIdA, 1, "Lab-1");
+    t.Start(false);
+    QTRY_COMPARE_WITH_TIMEOUT(t.h.Listed(), 1, kPollWaitMs);
+    bool polled = true;
+    t.page->SetConfirmDialog([&]() -> std::optional<bool> {
+      t.h.sims.clear();  // unplugged while the question is open
+      polled = t.h.view().detection().PollTick();
+      return false;
+    });
+    QVERIFY(t.h.frame->router().Execute(res::kCmdStartRecording));
+    QVERIFY2(!polled, "no poll while the confirmation is open");
+    const QStringList texts = Texts(t.h.ui);
+    QVERIFY2(!texts.contains(res::Text(kTextRecordingStarted)), qPrintable(texts.join('|')));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains("00A50001"), qPrintable(texts[0]));  // the error report names the logger
+    QVERIFY(t.h.view().detection().IsPollingEnabled());
+  }
+
   void receiveShowsTheLoggersSetting() {
     Tab t;
     test::SimLogger& sim = t.h.Plug(kIdA, 1, "Lab-1");

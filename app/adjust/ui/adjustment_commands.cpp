@@ -9,7 +9,9 @@
 namespace aq50::ui {
 void OpenAdjustmentDialog(MainWindow& frame) {
   MainView* view = frame.view();
-  if (view->downloadSession().IsRunning()) return;
+  // Nothing while a download or a device poll runs (the poll's waits let a
+  // menu click through; the dialog would meet the poll's lock).
+  if (view->downloadSession().IsRunning() || view->IsScanning()) return;
   const Selection selection = view->QuerySelection(true);
   if (!commands::CheckSelection(commands::SelectionRule::AdjustExactlyOne, selection.count, frame.ui())) return;
   uint32_t serial = 0;

@@ -109,6 +109,7 @@ QWidget* AdjustmentDialog::BuildTab(Tab tab) {
   list->setUniformRowHeights(true);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setMinimumHeight(110);
+  TipCutOffCells(list);  // a cell its column cuts off tips its whole text
   history_[static_cast<size_t>(tab)] = list;
   layout->addWidget(list);
   return page;
@@ -140,15 +141,25 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
-  grid->addWidget(new QLabel(after, group), 0, 3);
+  grid->addWidget(new QLabel(after, group), 0, 4);
+  // The unit after every box; the temperature's four labels carry their ids
+  // (the after boxes' first, then the before boxes').
+  const bool temperature = tab == Tab::Climate && input == 2;
+  const auto unitLabel = [&](int labelIndex) {
+    auto* label = new QLabel(unit, group);
+    if (temperature) {
+      label->setObjectName(QStringLiteral("c%1").arg(id::kTemperatureUnitLabels[static_cast<size_t>(labelIndex)]));
+    }
+    return label;
+  };
   for (int point = 0; point < 2; ++point) {
     grid->addWidget(c.boxes[size_t(point * 2)], point + 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("-->"), group), point + 1, 2);
-    grid->addWidget(c.boxes[size_t(point * 2 + 1)], point + 1, 3);
-    auto* unitLabel = new QLabel(unit, group);
-    if (tab == Tab::Climate && input == 2) unitLabel->setObjectName(QStringLiteral("c%1").arg(id::kTemperatureUnitLabels[point]));
-    grid->addWidget(unitLabel, point + 1, 4);
+    grid->addWidget(unitLabel(point + 2), point + 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("-->"), group), point + 1, 3);
+    grid->addWidget(c.boxes[size_t(point * 2 + 1)], point + 1, 4);
+    grid->addWidget(unitLabel(point), point + 1, 5);
   }
+  grid->setColumnStretch(6, 1);  // spare width beside the rows, not inside them
   grid->addWidget(new QLabel(QStringLiteral("1:"), group), 1, 0);
   grid->addWidget(new QLabel(QStringLiteral("2:"), group), 2, 0);
   auto* radios = new QHBoxLayout;

@@ -1,11 +1,16 @@
 #include "dialog_support.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "text_codec.h"
 
@@ -21,6 +26,26 @@ class EscapeFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
     return QObject::eventFilter(watched, event);
+  }
+};
+
+// The label tip: the whole text of a cell that does not fit its column.
+class CutOffTipDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty() && sizeHint(option, index).width() > view->visualRect(index).width()) {
+      QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
   }
 };
 
@@ -46,9 +71,26 @@ void ShowMessageAndFocus(UserInterface& ui, const Notice& notice, QWidget* box) 
 ShiftJisByteValidator::ShiftJisByteValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
 QValidator::State ShiftJisByteValidator::validate(QString& input, int& pos) const {
-  (void)pos;
   if (!text::FitsShiftJis(input)) return Invalid;
-  if (text::ToShiftJis(input).size() > maxBytes_) return Invalid;
+  if (text::ToShiftJis(input).size() <= maxBytes_) return Acceptable;
+  // Too long: what was typed or pasted ends at the cursor. Keep the text
+  // after the cursor and, of the text before it, the leading characters that
+  // still fit, as the edit limit of the logger's own program does; a
+  // character is kept whole or not at all.
+  const int cursor = std::clamp(pos, 0, static_cast<int>(input.size()));
+  const QString tail = input.mid(cursor);
+  const qsizetype budget = maxBytes_ - text::ToShiftJis(tail).size();
+  if (budget < 0) return Invalid;
+  qsizetype used = 0;
+  int keep = 0;
+  while (keep < cursor) {
+    const qsizetype bytes = text::ToShiftJis(input.mid(keep, 1)).size();
+    if (used + bytes > budget) break;
+    used += bytes;
+    ++keep;
+  }
+  input = input.left(keep) + tail;
+  pos = keep;
   return Acceptable;
 }
 
@@ -56,6 +98,11 @@ void LimitToShiftJisBytes(QWidget* lineEdit, int maxBytes) {
   auto* edit = qobject_cast<QLineEdit*>(lineEdit);
   if (edit == nullptr) return;
   edit->setValidator(new ShiftJisByteValidator(maxBytes, edit));
+}
+
+void TipCutOffCells(QAbstractItemView* view) {
+  if (view == nullptr) return;
+  view->setItemDelegate(new CutOffTipDelegate(view));
 }
 
 void IgnoreEscape(QDialog* dialog) {

@@ -9,6 +9,7 @@
 
 #include "user_interface.h"
 
+class QAbstractItemView;
 class QDialog;
 class QWidget;
 
@@ -25,10 +26,11 @@ void ShowMessageAndFocus(UserInterface& ui, const Notice& notice, QWidget* box);
 
 // Accepts a text only while its Shift_JIS form has at most maxBytes bytes
 // and every character has a Shift_JIS form: a double-byte character counts
-// two, half-width katakana one. An edit or a paste that would break either
-// rule is refused as a whole, so no character is ever cut in two and none
-// reaches the logger as '?'. Check names again before sending: a program can
-// set a box's text past its validator.
+// two, half-width katakana one. An edit with a character Shift_JIS cannot
+// hold is refused as a whole, so none reaches the logger as '?'; a typed or
+// pasted text too long for the box keeps its leading characters that fit,
+// none cut in two. Check names again before sending: a program can set a
+// box's text past its validator.
 class ShiftJisByteValidator final : public QValidator {
  public:
   explicit ShiftJisByteValidator(int maxBytes, QObject* parent = nullptr);
@@ -42,6 +44,11 @@ class ShiftJisByteValidator final : public QValidator {
 
 // Installs the validator on the line edit, owned by it.
 void LimitToShiftJisBytes(QWidget* lineEdit, int maxBytes);
+
+// Gives the view's cells the label tip of a list control: hovering a cell
+// whose text its column cuts off shows the whole text; a cell shown whole
+// shows no tip. Owned by the view.
+void TipCutOffCells(QAbstractItemView* view);
 
 // Makes the dialog swallow the Escape key: only its close button ends it.
 void IgnoreEscape(QDialog* dialog);

@@ -12,10 +12,12 @@ namespace aq50::ui {
 namespace {
 
 // The selected loggers when the command may go on; nothing after the rule's
-// message (or while a download runs).
+// message, and nothing at all while a download or a device poll runs: a menu
+// click can come in during the poll's waits, and the dialog's first exchange
+// would then meet the poll's lock.
 std::optional<Selection> Select(MainWindow& frame, commands::SelectionRule rule) {
   MainView* view = frame.view();
-  if (view->downloadSession().IsRunning()) return std::nullopt;
+  if (view->downloadSession().IsRunning() || view->IsScanning()) return std::nullopt;
   const Selection selection = view->QuerySelection(true);
   if (!commands::CheckSelection(rule, selection.count, frame.ui())) return std::nullopt;
   return selection;

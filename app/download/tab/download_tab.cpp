@@ -283,9 +283,12 @@ bool DownloadTab::TakesDrag(const QMimeData* mime) const {
   return mime->hasFormat(kDeviceDragMime) && !IsDownloadRunning();
 }
 
+// The tab takes the device list's drag as a copy: the drag shows the tab's
+// drop cursor for it (the list's own move shows the in-list cursor).
 void DownloadTab::dragEnterEvent(QDragEnterEvent* event) {
   if (TakesDrag(event->mimeData())) {
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
   } else {
     event->ignore();
   }
@@ -295,7 +298,8 @@ void DownloadTab::dragMoveEvent(QDragMoveEvent* event) {
   // The drop cursor anywhere over the page while idle; the drop itself counts
   // only over the status area (DropAt).
   if (TakesDrag(event->mimeData())) {
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
   } else {
     event->ignore();
   }
@@ -303,7 +307,8 @@ void DownloadTab::dragMoveEvent(QDragMoveEvent* event) {
 
 void DownloadTab::dropEvent(QDropEvent* event) {
   if (event->mimeData()->hasFormat(kDeviceDragMime) && DropAt(event->position().toPoint())) {
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
   } else {
     event->ignore();
   }

@@ -12,11 +12,13 @@ void WireRecording(MainWindow& frame, RecordingTab& page) {
   commands::CommandRouter& router = frame.router();
   RecordingTab* p = &page;
   MainWindow* f = &frame;
-  // The menu's commands run the operations as they are, without the buttons'
-  // guard; the command rules grey them while a download runs.
-  router.Register(kCmdStartRecording, [p] { p->StartRecording(); });
-  router.Register(kCmdStopRecording, [p] { p->StopRecording(); });
-  router.Register(kCmdReceiveSettings, [p] { p->ReceiveSettings(); });
+  // The menu's commands run under the buttons' guard too: with the poll left
+  // running while the stop question or the start confirmation is open, a
+  // logger unplugged meanwhile would drop out of the list and the operation
+  // would reach nobody.
+  router.Register(kCmdStartRecording, [p] { p->RunGuarded(&RecordingTab::StartRecording); });
+  router.Register(kCmdStopRecording, [p] { p->RunGuarded(&RecordingTab::StopRecording); });
+  router.Register(kCmdReceiveSettings, [p] { p->RunGuarded(&RecordingTab::ReceiveSettings); });
   router.Register(kCmdShowRecordingTab, [f] { f->view()->tabFrame()->ActivateTab(1); });
 }
 

@@ -160,9 +160,9 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   }
   connect(setNames_, &QCheckBox::toggled, this, &RecordingTab::ApplyState);
   connect(interval_, &QComboBox::currentIndexChanged, this, &RecordingTab::RefreshClock);
-  connect(start_, &QPushButton::clicked, this, [this] { Guarded(&RecordingTab::StartRecording); });
-  connect(stop_, &QPushButton::clicked, this, [this] { Guarded(&RecordingTab::StopRecording); });
-  connect(receive_, &QPushButton::clicked, this, [this] { Guarded(&RecordingTab::ReceiveSettings); });
+  connect(start_, &QPushButton::clicked, this, [this] { RunGuarded(&RecordingTab::StartRecording); });
+  connect(stop_, &QPushButton::clicked, this, [this] { RunGuarded(&RecordingTab::StopRecording); });
+  connect(receive_, &QPushButton::clicked, this, [this] { RunGuarded(&RecordingTab::ReceiveSettings); });
   connect(limitsButton_, &QPushButton::clicked, this, &RecordingTab::EditLimits);
   connect(help_, &QPushButton::clicked, this, [this] {
     if (ui_ != nullptr) OpenHelp(*ui_, kHelpRecordingTab);
@@ -287,7 +287,7 @@ void RecordingTab::SetBusy(bool busy) {
 
 void RecordingTab::EnableControls(bool enable) { SetBusy(!enable); }
 
-void RecordingTab::Guarded(void (RecordingTab::*operation)()) {
+void RecordingTab::RunGuarded(void (RecordingTab::*operation)()) {
   if (session_ == nullptr) return;
   session_->Guarded([this, operation] { (this->*operation)(); });
 }

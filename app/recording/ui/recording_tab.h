@@ -58,6 +58,9 @@ class RecordingTab : public TabPage {
   void StartRecording();
   void StopRecording();
   void ReceiveSettings();
+  // An operation under the command guard: nothing while a download or a scan
+  // runs, else with the poll suspended around it (the buttons and the menu).
+  void RunGuarded(void (RecordingTab::*operation)());
   // Button "上下限値設定...": the disclaimer, then the limit dialog.
   void EditLimits();
 
@@ -112,8 +115,6 @@ class RecordingTab : public TabPage {
   void ApplyState();
   void ShowMenu(QPoint globalPos);
   bool OverMenuArea(QPoint pagePos) const;
-  // Runs a button's command under the command guard.
-  void Guarded(void (RecordingTab::*operation)());
   void FocusName(recording::NameField field);
 
   MainView* view_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "icons.h"
+#include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
 
@@ -156,15 +157,22 @@ bool DeviceListWidget::ShowsMoveCursor(const QMimeData* mime, const QObject* sou
 
 QRect DeviceListWidget::ClientRect() const { return activeView()->viewport()->rect(); }
 
-void DeviceListWidget::StartDrag(int from) {
+QDrag* DeviceListWidget::MakeDrag(int from) {
   auto* mime = new QMimeData;
   mime->setData(kDeviceDragMime, QByteArray::number(from));
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
   drag->setPixmap(LargeDeviceIcon());
   drag->setHotSpot(QPoint(24, 24));
-  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  // The list takes its own drag as a move, the download tab as a copy: each
+  // shows its cursor, and anywhere else the arrow shows, not "no drop".
+  drag->setDragCursor(DragCursor(res::kCursorDragInList), Qt::MoveAction);
+  drag->setDragCursor(DragCursor(res::kCursorDrop), Qt::CopyAction);
+  drag->setDragCursor(DragCursor(0), Qt::IgnoreAction);
+  return drag;
 }
+
+void DeviceListWidget::StartDrag(int from) { MakeDrag(from)->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction); }
 
 bool DeviceListWidget::eventFilter(QObject* watched, QEvent* event) {
   QAbstractItemView* view = activeView();
@@ -211,7 +219,8 @@ bool DeviceListWidget::eventFilter(QObject* watched, QEvent* event) {
       auto* de = static_cast<QDragMoveEvent*>(event);
       if (!de->mimeData()->hasFormat(kDeviceDragMime) || de->source() != this) return false;
       if (ShowsMoveCursor(de->mimeData(), de->source())) {
-        de->acceptProposedAction();
+        de->setDropAction(Qt::MoveAction);
+        de->accept();
       } else {
         de->ignore();
       }
@@ -220,7 +229,8 @@ bool DeviceListWidget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: {
       auto* de = static_cast<QDropEvent*>(event);
       if (!de->mimeData()->hasFormat(kDeviceDragMime) || de->source() != this) return false;
-      de->acceptProposedAction();
+      de->setDropAction(Qt::MoveAction);
+      de->accept();
       const int from = de->mimeData()->data(kDeviceDragMime).toInt();
       const QPoint point = de->position().toPoint();
       // Handled after the drag has finished, like a posted message.

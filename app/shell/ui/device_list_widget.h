@@ -17,6 +17,8 @@
 
 #include "view_rules.h"
 
+class QDrag;
+
 namespace aq50::ui {
 
 // The MIME type of a logger dragged out of the device list; the data is the
@@ -59,6 +61,11 @@ class DeviceListWidget : public QStackedWidget {
   // than one logger to reorder. Otherwise the drag shows that nothing can be
   // dropped, and a release inside the list does nothing.
   bool ShowsMoveCursor(const QMimeData* mime, const QObject* source) const;
+
+  // The drag of item `from`, as a drag out of the list starts it: the
+  // logger's picture, and the cursor inside the list, over the download tab
+  // and elsewhere.
+  QDrag* MakeDrag(int from);
 
   // While set, drags out of the list do not start (a download runs).
   void SetDragBlocked(bool blocked) { dragBlocked_ = blocked; }

@@ -165,6 +165,56 @@ QIcon ToolbarIcon(int commandId) {
   }
 }
 
+QIcon TabIcon(int iconId) {
+  QPixmap pm = Blank(16, 16);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (iconId == res::kIconDownloadTab) {
+    // A page that the logger's data flows into: a down arrow onto a tray.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 110, 90));
+    p.drawPolygon(QPolygonF({QPointF(6, 1), QPointF(10, 1), QPointF(10, 6), QPointF(13, 6), QPointF(8, 11),
+                             QPointF(3, 6), QPointF(6, 6)}));
+    p.setPen(QPen(QColor(70, 70, 90), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(1.5, 10), QPointF(1.5, 14.5), QPointF(14.5, 14.5), QPointF(14.5, 10)}));
+  } else if (iconId == res::kIconRecordingTab) {
+    // The record mark beside a clock hand.
+    p.setPen(QPen(QColor(70, 70, 90), 1.2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 30));
+    p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+  }
+  p.end();
+  return QIcon(pm);
+}
+
+QPixmap DragCursor(int cursorId) {
+  QPixmap pm = Blank(32, 32);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The arrow, its tip on the hot spot in the middle.
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF({QPointF(16, 16), QPointF(16, 29), QPointF(19, 26), QPointF(21.5, 31), QPointF(23.5, 30),
+                           QPointF(21, 25), QPointF(25, 25)}));
+  if (cursorId == res::kCursorDragInList) {
+    // A logger carried to its new place.
+    DrawLogger(p, QRectF(0, 0, 16, 16));
+  } else if (cursorId == res::kCursorDrop) {
+    // A page to download into, with a plus.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    Page(p, QRectF(2, 2, 11, 13));
+    p.setPen(QPen(QColor(30, 110, 90), 2));
+    p.drawLine(QPointF(7.5, 5), QPointF(7.5, 12));
+    p.drawLine(QPointF(4, 8.5), QPointF(11, 8.5));
+  }
+  p.end();
+  return pm;
+}
+
 QPixmap MonitorIndicator() {
   QPixmap pm = Blank(16, 14);
   QPainter p(&pm);

@@ -20,6 +20,14 @@ QIcon ToolbarIcon(int commandId);
 // The status bar's monitor and mail indicators (16 x 14).
 QPixmap MonitorIndicator();
 QPixmap MailIndicator();
+// The icon on a tab of the tab frame (16 x 16): kIconDownloadTab or
+// kIconRecordingTab; a blank one for another id.
+QIcon TabIcon(int iconId);
+// The cursors of a drag out of the device list (32 x 32, the hot spot in the
+// middle, where a drag cursor's is): inside the list while it can reorder
+// (kCursorDragInList), over the download tab (kCursorDrop), and the arrow
+// everywhere else (any other id).
+QPixmap DragCursor(int cursorId);
 // The window icon of the main program.
 QIcon AppIcon();
 // The same picture drawn at one size; the installed theme icons are these.

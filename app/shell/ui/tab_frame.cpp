@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "icons.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -30,8 +31,8 @@ PlaceholderRecordingTab::PlaceholderRecordingTab(QWidget* parent)
 
 TabSheet::TabSheet(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QTabWidget(parent), download_(downloadPage), recording_(recordingPage) {
-  addTab(download_, download_->title());
-  addTab(recording_, recording_->title());
+  addTab(download_, TabIcon(res::kIconDownloadTab), download_->title());
+  addTab(recording_, TabIcon(res::kIconRecordingTab), recording_->title());
 }
 
 TabSheet::~TabSheet() {
