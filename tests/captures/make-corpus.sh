@@ -37,3 +37,15 @@ grep -v '^#' "$here/corpus.txt" | grep -v '^[[:space:]]*$' | while IFS='|' read 
   for f in "$work/out"/*; do [ -e "$f" ] && cp "$f" "$here/golden/"; done
   echo "$name: $(grep -c ' write ' "$here/$name.cap") requests"
 done
+
+# The adjustment, which aq50ctl does not do: the adjustment dialog's own
+# session (adjustment_scenario.h), its messages as the golden output.
+rm -rf "$work/ports" "$work/home"
+mkdir -p "$work/ports" "$work/home/config"
+export AQ50_PORT_DIR="$work/ports" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+"$bin/aq50sim" --id 00A5C006 --name CORPUS-6 --records 20 >/dev/null &
+sim=$!
+for _ in $(seq 100); do [ -e "$work/ports/COM1" ] && break; sleep 0.1; done
+"$bin/make_adjustment_capture" "$here/adjustment.cap" >"$here/golden/adjustment.out"
+kill "$sim"; wait "$sim" || true
+echo "adjustment: $(grep -c ' write ' "$here/adjustment.cap") requests"
