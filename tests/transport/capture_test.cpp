@@ -83,7 +83,7 @@ TEST_F(CaptureFile, RefusesAnythingButARegularFileAndNeverFollowsALink) {
       {dir_ + "/dangling", CaptureRefusal::kSymbolicLink},  // would create a file elsewhere
       {dir_ + "/fifo", CaptureRefusal::kNotRegular},         // and must not hang waiting for a reader
       {dir_ + "/folder", CaptureRefusal::kNotRegular},
-      {"/dev/null", CaptureRefusal::kNotRegular},
+      {"/dev/zero", CaptureRefusal::kNotRegular},
       {dir_ + "/missing/capture", CaptureRefusal::kCannotOpen},
   };
   for (const Case& c : cases) {
@@ -119,6 +119,21 @@ TEST_F(CaptureFile, AFreshCaptureEmptiesTheFileAndKeepsItToTheUser) {
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all.find("older"), std::string::npos);
   EXPECT_NE(all.find("\ntimezone "), std::string::npos);
+}
+
+TEST_F(CaptureFile, TheEnvironmentsCaptureGoesOnAfterOneInBetween) {
+  const std::string asked = dir_ + "/asked", between = dir_ + "/between";
+  setenv(kCaptureVariable, asked.c_str(), 1);
+  ASSERT_TRUE(StartCapture(between).ok());
+  StopCapture();
+  EXPECT_TRUE(CaptureRunning()) << "the capture AQ50_CAPTURE asks for ended with the other";
+  unsetenv(kCaptureVariable);
+  StopCapture();
+  EXPECT_FALSE(CaptureRunning());
+  std::ifstream in(asked);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, kCaptureMagic);
 }
 
 }  // namespace

@@ -283,6 +283,17 @@ void StopCapture() {
   gRunning = false;
   if (s.fd >= 0) ::close(s.fd);
   s.fd = -1;
+  // A capture the environment asks for goes on after one started in between
+  // (the main program's capture of one download).
+  if (const char* path = std::getenv(kCaptureVariable); path != nullptr && *path != '\0') {
+    bool created = false;
+    CaptureRefusal refusal = CaptureRefusal::kNone;
+    int error = 0;
+    if (const int fd = OpenCaptureFile(path, false, &created, &refusal, &error); fd >= 0) {
+      struct stat st {};
+      BeginWith(s, fd, created || (fstat(fd, &st) == 0 && st.st_size == 0));
+    }
+  }
 }
 
 bool CaptureRunning() { return Active(); }

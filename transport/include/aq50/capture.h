@@ -37,7 +37,8 @@ struct CaptureStart {
 // the path when it cannot be opened; a capture already running goes on then.
 // A capture running before is ended first.
 CaptureStart StartCapture(const std::string& path);
-// Ends the capture (the file stays); does nothing when none runs.
+// Ends the capture (the file stays); does nothing when none runs. With
+// AQ50_CAPTURE set, the capture in its file goes on (appended to).
 void StopCapture();
 bool CaptureRunning();
 
