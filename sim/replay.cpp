@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>

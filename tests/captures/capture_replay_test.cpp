@@ -168,6 +168,11 @@ TEST_F(CaptureReplay, CaptureFileIsWrittenSafely) {
     EXPECT_TRUE(run.err.contains(QLatin1String(r.why))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << "no logger may be asked: " << run.out.toStdString();
   }
+  // Asked for through the environment, the refusal is said and the run goes on without a capture.
+  const ProgramRun viaEnvironment = Aq50ctl({"list"}, {QStringLiteral("AQ50_CAPTURE=") + link});
+  EXPECT_EQ(viaEnvironment.exitCode, 0) << viaEnvironment.err.toStdString();
+  EXPECT_TRUE(viaEnvironment.err.contains(QStringLiteral("AQ50_CAPTURE: no capture: the path is a symbolic link")))
+      << viaEnvironment.err.toStdString();
   EXPECT_EQ(Contents(target), QByteArray("keep me\n"));
 }
 
