@@ -6,12 +6,12 @@ _aq50ctl() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   local commands="list info download export monitor start stop set autocal archive push mqtt"
-  local global="-h --help --version --port-dir -v --verbose -q --quiet --no-progress"
+  local global="-h --help --version --port-dir --capture -v --verbose -q --quiet --no-progress"
 
   command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
-    if [[ $word == --port-dir ]]; then ((i++)); continue; fi
+    if [[ $word == --port-dir || $word == --capture ]]; then ((i++)); continue; fi
     if [[ " $commands " == *" $word "* ]]; then command=$word; break; fi
   done
 
@@ -32,7 +32,7 @@ _aq50ctl() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -o | --output | --cafile)
+    -o | --output | --cafile | --capture)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;

@@ -33,6 +33,13 @@ constexpr English kEnglish[] = {
     {kTextDownloadCancelled, "the download was cancelled"},
     {kTextDownloadDone, "the download of the recorded data is finished"},
     {kTextNoRecordedData, "[%1] holds no recorded data"},
+    // The capture of the next download (the window's Help menu; aq50ctl has --capture).
+    {kTextCaptureMenu, "record the next download's exchange"},
+    {kTextCaptureTip, "records the exchange with the loggers during the next download in a file"},
+    {kTextCaptureArmed, "the exchange with the loggers will be recorded during the next download, into %1"},
+    {kTextCaptureDisarmed, "the capture of the next download was cancelled"},
+    {kTextCaptureSaved, "the capture of the download was saved: %1; attach this file to a problem report"},
+    {kTextCaptureFailed, "the capture file could not be made: %1"},
     {kTextSaveFailed, "the file could not be saved"},
     {kTextNoFileNoGraph,
      "no file was made, so no graph can be opened: the save folder may not be writable, or the disk may be full"},

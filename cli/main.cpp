@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "KvAq50Com.h"
 #include "commands.h"
 #include "download_run.h"
 #include "output.h"
@@ -155,7 +156,7 @@ CLI::Validator NumberIn(Number low, Number high, const char* kind) {
 std::string TypedCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-dir") {
+    if (arg == "--port-dir" || arg == "--capture") {
       ++i;  // its folder
       continue;
     }
@@ -234,6 +235,9 @@ int main(int argc, char** argv) {
   cli.add_option("--port-dir", portDir, "Folder of the virtual ports (sets AQ50_PORT_DIR)")
       ->check(CLI::ExistingDirectory.description(""))
       ->type_name("DIR");
+  std::string capture;
+  cli.add_option("--capture", capture, "Record the exchange with the loggers in FILE (docs/capture-format.md)")
+      ->type_name("FILE");
   cli.add_flag("-v,--verbose", verbose, "Also print the messages the main program would show");
   cli.add_flag("-q,--quiet,--no-progress", quiet, "No progress display");
 
@@ -425,6 +429,19 @@ int main(int argc, char** argv) {
 
   if (!portDir.empty()) {
     qputenv(kPortDirVariable, QFile::encodeName(QFileInfo(QString::fromStdString(portDir)).absoluteFilePath()));
+  }
+  if (!capture.empty()) {
+    // Started here, before any port is opened; the variable carries it on to
+    // the processes a parallel download starts, which append to the file.
+    const QFileInfo file(QString::fromStdString(capture));
+    if (KvAq50Com_SetCapture(QFile::encodeName(file.absoluteFilePath()).constData()) != 0) {
+      const QString why = file.isSymLink()                    ? QStringLiteral("it is a symbolic link")
+                          : file.exists() && !file.isFile() ? QStringLiteral("it is not a regular file")
+                                                              : QStringLiteral("it cannot be written");
+      PrintError(QStringLiteral("cannot capture into %1: %2").arg(file.filePath(), why));
+      return kExitFailure;
+    }
+    qputenv("AQ50_CAPTURE", QFile::encodeName(file.absoluteFilePath()));
   }
   QCoreApplication app(argc, argv);
 

@@ -38,6 +38,7 @@ inline constexpr int kCmdAutoCalibration = 32809;     // "オートキャリブ�
 inline constexpr int kCmdAirPressure = 32812;         // "気圧補正(&P)..."
 inline constexpr int kCmdDriverHelp = 32813;          // "機器を認識しないときは(&U)"
 inline constexpr int kCmdSupportPage = 32814;         // "ユーザ登録・サポート(&S)"
+inline constexpr int kCmdCaptureNextDownload = 32840; // "次回の吸い上げの通信を記録(&R)"
 // Standard frame commands.
 inline constexpr int kCmdAbout = 57664;               // "バージョン情報(&A)..."
 inline constexpr int kCmdExit = 57665;                // "終了(&X)"

@@ -151,6 +151,13 @@ constexpr Entry kTable[] = {
     {kTextNoValueExchangeFile, "-----"},
     {kTextMonitorClearQuestion, "最大値、最小値をクリアしてよろしいですか？"},
     // The monitor's desktop alerts: channel, limit, current value.
+    // The capture of the next download's exchange (Help menu).
+    {kTextCaptureMenu, "次回の吸い上げの通信を記録(&R)"},
+    {kTextCaptureTip, "次回の吸い上げで機器との通信をファイルに記録します"},
+    {kTextCaptureArmed, "次回の吸い上げで機器との通信を記録します。\n記録ファイルは次のフォルダに保存されます。\n%1"},
+    {kTextCaptureDisarmed, "次回の吸い上げの通信記録を取り消しました。"},
+    {kTextCaptureSaved, "吸い上げの通信記録を保存しました。\n%1\n不具合を報告するときは、このファイルを添付してください。"},
+    {kTextCaptureFailed, "通信記録ファイルを作成できませんでした。\n%1"},
     {kTextAlertAboveUpper, "%1が上限値 %2 を超えました。現在値 %3"},
     {kTextAlertBelowLower, "%1が下限値 %2 を下回りました。現在値 %3"},
     {kTextAlertBackWithin, "%1が上下限値の範囲内に戻りました。現在値 %2"},

@@ -226,6 +226,14 @@ inline constexpr int kTextAdjustColumnValues = 2828;    // "調整前 --> 調整
 // Texts of this program's own beyond the logger's original table (ids from 3001).
 inline constexpr int kTextNoBridgeAccess = 3001;  // the bridge %1 may not be opened: set the access rights
 
+// Help menu: the capture of the next download's exchange, for a bug report.
+inline constexpr int kTextCaptureMenu = 3050;      // the menu item "次回の吸い上げの通信を記録(&R)"
+inline constexpr int kTextCaptureTip = 3051;       // its tool tip and status-bar prompt
+inline constexpr int kTextCaptureArmed = 3052;     // armed; %1 the folder the capture will go to
+inline constexpr int kTextCaptureDisarmed = 3053;  // the arming taken back
+inline constexpr int kTextCaptureSaved = 3054;     // after the download; %1 the capture file
+inline constexpr int kTextCaptureFailed = 3055;    // the capture file could not be made; %1 its path
+
 // ---------------------------------------------------------------------------
 // Resident launcher.
 inline constexpr int kTextTrayTooltip = 103;           // "Tavlo 常駐部"

@@ -37,6 +37,9 @@ std::string UsageText() {
          "  --time-scale K     run the logger's clock K times faster\n"
          "  --control PATH     control socket (default <port-dir>/COM<N>.ctl)\n"
          "  --fault RULE       inject a fault (repeatable); see the user's guide\n"
+         "  --replay FILE      answer as the logger recorded in the capture FILE,\n"
+         "                     at its pace (faster with --time-scale); the first\n"
+         "                     request that differs ends it with status 1\n"
          "  --help             show this text\n";
 }
 
@@ -156,6 +159,13 @@ bool ParseOptions(int argc, const char* const* argv, const char* envPortDir, Opt
     } else if (arg == "--control") {
       if (!value(&v)) return false;
       o.controlPath = v;
+    } else if (arg == "--replay") {
+      if (!value(&v)) return false;
+      if (v.empty()) {
+        *error = "--replay: a capture file";
+        return false;
+      }
+      o.replayFile = v;
     } else if (arg == "--fault") {
       if (!value(&v)) return false;
       std::string why;
@@ -183,6 +193,10 @@ bool ParseOptions(int argc, const char* const* argv, const char* envPortDir, Opt
   }
   if (o.records && !o.preloadFile.empty()) {
     *error = "--records and --preload exclude each other";
+    return false;
+  }
+  if (!o.replayFile.empty() && (o.records || !o.preloadFile.empty() || o.recording || !o.faults.empty() || o.paced)) {
+    *error = "--replay plays the capture as it is: no --records, --preload, --recording, --fault or --paced";
     return false;
   }
   if (o.controlPath.empty()) o.controlPath = o.portDir + "/COM" + std::to_string(o.com) + ".ctl";

@@ -27,6 +27,7 @@ struct Options {
   double timeScale = 1.0;
   std::string controlPath;
   std::vector<FaultRule> faults;
+  std::string replayFile;  // answer as the logger of this capture
   bool help = false;
 };
 

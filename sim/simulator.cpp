@@ -129,7 +129,17 @@ int Simulator::Run() {
     return 1;
   }
   std::string error;
-  if (!options_.preloadFile.empty()) {
+  if (!options_.replayFile.empty()) {
+    script_ = std::make_unique<ReplayScript>();
+    if (!LoadReplay(options_.replayFile, options_.com, script_.get(), &error)) {
+      std::fprintf(stderr, "aq50sim: --replay %s: %s\n", options_.replayFile.c_str(), error.c_str());
+      return 1;
+    }
+    matcher_ = std::make_unique<ReplayMatcher>(*script_);
+    if (!options_.status) options_.status = script_->status;
+    std::printf("aq50sim: replaying %zu requests of COM%d\n", script_->steps.size(), script_->port);
+    std::fflush(stdout);
+  } else if (!options_.preloadFile.empty()) {
     std::vector<Record> records;
     if (!ReadPreloadFile(options_.preloadFile, &records, &error)) {
       std::fprintf(stderr, "aq50sim: %s\n", error.c_str());
@@ -170,11 +180,20 @@ int Simulator::Run() {
   std::vector<pollfd> fds;
   while (!quit_ && g_stopSignal == 0) {
     const auto now = SteadyClock::now();
-    model_.Advance(DeviceNowAt(now));
-    ProcessRequests();
-    FlushOutput();
-
     auto wake = now + kIdleWake;
+    if (matcher_) {
+      ReplayTick();
+      if (!scheduled_.empty()) wake = std::min(wake, scheduled_.front().due);
+      if (const int64_t stall = matcher_->stallDeadline(); stall >= 0) {
+        wake = std::min(wake, steadyStart_ + std::chrono::milliseconds(stall + 1));
+      }
+    } else {
+      model_.Advance(DeviceNowAt(now));
+      ProcessRequests();
+    }
+    FlushOutput();
+    if (quit_) break;
+
     if (model_.state() != RecordingState::kIdle) wake = std::min(wake, SteadyAt(model_.nextEventAt()));
     if (const int64_t stale = reader_.staleDeadline(); stale >= 0) {
       wake = std::min(wake, steadyStart_ + std::chrono::milliseconds(stale + 1));
@@ -201,6 +220,54 @@ int Simulator::Run() {
   }
   Unplug();
   control_.Close();
+  return matcher_ ? ReplayEnd() : 0;
+}
+
+void Simulator::ReplayInput(std::span<const uint8_t> bytes) {
+  auto outcome = matcher_->Feed(bytes, MonotonicMs());
+  while (outcome == ReplayMatcher::Outcome::kMatched) {
+    // The recorded answer, each piece as long after this request as it came
+    // after the recorded one (sooner by the time scale).
+    const auto now = SteadyClock::now();
+    for (const ReplayChunk& chunk : script_->steps[matcher_->matchedStep()].reply) {
+      const auto offset = std::chrono::duration<double, std::micro>(static_cast<double>(chunk.offsetUs) /
+                                                                     options_.timeScale);
+      auto due = now + std::chrono::duration_cast<SteadyClock::duration>(offset);
+      if (!scheduled_.empty()) due = std::max(due, scheduled_.back().due);
+      scheduled_.push_back(ScheduledChunk{due, chunk.bytes});
+    }
+    outcome = matcher_->Feed({}, MonotonicMs());
+  }
+  if (outcome == ReplayMatcher::Outcome::kMismatch) ReplayFailed();
+}
+
+void Simulator::ReplayTick() {
+  if (matcher_->Check(MonotonicMs()) == ReplayMatcher::Outcome::kMismatch) {
+    ReplayFailed();
+    return;
+  }
+  const auto now = SteadyClock::now();
+  while (host_.plugged() && !scheduled_.empty() && scheduled_.front().due <= now) {
+    Enqueue(scheduled_.front().bytes, 0);
+    scheduled_.pop_front();
+  }
+}
+
+void Simulator::ReplayFailed() {
+  if (replayFailed_) return;
+  replayFailed_ = true;
+  std::fprintf(stderr, "aq50sim: replay mismatch: %s\n", matcher_->mismatch().c_str());
+  quit_ = true;
+}
+
+int Simulator::ReplayEnd() {
+  if (replayFailed_) return 1;
+  if (!matcher_->finished()) {
+    std::fprintf(stderr, "aq50sim: replay incomplete: %s\n", matcher_->Pending().c_str());
+    return 1;
+  }
+  std::printf("aq50sim: replay complete: %zu requests answered as recorded\n", matcher_->total());
+  std::fflush(stdout);
   return 0;
 }
 
@@ -209,7 +276,12 @@ void Simulator::ReadPty() {
   for (;;) {
     const ssize_t n = ::read(host_.masterFd(), chunk.data(), chunk.size());
     if (n > 0) {
-      reader_.Feed(std::span<const uint8_t>(chunk.data(), static_cast<std::size_t>(n)), MonotonicMs());
+      const std::span<const uint8_t> bytes(chunk.data(), static_cast<std::size_t>(n));
+      if (matcher_) {
+        ReplayInput(bytes);
+      } else {
+        reader_.Feed(bytes, MonotonicMs());
+      }
       continue;
     }
     return;  // EAGAIN, or nothing more; the slave stays open on our side, so no hang-up
@@ -355,6 +427,11 @@ std::string Simulator::Control(const std::string& line) {
     const auto& data = responder_.LastData(static_cast<uint8_t>(*code));
     if (!data) return "err no such request yet";
     return data->empty() ? "ok" : "ok " + ToHex(*data);
+  }
+  if (cmd == "replay") {
+    // "replay": ok <requests answered> <requests recorded>
+    if (!matcher_) return "err not replaying";
+    return "ok " + std::to_string(matcher_->done()) + " " + std::to_string(matcher_->total());
   }
   if (cmd == "requests") return "ok " + std::to_string(responder_.requests());
   if (cmd == "log") {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "control.h"
@@ -11,6 +13,7 @@
 #include "frame.h"
 #include "options.h"
 #include "pty_host.h"
+#include "replay.h"
 #include "responder.h"
 
 namespace aq50sim {
@@ -46,6 +49,11 @@ class Simulator {
   void FlushOutput();
   bool OutputPending() const { return outPos_ < out_.size(); }
   void Preload(std::vector<Record> records);
+  // Replay: the PC's bytes go to the matcher, the recorded answers out at their time.
+  void ReplayInput(std::span<const uint8_t> bytes);
+  void ReplayTick();
+  void ReplayFailed();
+  int ReplayEnd();
 
   std::string ControlSet(const std::string& rest);
   std::string ControlGet(const std::string& rest);
@@ -69,6 +77,15 @@ class Simulator {
   bool paced_ = false;
   bool quit_ = false;
   int lastCom_ = 1;
+
+  struct ScheduledChunk {
+    SteadyClock::time_point due;
+    Bytes bytes;
+  };
+  std::unique_ptr<ReplayScript> script_;
+  std::unique_ptr<ReplayMatcher> matcher_;
+  std::deque<ScheduledChunk> scheduled_;
+  bool replayFailed_ = false;
 };
 
 }  // namespace aq50sim

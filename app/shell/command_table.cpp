@@ -32,6 +32,7 @@ std::vector<CommandInfo> BuildTable() {
       {kCmdDriverHelp, "機器を認識しないときは(&U)", "", R::Always, "機器を認識しないときは"},
       {kCmdSupportPage, "ユーザ登録・サポート(&S)", "", R::Always, "ユーザ登録・サポート"},
       {kCmdAbout, "バージョン情報(&A)...", "", R::Always, "バージョン情報"},
+      {kCmdCaptureNextDownload, Text(kTextCaptureMenu), "", R::NotBusy, Text(kTextCaptureTip)},
       {kCmdDownloadSelected, "", "記録データ吸い上げ", R::NotBusyWithSelection, "記録データ吸い上げ"},
       {kCmdGraphShownFile, "", "表示されているファイル名をグラフで開く", R::NotBusyWithFileName,
        "表示されているファイル名をグラフで開く"},
@@ -78,7 +79,7 @@ const std::vector<MenuLayout>& MainMenu() {
       {"通信(&C)", {kCmdShowDownloadTab, kCmdShowRecordingTab, 0, kCmdCurrentMonitor, 0, kCmdSearchDevices}},
       {"設定(&S)",
        {kCmdDeviceNames, kCmdLcdSettings, kCmdAirPressure, kCmdAutoCalibration, 0, kCmdAdjustment, 0, kCmdAppSettings}},
-      {"ヘルプ(&H)", {kCmdHelpTopics, 0, kCmdDriverHelp, kCmdSupportPage, 0, kCmdAbout}},
+      {"ヘルプ(&H)", {kCmdHelpTopics, 0, kCmdDriverHelp, kCmdSupportPage, 0, kCmdCaptureNextDownload, 0, kCmdAbout}},
   };
   return menu;
 }

@@ -74,6 +74,18 @@ extern "C" {
 typedef void (*KvAq50Com_IdleHook)(void *context);
 KVAQ50COM_API void KvAq50Com_SetIdleHook(KvAq50Com_IdleHook hook, void *context);
 
+/* ---- Capture -------------------------------------------------------------
+ * Records every byte written to and read from the loggers' ports, with the
+ * open, flush, status and close events, into the text file at path (format:
+ * docs/capture-format.md), from now until the next call. A regular file there
+ * is emptied first; a missing one is created readable by the user alone.
+ * Null or empty path: the capture ends (one asked for by the environment
+ * variable AQ50_CAPTURE then goes on in its file). A symbolic link or any other kind of
+ * file at the path, or a path that cannot be opened: KVAQ50_ERR_ARGUMENT, and
+ * a capture running before goes on. The environment variable AQ50_CAPTURE
+ * starts one without this call, appending to its file. */
+KVAQ50COM_API int32_t KvAq50Com_SetCapture(const char *path);
+
 /* ---- Scan and identification -------------------------------------------- */
 
 /* list[k] stands for port k+1; length at most 256. Sets the entries of the

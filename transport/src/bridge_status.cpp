@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture_hooks.h"
 #include "port_internal.h"
 
 namespace aq50::transport {
@@ -91,8 +92,9 @@ int32_t ReadGpioLatchStatus(const std::string& usbInterfacePath, uint8_t* status
   return kOk;
 }
 
-int32_t ReadBridgeStatus(Handle handle, uint8_t* status) {
-  if (!handle || !status) return kErrBadArgument;
+namespace {
+
+int32_t ReadStatus(Handle handle, uint8_t* status) {
   if (!handle->location.isVirtual) return ReadGpioLatchStatus(handle->location.usbInterfacePath, status);
   struct stat st {};
   if (stat(handle->location.statusFilePath.c_str(), &st) != 0 && errno == ENOENT) {
@@ -107,6 +109,15 @@ int32_t ReadBridgeStatus(Handle handle, uint8_t* status) {
   if (!value) return kErrStatusRead;
   *status = *value;
   return kOk;
+}
+
+}  // namespace
+
+int32_t ReadBridgeStatus(Handle handle, uint8_t* status) {
+  if (!handle || !status) return kErrBadArgument;
+  const int32_t rc = ReadStatus(handle, status);
+  CaptureStatus(handle->number, rc, rc == kOk ? *status : uint8_t{0});
+  return rc;
 }
 
 }  // namespace aq50::transport

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "capture_hooks.h"
 #include "port_internal.h"
 
 namespace aq50::transport {
@@ -53,7 +54,9 @@ int RemainingMs(Clock::time_point deadline) {
 
 int LastOpenSystemError() { return tLastOpenError; }
 
-int32_t OpenComm(int32_t port, int32_t /*rxBufferSize*/, int32_t /*txBufferSize*/, int32_t baud, Handle* handle) {
+namespace {
+
+int32_t OpenPort(int32_t port, int32_t baud, Handle* handle) {
   tLastOpenError = 0;
   if (!handle) return kErrBadArgument;
   const speed_t speed = SpeedFor(baud);
@@ -95,13 +98,24 @@ int32_t OpenComm(int32_t port, int32_t /*rxBufferSize*/, int32_t /*txBufferSize*
   return kOk;
 }
 
-int32_t FlushComm(Handle handle, int32_t which) {
-  if (!handle) return 0;
-  return tcflush(handle->fd, which == 1 ? TCIFLUSH : TCOFLUSH) == 0 ? 1 : 0;
+}  // namespace
+
+int32_t OpenComm(int32_t port, int32_t /*rxBufferSize*/, int32_t /*txBufferSize*/, int32_t baud, Handle* handle) {
+  const int32_t rc = OpenPort(port, baud, handle);
+  CaptureOpen(port, rc);
+  return rc;
 }
 
-int32_t WriteComm(Handle handle, const uint8_t* bytes, int32_t count) {
-  if (!handle || (!bytes && count > 0) || count < 0) return kErrBadArgument;
+int32_t FlushComm(Handle handle, int32_t which) {
+  if (!handle) return 0;
+  const int32_t rc = tcflush(handle->fd, which == 1 ? TCIFLUSH : TCOFLUSH) == 0 ? 1 : 0;
+  CaptureFlush(handle->number, which, rc);
+  return rc;
+}
+
+namespace {
+
+int32_t WriteAll(Handle handle, const uint8_t* bytes, int32_t count) {
   // A frame is small; a tty that cannot take it within a second is stuck.
   const auto deadline = Clock::now() + std::chrono::seconds(1);
   int32_t sent = 0;
@@ -120,6 +134,15 @@ int32_t WriteComm(Handle handle, const uint8_t* bytes, int32_t count) {
   return sent;
 }
 
+}  // namespace
+
+int32_t WriteComm(Handle handle, const uint8_t* bytes, int32_t count) {
+  if (!handle || (!bytes && count > 0) || count < 0) return kErrBadArgument;
+  const int32_t rc = WriteAll(handle, bytes, count);
+  CaptureWrite(handle->number, bytes, count, rc);
+  return rc;
+}
+
 int32_t ReadCommWait(Handle handle, int32_t firstWaitMs, uint8_t* buffer, int32_t expected, int32_t gapWaitMs,
                      IdleFn idle, void* idleContext) {
   if (!handle || !buffer || expected < 0) return kErrBadArgument;
@@ -136,6 +159,7 @@ int32_t ReadCommWait(Handle handle, int32_t firstWaitMs, uint8_t* buffer, int32_
       if (pfd.revents & POLLIN) {
         const ssize_t n = ::read(handle->fd, buffer + got, static_cast<size_t>(expected - got));
         if (n > 0) {
+          CaptureReceived(handle->number, buffer + got, static_cast<int32_t>(n));
           got += static_cast<int32_t>(n);
           deadline = Clock::now() + std::chrono::milliseconds(gapWaitMs > 0 ? gapWaitMs : 0);
           continue;
@@ -149,11 +173,13 @@ int32_t ReadCommWait(Handle handle, int32_t firstWaitMs, uint8_t* buffer, int32_
     if (idle) idle(idleContext);
     if (Clock::now() >= deadline) break;
   }
+  CaptureReadEnd(handle->number, got, expected, firstWaitMs, gapWaitMs);
   return got;
 }
 
 int32_t CloseComm(Handle handle) {
   if (!handle) return 0;
+  CaptureClose(handle->number);
   flock(handle->fd, LOCK_UN);
   ::close(handle->fd);
   delete handle;

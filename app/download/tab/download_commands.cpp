@@ -1,11 +1,14 @@
 #include "download_commands.h"
 
+#include "download_capture.h"
 #include "download_details_dialog.h"
 #include "file_name_rule_dialog.h"
 #include "download_tab.h"
 #include "file_name_rule_model.h"
 #include "ids.h"
 #include "main_window.h"
+#include "string_table.h"
+#include "text_ids.h"
 
 namespace aq50::ui {
 
@@ -30,6 +33,14 @@ void WireDownload(MainWindow& frame, DownloadTab& page) {
     TakeOverSaveFolders(dialog.devices(), view->deviceList());
     if (selection.count == 1) view->ShowDeviceProperties(selection.firstIndex);
   });
+  // Help menu: the next download's exchange into a capture file, for a bug report.
+  auto* capture = new DownloadCapture(frame.view()->downloadSession(), DefaultCaptureFolder(),
+                                      &DownloadCapture::LinkCaptureSwitch, &QDateTime::currentDateTime, &frame);
+  const auto tell = [f](const Notice& notice) {
+    f->ui().ShowMessage(notice, MessageIcon::Information, MessageButtons::Ok);
+  };
+  QObject::connect(capture, &DownloadCapture::finished, &frame, tell);
+  router.Register(kCmdCaptureNextDownload, [capture, tell] { tell(capture->Toggle()); });
   page.SetDetailDialog([f](qint32& execGraph, qint32& nameWay) {
     DownloadDetailsDialog dialog(f);
     if (dialog.exec() != QDialog::Accepted) return false;
