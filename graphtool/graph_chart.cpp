@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decimation.h"
+
 namespace aq50::graph {
 namespace {
 
@@ -40,6 +42,8 @@ constexpr int kAxisFontSize = 9;
 constexpr int kTitleFontSize = 11;
 constexpr int kLimitFontSize = 8;
 constexpr qreal kLabelPadding = 2;
+// The columns a plot is drawn for before its first layout gives it a width.
+constexpr int kUnlaidColumns = 1000;
 
 // Dark red, blue and green; a second, third ... file gets lighter or darker
 // shades of the same, so a quantity keeps its colour.
@@ -103,6 +107,7 @@ void GraphChart::Show(const GraphModel& model) {
 void GraphChart::Rebuild(const GraphModel& model) {
   for (const LimitLabel& label : limitLabels_) delete label.item;
   limitLabels_.clear();
+  channels_.clear();
   removeAllSeries();
   for (QAbstractAxis* axis : axes()) {
     removeAxis(axis);
@@ -173,66 +178,84 @@ void GraphChart::Rebuild(const GraphModel& model) {
     connect(axis, &QValueAxis::rangeChanged, this, [this, q] { OnValueRangeChanged(q); });
   }
 
+  building_ = true;
   for (size_t k = 0; k < model.files().size(); ++k) {
     const GraphFile& file = model.files()[k];
     for (const ChannelSeries& channel : file.channels) AddChannel(file, k, channel);
   }
+  building_ = false;
+  UpdateLines();
 }
 
 void GraphChart::AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel) {
-  const QColor color = LineColor(channel.quantity, fileIndex);
-  QValueAxis* axis = valueAxis(channel.quantity);
-  QPen pen(color);
+  ChannelLines lines;
+  lines.channel = &channel;
+  lines.color = LineColor(channel.quantity, fileIndex);
+  lines.axis = valueAxis(channel.quantity);
+  lines.label = file.SeriesLabel(channel);
+  channels_.push_back(lines);
+  // The first line carries the legend entry, drawn or not.
+  NewLine(channels_.back(), false);
+  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), lines.color);
+  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), lines.color);
+}
+
+QLineSeries* GraphChart::NewLine(ChannelLines& lines, bool hideFromLegend) {
+  auto* line = new QLineSeries;
+  line->setName(lines.label);
+  QPen pen(lines.color);
   pen.setWidthF(kLineWidth);
-  const QString label = file.SeriesLabel(channel);
+  line->setPen(pen);
+  lines.lines.push_back(line);
+  addSeries(line);
+  line->attachAxis(timeAxis_);
+  line->attachAxis(lines.axis);
+  ConnectHover(line, lines.label, lines.channel->quantity, lines.channel->unit);
+  if (hideFromLegend) {
+    for (QLegendMarker* marker : legend()->markers(line)) marker->setVisible(false);
+  }
+  return line;
+}
 
-  const auto attach = [this, axis](QAbstractSeries* series) {
-    addSeries(series);
-    series->attachAxis(timeAxis_);
-    series->attachAxis(axis);
-  };
-  const auto hideFromLegend = [this](QAbstractSeries* series) {
-    for (QLegendMarker* marker : legend()->markers(series)) marker->setVisible(false);
-  };
-
-  // One line per run of two or more values; the first carries the legend
-  // entry (an empty line when the channel has no such run).
-  QScatterSeries* dots = nullptr;
-  bool legendTaken = false;
-  for (const Run& run : channel.runs) {
-    if (run.size() == 1) {
-      if (dots == nullptr) {
-        dots = new QScatterSeries;
-        dots->setName(label);
-        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        dots->setMarkerSize(kDotSize);
-        dots->setColor(color);
-        dots->setBorderColor(color);
-      }
-      dots->append(run.front());
-      continue;
+void GraphChart::UpdateLines() {
+  // Adding series and axes moves the ranges: the lines are drawn once the
+  // chart is complete.
+  if (timeAxis_ == nullptr || channels_.empty() || building_) return;
+  const Range visible = VisibleTime();
+  // Before the first layout the plot has no width yet: the export's.
+  const int width = static_cast<int>(plotArea().width());
+  const int columns = width > 0 ? width : kUnlaidColumns;
+  for (ChannelLines& lines : channels_) {
+    DrawnChannel drawn = DrawChannel(*lines.channel, visible, columns);
+    const size_t needed = std::max<size_t>(drawn.lines.size(), 1);
+    while (lines.lines.size() < needed) NewLine(lines, true);
+    while (lines.lines.size() > needed) {
+      QLineSeries* surplus = lines.lines.back();
+      lines.lines.pop_back();
+      removeSeries(surplus);
+      delete surplus;
     }
-    auto* line = new QLineSeries;
-    line->setName(label);
-    line->setPen(pen);
-    line->replace(run);
-    attach(line);
-    ConnectHover(line, label, channel.quantity, channel.unit);
-    if (legendTaken) hideFromLegend(line);
-    legendTaken = true;
+    for (size_t k = 0; k < lines.lines.size(); ++k) {
+      if (k < drawn.lines.size()) {
+        lines.lines[k]->replace(drawn.lines[k]);
+      } else if (lines.lines[k]->count() > 0) {
+        lines.lines[k]->clear();
+      }
+    }
+    if (!drawn.dots.isEmpty() && lines.dots == nullptr) {
+      lines.dots = new QScatterSeries;
+      lines.dots->setName(lines.label);
+      lines.dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+      lines.dots->setMarkerSize(kDotSize);
+      lines.dots->setColor(lines.color);
+      lines.dots->setBorderColor(lines.color);
+      addSeries(lines.dots);
+      lines.dots->attachAxis(timeAxis_);
+      lines.dots->attachAxis(lines.axis);
+      for (QLegendMarker* marker : legend()->markers(lines.dots)) marker->setVisible(false);
+    }
+    if (lines.dots != nullptr && (lines.dots->count() > 0 || !drawn.dots.isEmpty())) lines.dots->replace(drawn.dots);
   }
-  if (!legendTaken) {
-    auto* line = new QLineSeries;
-    line->setName(label);
-    line->setPen(pen);
-    attach(line);
-  }
-  if (dots != nullptr) {
-    attach(dots);
-    hideFromLegend(dots);
-  }
-  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), color);
-  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), color);
 }
 
 void GraphChart::AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
@@ -366,6 +389,7 @@ void GraphChart::PlaceLimitLabels() {
 void GraphChart::OnTimeRangeChanged() {
   PlaceLimitLabels();
   if (timeAxis_ == nullptr) return;
+  UpdateLines();
   // Ticks at round local times, as many as the width holds labels.
   const Range visible = VisibleTime();
   const int most = std::max(kMinimumTimeTicks, static_cast<int>(plotArea().width() / kPixelsPerTimeLabel));

@@ -21,6 +21,7 @@
 class QCategoryAxis;
 class QGraphicsRectItem;
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 namespace aq50::graph {
@@ -55,7 +56,20 @@ class GraphChart : public QChart {
 
  private:
   void Rebuild(const GraphModel& model);
+  // The lines drawn for one channel: as many as its drawing has pieces (at
+  // least one, which carries the legend entry), and its dots.
+  struct ChannelLines {
+    const ChannelSeries* channel = nullptr;
+    QString label;
+    QColor color;
+    QValueAxis* axis = nullptr;
+    std::vector<QLineSeries*> lines;
+    QScatterSeries* dots = nullptr;
+  };
   void AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel);
+  QLineSeries* NewLine(ChannelLines& lines, bool hideFromLegend);
+  // Every channel drawn again for the visible time and the plot's width.
+  void UpdateLines();
   void AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
                 const QColor& color);
   void ConnectHover(QLineSeries* series, const QString& label, Quantity quantity, const QString& unit);
@@ -75,6 +89,8 @@ class GraphChart : public QChart {
     double value;
   };
   std::vector<LimitLabel> limitLabels_;
+  std::vector<ChannelLines> channels_;
+  bool building_ = false;
 };
 
 // The chart widget: mouse wheel zooms the time axis about the pointer (with

@@ -107,19 +107,23 @@ void GraphWindow::BuildMenus() {
   savePdf_->setEnabled(false);
 }
 
-int GraphWindow::OpenFiles(const QStringList& paths) {
+int GraphWindow::OpenFiles(const QStringList& paths, bool joinLoggers) {
   int opened = 0;
   QStringList problems;
-  for (const QString& path : paths) {
-    LoadResult result = LoadGraphFile(path);
+  // Several files of one logger opened together, and an archive folder,
+  // show as one timeline.
+  std::vector<LoadResult> results = LoadForView(paths, joinLoggers);
+  for (LoadResult& result : results) {
     if (!result.ok()) {
       problems << result.message;
-      emit fileFailed(Absolute(path), result.message);
+      emit fileFailed(Absolute(result.path), result.message);
       continue;
     }
+    // A folder whose files were partly unreadable: the rest is shown.
+    if (!result.message.isEmpty()) problems << result.message;
     lastFolder_ = QFileInfo(result.file->path).absolutePath();
+    opened += static_cast<int>(result.file->parts.size());
     model_.Add(std::move(*result.file));
-    ++opened;
   }
   if (opened > 0) Refresh();
   if (!problems.isEmpty()) ShowMessage(problems.join(QStringLiteral("\n\n")));
@@ -225,7 +229,7 @@ bool GraphWindow::SaveCsv(const QString& target, QString* error) {
   for (size_t i = 0; i < files.size(); ++i) {
     QString why;
     const QString& path = targets[static_cast<qsizetype>(i)];
-    if (!datafile::WriteCsvFile(files[i].data, path, &why)) {
+    if (!WriteCsvOf(files[i], path, &why)) {
       problems << QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
     }
   }
@@ -237,7 +241,7 @@ void GraphWindow::OnOpen() {
   const QStringList paths =
       QFileDialog::getOpenFileNames(this, QStringLiteral("開く"), lastFolder_,
                                     QStringLiteral("Tavlo データ (*.thc);;すべてのファイル (*)"));
-  if (!paths.isEmpty()) OpenFiles(paths);
+  if (!paths.isEmpty()) OpenFiles(paths, true);
 }
 
 void GraphWindow::OnSavePng() {

@@ -30,7 +30,9 @@ class GraphWindow : public QMainWindow {
   // Adds the files to the chart (a file already open is read again) and
   // shows everything. A file that cannot be read is reported in a message
   // box, and through fileFailed, and left out. The number of files opened.
-  int OpenFiles(const QStringList& paths);
+  // A folder shows as its archive's timeline; with `joinLoggers` (the files
+  // picked together in the open dialog) the files of one logger show as one.
+  int OpenFiles(const QStringList& paths, bool joinLoggers = false);
   // Brings the window to the front.
   void Activate();
 

@@ -198,15 +198,39 @@ class GraphWindowTest : public QObject {
   }
 
   void aFullMemoryShowsEveryRecord() {
-    const QString path = Write("full.thc", SteadyFixture(8000));
+    // More readings than the plot has pixel columns: each column draws its
+    // first, lowest, highest and last reading, so every extreme shows and
+    // every point drawn is a reading of the file.
+    const Fixture f = SteadyFixture(8000);
+    const QString path = Write("full.thc", f);
     GraphWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.OpenFiles({path}), 1);
-    for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
-      const QList<QLineSeries*> lines = Lines(window.chart(), name);
+    const double columns = window.chart()->plotArea().width();
+    QVERIFY(columns > 100 && columns < 4000);
+    const std::vector<uint16_t>* codes[] = {&f.co2, &f.temperature, &f.humidity};
+    const double scale[] = {1, 10, 10};
+    const char* names[] = {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"};
+    for (size_t k = 0; k < 3; ++k) {
+      const QList<QLineSeries*> lines = Lines(window.chart(), names[k]);
       QCOMPARE(lines.size(), 1);
-      QCOMPARE(lines.front()->count(), 8000);
+      const QList<QPointF> points = lines.front()->points();
+      QVERIFY2(points.size() <= 4 * columns + 8 && points.size() > columns, qPrintable(QString::number(points.size())));
+      double low = 1e9;
+      double high = -1e9;
+      for (const QPointF& p : points) {
+        const double index = (p.x() - RecordMs(f, 0)) / (f.interval * 1000.0);
+        QCOMPARE(index, std::floor(index));
+        const double recorded = (k == 0 ? (*codes[k])[static_cast<size_t>(index)]
+                                        : (*codes[k])[static_cast<size_t>(index)] - 1000) / scale[k];
+        QCOMPARE(p.y(), recorded);
+        low = std::min(low, p.y());
+        high = std::max(high, p.y());
+      }
+      const auto [lowest, highest] = std::minmax_element(codes[k]->begin(), codes[k]->end());
+      QCOMPARE(low, (k == 0 ? *lowest : *lowest - 1000) / scale[k]);
+      QCOMPARE(high, (k == 0 ? *highest : *highest - 1000) / scale[k]);
     }
   }
 
