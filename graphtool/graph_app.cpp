@@ -116,7 +116,9 @@ int ExportCsv(const QString& file, const QString& out) {
 }
 
 int ExportPng(const QString& file, const QString& out) {
-  LoadResult load = LoadGraphFile(file);
+  // A data file, or an archive folder as its timeline.
+  std::vector<LoadResult> loaded = LoadForView({file});
+  LoadResult& load = loaded.front();
   if (!load.ok()) {
     PrintError(QStringLiteral("%1: %2").arg(file, load.detail));
     return 1;

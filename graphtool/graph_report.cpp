@@ -200,10 +200,9 @@ bool WriteReportPdf(const GraphModel& model, Range visibleMs, const QString& pat
 
 int ExportPdf(const QStringList& files, const QString& out) {
   GraphModel model;
-  for (const QString& path : files) {
-    LoadResult load = LoadGraphFile(path);
+  for (LoadResult& load : LoadForView(files)) {
     if (!load.ok()) {
-      PrintError(QStringLiteral("%1: %2").arg(path, load.detail.isEmpty() ? load.message : load.detail));
+      PrintError(QStringLiteral("%1: %2").arg(load.path, load.detail.isEmpty() ? load.message : load.detail));
       return 1;
     }
     model.Add(std::move(*load.file));
