@@ -82,7 +82,6 @@ class SlotWriter {
   void Flush() {
     if (!pending_) return;
     const Slot& s = *pending_;
-    Point(s.firstMs, s.first);
     // The extremes in the order they were taken.
     if (s.lowMs <= s.highMs) {
       Point(s.lowMs, s.low);
@@ -91,7 +90,6 @@ class SlotWriter {
       Point(s.highMs, s.high);
       Point(s.lowMs, s.low);
     }
-    Point(s.lastMs, s.last);
     pending_.reset();
   }
 

@@ -4,7 +4,7 @@
 // While the range holds at most two readings per pixel column, every reading
 // is drawn: one line per run of values (a lone value is a dot). Beyond that,
 // the range is cut into one slot per pixel column and each slot keeps the
-// first, the lowest, the highest and the last reading taken in it, so every
+// lowest and the highest reading taken in it (in the order taken), so every
 // extreme reading stays visible however far the view is zoomed out. A slot
 // without a reading breaks the line: a gap at least a column wide shows as a
 // gap; a narrower one shows when the view is zoomed in far enough.

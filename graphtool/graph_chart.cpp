@@ -31,6 +31,8 @@ constexpr int kValueTicks = 8;
 constexpr double kPixelsPerTimeLabel = 100.0;
 constexpr int kMinimumTimeTicks = 3;
 constexpr double kLineWidth = 1.6;
+// Lines drawn per pixel column are dense: a hairline draws them many times faster.
+constexpr double kDenseLineWidth = 1.0;
 constexpr double kLimitWidth = 1.2;
 constexpr qreal kDotSize = 5.0;
 constexpr double kKeyZoom = 0.5;
@@ -235,7 +237,13 @@ void GraphChart::UpdateLines() {
       removeSeries(surplus);
       delete surplus;
     }
+    const double penWidth = drawn.decimated ? kDenseLineWidth : kLineWidth;
     for (size_t k = 0; k < lines.lines.size(); ++k) {
+      if (lines.lines[k]->pen().widthF() != penWidth) {
+        QPen pen = lines.lines[k]->pen();
+        pen.setWidthF(penWidth);
+        lines.lines[k]->setPen(pen);
+      }
       if (k < drawn.lines.size()) {
         lines.lines[k]->replace(drawn.lines[k]);
       } else if (lines.lines[k]->count() > 0) {
