@@ -1,5 +1,6 @@
 #include "graph_chart.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QDateTime>
 #include <QFont>
@@ -20,6 +21,7 @@
 #include <cmath>
 
 #include "decimation.h"
+#include "graph_calendar.h"
 
 namespace aq50::graph {
 namespace {
@@ -44,6 +46,8 @@ constexpr int kAxisFontSize = 9;
 constexpr int kTitleFontSize = 11;
 constexpr int kLimitFontSize = 8;
 constexpr qreal kLabelPadding = 2;
+// The daily band's fill: the channel's colour, mostly transparent.
+constexpr int kBandAlpha = 70;
 // The columns a plot is drawn for before its first layout gives it a width.
 constexpr int kUnlaidColumns = 1000;
 
@@ -227,8 +231,11 @@ void GraphChart::UpdateLines() {
   // Before the first layout the plot has no width yet: the export's.
   const int width = static_cast<int>(plotArea().width());
   const int columns = width > 0 ? width : kUnlaidColumns;
+  const bool band = DailyBandShown();
   for (ChannelLines& lines : channels_) {
-    DrawnChannel drawn = DrawChannel(*lines.channel, visible, columns);
+    UpdateBand(lines, band);
+    // With the daily band on show, the readings themselves are not drawn.
+    DrawnChannel drawn = band ? DrawnChannel{} : DrawChannel(*lines.channel, visible, columns);
     const size_t needed = std::max<size_t>(drawn.lines.size(), 1);
     while (lines.lines.size() < needed) NewLine(lines, true);
     while (lines.lines.size() > needed) {
@@ -264,6 +271,69 @@ void GraphChart::UpdateLines() {
     }
     if (lines.dots != nullptr && (lines.dots->count() > 0 || !drawn.dots.isEmpty())) lines.dots->replace(drawn.dots);
   }
+}
+
+void GraphChart::SetDailyBand(bool on) {
+  if (dailyBand_ == on) return;
+  dailyBand_ = on;
+  UpdateLines();
+}
+
+bool GraphChart::DailyBandShown() const {
+  return dailyBand_ && timeAxis_ != nullptr && VisibleTime().span() > kCalendarViewMinimumMs;
+}
+
+void GraphChart::UpdateBand(ChannelLines& lines, bool shown) {
+  if (!shown) {
+    if (lines.band != nullptr && lines.band->upperSeries()->count() > 0) {
+      lines.band->upperSeries()->clear();
+      lines.band->lowerSeries()->clear();
+      lines.bandMean->clear();
+    }
+    return;
+  }
+  if (lines.band == nullptr) {
+    lines.band = new QAreaSeries;
+    auto* upper = new QLineSeries(lines.band);
+    auto* lower = new QLineSeries(lines.band);
+    lines.band->setUpperSeries(upper);
+    lines.band->setLowerSeries(lower);
+    lines.band->setName(lines.label);
+    QColor fill = lines.color;
+    fill.setAlpha(kBandAlpha);
+    lines.band->setBrush(fill);
+    lines.band->setPen(Qt::NoPen);
+    addSeries(lines.band);
+    lines.band->attachAxis(timeAxis_);
+    lines.band->attachAxis(lines.axis);
+    lines.bandMean = new QLineSeries;
+    lines.bandMean->setName(lines.label);
+    QPen pen(lines.color);
+    pen.setWidthF(kLineWidth);
+    lines.bandMean->setPen(pen);
+    addSeries(lines.bandMean);
+    lines.bandMean->attachAxis(timeAxis_);
+    lines.bandMean->attachAxis(lines.axis);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(lines.band), static_cast<QAbstractSeries*>(lines.bandMean)}) {
+      for (QLegendMarker* marker : legend()->markers(series)) marker->setVisible(false);
+    }
+  }
+  // A day beyond either end, so the band runs to the plot's edges; each
+  // day's figures at its middle.
+  const Range visible = VisibleTime();
+  constexpr double kDayMs = 24 * 3600 * 1000.0;
+  QList<QPointF> upper;
+  QList<QPointF> lower;
+  QList<QPointF> mean;
+  for (const DayBand& day : DailyBands(*lines.channel, Range{visible.min - kDayMs, visible.max + kDayMs})) {
+    const double middle = (day.startMs + day.endMs) / 2;
+    upper.append(QPointF(middle, day.max));
+    lower.append(QPointF(middle, day.min));
+    mean.append(QPointF(middle, day.mean));
+  }
+  lines.band->upperSeries()->replace(upper);
+  lines.band->lowerSeries()->replace(lower);
+  lines.bandMean->replace(mean);
 }
 
 void GraphChart::AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,

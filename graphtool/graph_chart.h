@@ -18,6 +18,7 @@
 
 #include "graph_model.h"
 
+class QAreaSeries;
 class QCategoryAxis;
 class QGraphicsRectItem;
 class QLineSeries;
@@ -42,6 +43,13 @@ class GraphChart : public QChart {
   // Moves the view by a share of the visible span (positive: later, higher).
   void PanBy(double timeShare, double valueShare);
 
+  // Ranges longer than a few days drawn as one band per day (lowest to
+  // highest) with the daily mean as the line, instead of every reading.
+  void SetDailyBand(bool on);
+  bool DailyBand() const { return dailyBand_; }
+  // Whether the band is on and the visible range long enough for it.
+  bool DailyBandShown() const;
+
   Range VisibleTime() const;  // ms since 1970, UTC
   std::optional<Range> VisibleValues(Quantity quantity) const;
   QCategoryAxis* timeAxis() const { return timeAxis_; }
@@ -65,7 +73,10 @@ class GraphChart : public QChart {
     QValueAxis* axis = nullptr;
     std::vector<QLineSeries*> lines;
     QScatterSeries* dots = nullptr;
+    QAreaSeries* band = nullptr;  // with its upper and lower lines
+    QLineSeries* bandMean = nullptr;
   };
+  void UpdateBand(ChannelLines& lines, bool shown);
   void AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel);
   QLineSeries* NewLine(ChannelLines& lines, bool hideFromLegend);
   // Every channel drawn again for the visible time and the plot's width.
@@ -91,6 +102,7 @@ class GraphChart : public QChart {
   std::vector<LimitLabel> limitLabels_;
   std::vector<ChannelLines> channels_;
   bool building_ = false;
+  bool dailyBand_ = false;
 };
 
 // The chart widget: mouse wheel zooms the time axis about the pointer (with

@@ -23,6 +23,7 @@
 #include "csv_export.h"
 #include "graph_chart.h"
 #include "graph_report.h"
+#include "heat_map_view.h"
 #include "statistics_panel.h"
 
 namespace aq50::graph {
@@ -46,6 +47,12 @@ GraphWindow::GraphWindow(QWidget* parent)
   connect(chart_, &GraphChart::pointHovered, pointText_, &QLabel::setText);
   statistics_ = new StatisticsPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, statistics_);
+  heatMap_ = new HeatMapPanel(this);
+  addDockWidget(Qt::BottomDockWidgetArea, heatMap_);
+  heatMap_->hide();
+  connect(heatMap_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible) UpdateHeatMap();
+  });
   BuildMenus();
   chart_->Show(model_);
   resize(kInitialSize);
@@ -80,6 +87,14 @@ void GraphWindow::BuildMenus() {
     chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
+  view->addSeparator();
+  dailyBand_ = view->addAction(QStringLiteral("日別バンド(&B)"));
+  dailyBand_->setCheckable(true);
+  dailyBand_->setToolTip(QStringLiteral("3 日より長い範囲を日ごとの最小・平均・最大で表示"));
+  connect(dailyBand_, &QAction::toggled, chart_, &GraphChart::SetDailyBand);
+  QAction* heatMap = heatMap_->toggleViewAction();
+  heatMap->setText(QStringLiteral("ヒートマップ(&M)"));
+  view->addAction(heatMap);
   view->addSeparator();
   QAction* panel = statistics_->toggleViewAction();
   panel->setText(QStringLiteral("統計パネル(&S)"));
@@ -141,8 +156,17 @@ void GraphWindow::Refresh() {
   // The chart builds a new time axis for every change of files.
   if (chart_->timeAxis() != nullptr) {
     connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateStatistics);
+    connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateHeatMap);
   }
   UpdateStatistics();
+  UpdateHeatMap();
+}
+
+void GraphWindow::UpdateHeatMap() {
+  if (!heatMap_->isVisible()) return;
+  QString message;
+  std::vector<TitledHeatMap> maps = HeatMapsOf(model_, chart_->VisibleTime(), &message);
+  heatMap_->ApplyState(std::move(maps), message);
 }
 
 void GraphWindow::UpdateStatistics() {

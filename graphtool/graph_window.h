@@ -18,6 +18,7 @@ namespace aq50::graph {
 
 class GraphChart;
 class GraphView;
+class HeatMapPanel;
 class StatisticsPanel;
 
 class GraphWindow : public QMainWindow {
@@ -51,6 +52,8 @@ class GraphWindow : public QMainWindow {
   GraphChart* chart() const { return chart_; }
   GraphView* view() const { return view_; }
   StatisticsPanel* statisticsPanel() const { return statistics_; }
+  HeatMapPanel* heatMapPanel() const { return heatMap_; }
+  QAction* dailyBandAction() const { return dailyBand_; }
 
  signals:
   void fileFailed(const QString& path, const QString& message);
@@ -70,6 +73,8 @@ class GraphWindow : public QMainWindow {
   void OnSavePdf();
   // The side panel shown for the visible range.
   void UpdateStatistics();
+  // The heat map of the visible range, while its panel is on show.
+  void UpdateHeatMap();
 
   GraphModel model_;
   GraphChart* chart_;
@@ -78,6 +83,8 @@ class GraphWindow : public QMainWindow {
   QAction* savePng_ = nullptr;
   QAction* saveCsv_ = nullptr;
   StatisticsPanel* statistics_ = nullptr;
+  HeatMapPanel* heatMap_ = nullptr;
+  QAction* dailyBand_ = nullptr;
   QAction* printReport_ = nullptr;
   QAction* savePdf_ = nullptr;
   QString lastFolder_;

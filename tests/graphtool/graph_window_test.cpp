@@ -199,8 +199,8 @@ class GraphWindowTest : public QObject {
 
   void aFullMemoryShowsEveryRecord() {
     // More readings than the plot has pixel columns: each column draws its
-    // first, lowest, highest and last reading, so every extreme shows and
-    // every point drawn is a reading of the file.
+    // lowest and highest reading, so every extreme shows and every point
+    // drawn is a reading of the file.
     const Fixture f = SteadyFixture(8000);
     const QString path = Write("full.thc", f);
     GraphWindow window;
@@ -216,7 +216,8 @@ class GraphWindowTest : public QObject {
       const QList<QLineSeries*> lines = Lines(window.chart(), names[k]);
       QCOMPARE(lines.size(), 1);
       const QList<QPointF> points = lines.front()->points();
-      QVERIFY2(points.size() <= 4 * columns + 8 && points.size() > columns, qPrintable(QString::number(points.size())));
+      const auto drawn = static_cast<double>(points.size());
+      QVERIFY2(drawn <= 2 * columns + 8 && drawn > columns, qPrintable(QString::number(drawn)));
       double low = 1e9;
       double high = -1e9;
       for (const QPointF& p : points) {
