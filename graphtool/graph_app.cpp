@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "graph_chart.h"
 #include "graph_model.h"
 #include "graph_window.h"
+#include "heat_map_view.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "window_link.h"
@@ -27,6 +29,8 @@ constexpr int kRetryPauseMs = 100;
 // of flat colours packs nearly as small at that level, and the default level
 // spends more time compressing than the chart takes to draw.
 constexpr int kPngQuality = 80;
+constexpr int kHeatMapFontSize = 11;
+constexpr double kHeatMapMargin = 24;
 
 void PrintError(const QString& text) {
   const QByteArray bytes = (QStringLiteral("GraphTool: ") + text + QLatin1Char('\n')).toLocal8Bit();
@@ -115,7 +119,7 @@ int ExportCsv(const QString& file, const QString& out) {
   return 0;
 }
 
-int ExportPng(const QString& file, const QString& out) {
+int ExportPng(const QString& file, const QString& out, bool dailyBand, bool heatMap) {
   // A data file, or an archive folder as its timeline.
   std::vector<LoadResult> loaded = LoadForView({file});
   LoadResult& load = loaded.front();
@@ -125,7 +129,22 @@ int ExportPng(const QString& file, const QString& out) {
   }
   GraphModel model;
   model.Add(std::move(*load.file));
-  const QImage image = RenderChart(model, QSize(kExportWidth, kExportHeight));
+  const QSize size(kExportWidth, kExportHeight);
+  QImage image;
+  if (heatMap) {
+    image = QImage(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QString why;
+    const std::vector<TitledHeatMap> maps = HeatMapsOf(model, model.TimeRange().value_or(Range{}), &why);
+    QFont font;
+    font.setPointSize(kHeatMapFontSize);
+    const double margin = kHeatMapMargin;
+    PaintHeatMaps(painter, QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin), maps, why,
+                  font);
+  } else {
+    image = RenderChart(model, size, dailyBand);
+  }
   if (out == QLatin1String(kStdoutName)) {
     QFile standardOut;
     if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG", kPngQuality) || !standardOut.flush()) {

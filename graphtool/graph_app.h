@@ -59,7 +59,9 @@ class GraphApp : public QObject {
 int ExportCsv(const QString& file, const QString& out);
 // GraphTool --export-png OUT FILE: the chart of FILE at kExportSize (OUT
 // "-": stdout).
-int ExportPng(const QString& file, const QString& out);
+// With dailyBand the chart shows each day's band; with heatMap the picture
+// is the CO2 heat map of the whole file instead.
+int ExportPng(const QString& file, const QString& out, bool dailyBand = false, bool heatMap = false);
 inline constexpr int kExportWidth = 1200;
 inline constexpr int kExportHeight = 700;
 

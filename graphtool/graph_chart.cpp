@@ -574,7 +574,7 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-QImage RenderChart(const GraphModel& model, QSize size) {
+QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand) {
   // A scene of its own holds the chart: an export needs no view widget,
   // scroll bars or style of one, only the items drawn into the image.
   QGraphicsScene scene;
@@ -582,6 +582,7 @@ QImage RenderChart(const GraphModel& model, QSize size) {
   scene.addItem(chart);
   scene.setSceneRect(QRectF(QPointF(0, 0), size));
   chart->setGeometry(QRectF(QPointF(0, 0), size));
+  chart->SetDailyBand(dailyBand);
   chart->Show(model);
   // The layout places axes and legend when it is activated.
   chart->layout()->activate();

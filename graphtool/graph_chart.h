@@ -130,6 +130,7 @@ class GraphView : public QChartView {
 };
 
 // The chart of the model drawn into an image of that size, without a window.
-QImage RenderChart(const GraphModel& model, QSize size);
+// With dailyBand, ranges longer than a few days as the band of each day.
+QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand = false);
 
 }  // namespace aq50::graph
