@@ -22,6 +22,8 @@ const QColor kEmptyCell(0xee, 0xee, 0xee);
 const QColor kGridColor(0xff, 0xff, 0xff);
 constexpr double kMinimumPanelWidth = 420;
 constexpr double kMinimumPanelHeight = 260;
+// The cells' numbers against the labels' size.
+constexpr double kCellFontShare = 0.72;
 
 QColor TextOn(const QColor& fill) { return fill.lightnessF() < 0.45 ? Qt::white : Qt::black; }
 
@@ -50,9 +52,9 @@ void PaintOne(QPainter& painter, const QRectF& area, const TitledHeatMap& titled
                      QString::number(h));
   }
   QFont cellFont = font;
-  cellFont.setPointSizeF(font.pointSizeF() * 0.8);
+  cellFont.setPointSizeF(font.pointSizeF() * kCellFontShare);
   const QFontMetricsF cellMetrics(cellFont, painter.device());
-  const bool numbers = cellMetrics.horizontalAdvance(QStringLiteral("8888")) < cellWidth * 0.95 &&
+  const bool numbers = cellMetrics.horizontalAdvance(QStringLiteral("8888")) < cellWidth &&
                        cellMetrics.height() < cellHeight * 0.9;
   for (int d = 0; d < kDaysOfWeek; ++d) {
     painter.setFont(font);
