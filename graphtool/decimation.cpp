@@ -8,8 +8,9 @@
 namespace aq50::graph {
 namespace {
 
-// Up to this many readings per pixel column are drawn one by one.
-constexpr double kReadingsPerColumnDrawn = 2.0;
+// Up to this many readings per pixel column are drawn one by one, as line
+// series; more go through the slots.
+constexpr double kReadingsPerColumnDrawn = 0.5;
 
 // The readings of a run drawn for the range: those inside it and one
 // beyond either end.

@@ -1,8 +1,8 @@
 // What a chart draws of one channel over a time range, at a cost that
 // depends on the width drawn and not on the number of readings.
 //
-// While the range holds at most two readings per pixel column, every reading
-// is drawn: one line per run of values (a lone value is a dot). Beyond that,
+// While the range holds at most one reading per two pixel columns, every
+// reading is drawn: one line per run of values (a lone value is a dot). Beyond that,
 // the range is cut into one slot per pixel column and each slot keeps the
 // lowest and the highest reading taken in it (in the order taken), so every
 // extreme reading stays visible however far the view is zoomed out. A slot

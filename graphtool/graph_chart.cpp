@@ -13,6 +13,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decimation.h"
 #include "graph_calendar.h"
 
 namespace aq50::graph {
@@ -48,6 +48,10 @@ constexpr int kLimitFontSize = 8;
 constexpr qreal kLabelPadding = 2;
 // The daily band's fill: the channel's colour, mostly transparent.
 constexpr int kBandAlpha = 70;
+// The dense lines lie above the chart's own series and below the limit labels.
+constexpr qreal kDenseZ = 4.5;
+// How near the pointer must be to a reading drawn per column, in pixels.
+constexpr double kHoverPixels = 6;
 // The columns a plot is drawn for before its first layout gives it a width.
 constexpr int kUnlaidColumns = 1000;
 
@@ -79,6 +83,56 @@ QPointF NearestPoint(const QList<QPointF>& points, double x) {
 
 }  // namespace
 
+class GraphChart::DenseItem : public QGraphicsItem {
+ public:
+  explicit DenseItem(GraphChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(kDenseZ); }
+
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+
+  // The geometry may have moved with the plot area.
+  void Changed() {
+    prepareGeometryChange();
+    update();
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF area = chart_->plotArea();
+    const Range time = chart_->VisibleTime();
+    if (area.isEmpty() || !(time.span() > 0)) return;
+    painter->save();
+    painter->setClipRect(area);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const double xScale = area.width() / time.span();
+    QPolygonF polygon;
+    for (const ChannelLines& lines : chart_->channels_) {
+      const DrawnChannel& dense = lines.dense;
+      if (dense.lines.empty() && dense.dots.isEmpty()) continue;
+      const std::optional<Range> values = chart_->VisibleValues(lines.channel->quantity);
+      if (!values || !(values->span() > 0)) continue;
+      const double yScale = area.height() / values->span();
+      const auto map = [&](const QPointF& p) {
+        return QPointF(area.left() + (p.x() - time.min) * xScale, area.bottom() - (p.y() - values->min) * yScale);
+      };
+      QPen pen(lines.color);
+      pen.setWidthF(kDenseLineWidth);
+      pen.setCosmetic(true);
+      painter->setPen(pen);
+      for (const QList<QPointF>& line : dense.lines) {
+        polygon.resize(line.size());
+        for (qsizetype i = 0; i < line.size(); ++i) polygon[i] = map(line[i]);
+        painter->drawPolyline(polygon);
+      }
+      painter->setBrush(lines.color);
+      for (const QPointF& dot : dense.dots) painter->drawEllipse(map(dot), kDotSize / 2, kDotSize / 2);
+      painter->setBrush(Qt::NoBrush);
+    }
+    painter->restore();
+  }
+
+ private:
+  GraphChart* chart_;
+};
+
 GraphChart::GraphChart(QGraphicsItem* parent) : QChart(parent) {
   setTheme(QChart::ChartThemeLight);
   setAnimationOptions(QChart::NoAnimation);
@@ -93,6 +147,7 @@ GraphChart::GraphChart(QGraphicsItem* parent) : QChart(parent) {
   QFont legendFont = legend()->font();
   legendFont.setPointSize(kAxisFontSize);
   legend()->setFont(legendFont);
+  denseItem_ = new DenseItem(this);
   connect(this, &QChart::plotAreaChanged, this, &GraphChart::OnTimeRangeChanged);
   connect(this, &QChart::plotAreaChanged, this, &GraphChart::PlaceLimitLabels);
 }
@@ -236,6 +291,8 @@ void GraphChart::UpdateLines() {
     UpdateBand(lines, band);
     // With the daily band on show, the readings themselves are not drawn.
     DrawnChannel drawn = band ? DrawnChannel{} : DrawChannel(*lines.channel, visible, columns);
+    lines.dense = {};
+    if (drawn.decimated) lines.dense = std::exchange(drawn, DrawnChannel{});
     const size_t needed = std::max<size_t>(drawn.lines.size(), 1);
     while (lines.lines.size() < needed) NewLine(lines, true);
     while (lines.lines.size() > needed) {
@@ -244,13 +301,7 @@ void GraphChart::UpdateLines() {
       removeSeries(surplus);
       delete surplus;
     }
-    const double penWidth = drawn.decimated ? kDenseLineWidth : kLineWidth;
     for (size_t k = 0; k < lines.lines.size(); ++k) {
-      if (lines.lines[k]->pen().widthF() != penWidth) {
-        QPen pen = lines.lines[k]->pen();
-        pen.setWidthF(penWidth);
-        lines.lines[k]->setPen(pen);
-      }
       if (k < drawn.lines.size()) {
         lines.lines[k]->replace(drawn.lines[k]);
       } else if (lines.lines[k]->count() > 0) {
@@ -271,6 +322,45 @@ void GraphChart::UpdateLines() {
     }
     if (lines.dots != nullptr && (lines.dots->count() > 0 || !drawn.dots.isEmpty())) lines.dots->replace(drawn.dots);
   }
+  denseItem_->Changed();
+}
+
+QString GraphChart::ReadingNear(QPointF position) const {
+  const QRectF area = plotArea();
+  const Range time = VisibleTime();
+  if (!area.contains(position) || !(time.span() > 0)) return {};
+  const double msPerPixel = time.span() / area.width();
+  const double at = time.min + (position.x() - area.left()) * msPerPixel;
+  QString best;
+  double bestDistance = kHoverPixels;
+  for (const ChannelLines& lines : channels_) {
+    if (!lines.dense.decimated) continue;
+    const std::optional<Range> values = VisibleValues(lines.channel->quantity);
+    if (!values || !(values->span() > 0)) continue;
+    const double pixelsPerValue = area.height() / values->span();
+    // The readings under the pointer's column, and the one nearest in height.
+    for (const Run& run : lines.channel->runs) {
+      const auto [first, end] = run.IndicesIn(at - msPerPixel, at + msPerPixel);
+      for (size_t i = first; i < end; ++i) {
+        const double y = area.bottom() - (run.ValueAt(i) - values->min) * pixelsPerValue;
+        const double distance = std::abs(y - position.y());
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = QStringLiteral("%1  %2  %3")
+                     .arg(lines.label, TimeText(run.TimeAt(i)),
+                          ValueText(lines.channel->quantity, run.ValueAt(i), lines.channel->unit));
+        }
+      }
+    }
+  }
+  return best;
+}
+
+const DrawnChannel* GraphChart::DenseDrawing(const QString& label) const {
+  for (const ChannelLines& lines : channels_) {
+    if (lines.label == label) return lines.dense.decimated ? &lines.dense : nullptr;
+  }
+  return nullptr;
 }
 
 void GraphChart::SetDailyBand(bool on) {
@@ -478,6 +568,7 @@ void GraphChart::OnTimeRangeChanged() {
 
 void GraphChart::OnValueRangeChanged(Quantity quantity) {
   PlaceLimitLabels();
+  if (denseItem_ != nullptr) denseItem_->Changed();
   QValueAxis* axis = valueAxis(quantity);
   if (axis == nullptr) return;
   const double step = NiceStep(axis->max() - axis->min(), kValueTicks);
@@ -559,6 +650,10 @@ void GraphView::mouseMoveEvent(QMouseEvent* event) {
     graph_->scroll(-delta.x(), delta.y());
     event->accept();
     return;
+  }
+  if (event->buttons() == Qt::NoButton) {
+    const QString reading = graph_->ReadingNear(graph_->mapFromScene(mapToScene(event->position().toPoint())));
+    if (!reading.isEmpty()) emit graph_->pointHovered(reading);
   }
   QChartView::mouseMoveEvent(event);
 }

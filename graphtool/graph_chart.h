@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "decimation.h"
 #include "graph_model.h"
 
 class QAreaSeries;
@@ -49,6 +50,13 @@ class GraphChart : public QChart {
   bool DailyBand() const { return dailyBand_; }
   // Whether the band is on and the visible range long enough for it.
   bool DailyBandShown() const;
+  // What is drawn of a channel per pixel column while the visible range holds
+  // more readings than the plot can show one by one (nothing otherwise: its
+  // line series then hold every reading). By the legend's label.
+  const DrawnChannel* DenseDrawing(const QString& label) const;
+  // The reading of a densely drawn channel nearest to a point of the chart
+  // (within a few pixels), as the status bar shows it; empty for none.
+  QString ReadingNear(QPointF position) const;
 
   Range VisibleTime() const;  // ms since 1970, UTC
   std::optional<Range> VisibleValues(Quantity quantity) const;
@@ -75,6 +83,7 @@ class GraphChart : public QChart {
     QScatterSeries* dots = nullptr;
     QAreaSeries* band = nullptr;  // with its upper and lower lines
     QLineSeries* bandMean = nullptr;
+    DrawnChannel dense;  // drawn by denseItem_ rather than by line series
   };
   void UpdateBand(ChannelLines& lines, bool shown);
   void AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel);
@@ -103,6 +112,11 @@ class GraphChart : public QChart {
   std::vector<ChannelLines> channels_;
   bool building_ = false;
   bool dailyBand_ = false;
+  // Draws the dense channels straight onto the plot: a line series would
+  // outline every one of its thousands of points for the mouse on each
+  // change of the view, which costs more than drawing them.
+  class DenseItem;
+  DenseItem* denseItem_ = nullptr;
 };
 
 // The chart widget: mouse wheel zooms the time axis about the pointer (with

@@ -213,9 +213,14 @@ class GraphWindowTest : public QObject {
     const double scale[] = {1, 10, 10};
     const char* names[] = {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"};
     for (size_t k = 0; k < 3; ++k) {
+      // The line series carries the legend entry; the plot draws the columns.
       const QList<QLineSeries*> lines = Lines(window.chart(), names[k]);
       QCOMPARE(lines.size(), 1);
-      const QList<QPointF> points = lines.front()->points();
+      QCOMPARE(lines.front()->count(), 0);
+      const DrawnChannel* dense = window.chart()->DenseDrawing(names[k]);
+      QVERIFY(dense != nullptr);
+      QCOMPARE(dense->lines.size(), size_t{1});
+      const QList<QPointF> points = dense->lines.front();
       const auto drawn = static_cast<double>(points.size());
       QVERIFY2(drawn <= 2 * columns + 8 && drawn > columns, qPrintable(QString::number(drawn)));
       double low = 1e9;
@@ -233,6 +238,12 @@ class GraphWindowTest : public QObject {
       QCOMPARE(low, (k == 0 ? *lowest : *lowest - 1000) / scale[k]);
       QCOMPARE(high, (k == 0 ? *highest : *highest - 1000) / scale[k]);
     }
+    // Pointing at a reading names it, from the readings themselves.
+    QLineSeries* co2 = Lines(window.chart(), "Lab-1: CO2").front();
+    const QPointF top = window.chart()->mapToPosition(QPointF(RecordMs(f, 249), 1645), co2);
+    const QString reading = window.chart()->ReadingNear(top);
+    QVERIFY2(reading.startsWith("Lab-1: CO2  ") && reading.endsWith("  1645 ppm"), qPrintable(reading));
+    QVERIFY(window.chart()->ReadingNear(window.chart()->plotArea().topLeft() + QPointF(-20, -20)).isEmpty());
   }
 
   void linesBreakAtGapsAndLimitsAreDashed() {
