@@ -60,8 +60,12 @@ int Measure(const QString& path) {
   QElapsedTimer timer;
   timer.start();
   if (window.OpenFiles({path}) < 1) return 1;
+  // Everything the opening set going, drawn: the layout of the panels, the
+  // chart's scene, the window.
+  QApplication::processEvents();
   window.repaint();
   window.view()->viewport()->repaint();
+  QApplication::processEvents();
   const double openMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
   aq50::graph::GraphChart* chart = window.chart();
@@ -83,13 +87,9 @@ int Measure(const QString& path) {
     } else {
       chart->ZoomAt(at, 1 / 0.7, true, false);
     }
-    const double changed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     window.view()->viewport()->repaint();
-    const double painted = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     QApplication::processEvents();
-    if (qEnvironmentVariableIsSet("DBG")) std::fprintf(stderr, "[%.1f %.1f] ", changed, painted);
     worst = std::max(worst, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    if (qEnvironmentVariableIsSet("DBG")) std::fprintf(stderr, "%d %.2f %.0f\n", step, static_cast<double>(timer.nsecsElapsed()) / 1e6, chart->VisibleTime().span() / 86400000.0);
   }
   std::printf("%.1f %.2f %ld\n", openMs, worst, StatusKb("VmRSS:"));
   return 0;
