@@ -14,6 +14,7 @@
 #include "graph_chart.h"
 #include "graph_model.h"
 #include "graph_window.h"
+#include "save_file.h"
 #include "heat_map_view.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -96,6 +97,30 @@ bool GraphApp::HandOver(const QStringList& files) {
 }
 
 int ExportCsv(const QString& file, const QString& out) {
+  if (QFileInfo(file).isDir()) {
+    // An archive folder: its timeline as one CSV, each reading once.
+    LoadResult load = LoadArchiveFolder(file);
+    QByteArray csv;
+    QString error;
+    if (!load.ok()) {
+      PrintError(QStringLiteral("%1: %2").arg(file, load.detail));
+      return 1;
+    }
+    if (!CsvOf(*load.file, csv, &error)) {
+      PrintError(QStringLiteral("%1: %2").arg(file, error));
+      return 1;
+    }
+    QFile standardOut;
+    const bool written = out == QLatin1String(kStdoutName)
+                             ? standardOut.open(stdout, QIODevice::WriteOnly) && standardOut.write(csv) == csv.size() &&
+                                   standardOut.flush()
+                             : SaveWhole(out, csv, &error);
+    if (!written) {
+      PrintError(QStringLiteral("%1: the CSV cannot be written %2").arg(out, error));
+      return 1;
+    }
+    return 0;
+  }
   const datafile::ReadResult read = datafile::ReadDataFile(file);
   if (!read.ok()) {
     PrintError(QStringLiteral("%1: %2").arg(file, read.errorText));

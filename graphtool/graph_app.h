@@ -54,8 +54,8 @@ class GraphApp : public QObject {
   std::unique_ptr<platform::WindowServer> server_;
 };
 
-// GraphTool --export-csv OUT FILE: the project's CSV of FILE (OUT "-":
-// stdout). 0 when written, 1 (with the reason on stderr) otherwise.
+// GraphTool --export-csv OUT FILE: the project's CSV of FILE, or of an
+// archive folder's timeline (OUT "-": stdout). 0 when written, 1 (with the reason on stderr) otherwise.
 int ExportCsv(const QString& file, const QString& out);
 // GraphTool --export-png OUT FILE: the chart of FILE at kExportSize (OUT
 // "-": stdout).

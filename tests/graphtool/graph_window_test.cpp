@@ -246,6 +246,29 @@ class GraphWindowTest : public QObject {
     QVERIFY(window.chart()->ReadingNear(window.chart()->plotArea().topLeft() + QPointF(-20, -20)).isEmpty());
   }
 
+  void anArchiveFolderIsOneTimeline() {
+    // Two runs of one logger a day apart, in its archive folder.
+    Fixture later = SteadyFixture(30);
+    later.start = kStart + 86400;
+    const QString first = Write("00A50001/first.thc", SteadyFixture(20));
+    Write("00A50001/later.thc", later);
+    const QString folder = QFileInfo(first).absolutePath();
+    ShownWindow shown({folder});
+    QVERIFY(shown.exposed);
+    QCOMPARE(shown.window.model().files().size(), size_t{1});
+    QVERIFY2(shown.window.windowTitle().startsWith("GraphTool - 00A50001 ("), qPrintable(shown.window.windowTitle()));
+    QTRY_COMPARE(LegendEntries(shown.chart()), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
+    const QList<QLineSeries*> co2 = Lines(shown.chart(), "Lab-1: CO2");
+    QCOMPARE(co2.size(), 2);  // the day between them is a gap
+    QCOMPARE(co2[0]->count() + co2[1]->count(), 50);
+    // The export takes the folder too: one CSV, a header and every reading.
+    const QString out = dir_->filePath("archive.csv");
+    const ProgramResult run = RunProgram({"--export-csv", out, folder});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ReadBytes(out).count('\n'), 51);
+    QVERIFY(ReadBytes(out).startsWith(datafile::kCsvHeader));
+  }
+
   void linesBreakAtGapsAndLimitsAreDashed() {
     Fixture f;
     f.co2 = {400, 0xF000, 410, 420, 0xF000, 430, 440};
