@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace aq50::graph {
@@ -25,13 +24,9 @@ std::pair<size_t, size_t> DrawnIndices(const Run& run, Range visibleMs) {
   return {first, end};
 }
 
-// One pixel column's readings: the first, lowest, highest and last.
+// One pixel column's readings: the lowest and the highest, and when.
 struct Slot {
   long long column = 0;
-  double firstMs = 0;
-  int32_t first = 0;
-  double lastMs = 0;
-  int32_t last = 0;
   int32_t low = 0;
   int32_t high = 0;
   double lowMs = 0;
@@ -71,8 +66,6 @@ class SlotWriter {
       p.high = slot.high;
       p.highMs = slot.highMs;
     }
-    p.last = slot.last;
-    p.lastMs = slot.lastMs;
   }
 
   void Point(double ms, int32_t units) {
@@ -151,7 +144,8 @@ DrawnChannel DrawChannel(const ChannelSeries& channel, Range visibleMs, int colu
       const long long column = columnOf(run.TimeAt(i));
       // The readings of this column: up to the first at or after its end.
       size_t stop = end;
-      if (column < columns) {
+      // (Readings all taken at one moment share one column.)
+      if (column < columns && run.stepMs() > 0) {
         const double columnEnd = visibleMs.min + static_cast<double>(column + 1) * width;
         const double steps = std::ceil((columnEnd - run.firstMs()) / run.stepMs());
         stop = static_cast<size_t>(std::clamp(steps, static_cast<double>(i + 1), static_cast<double>(end)));
@@ -173,8 +167,7 @@ DrawnChannel DrawChannel(const ChannelSeries& channel, Range visibleMs, int colu
           highAt = k;
         }
       }
-      writer.Add(Slot{column, run.TimeAt(i), units[i], run.TimeAt(stop - 1), units[stop - 1], low, high,
-                      run.TimeAt(lowAt), run.TimeAt(highAt)});
+      writer.Add(Slot{column, low, high, run.TimeAt(lowAt), run.TimeAt(highAt)});
       i = stop;
     }
   }
