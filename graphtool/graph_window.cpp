@@ -65,6 +65,7 @@ void GraphWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   QAction* open = file->addAction(QStringLiteral("開く(&O)..."), this, &GraphWindow::OnOpen);
   open->setShortcut(QKeySequence::Open);
+  file->addAction(QStringLiteral("フォルダを開く(&L)..."), this, &GraphWindow::OnOpenFolder);
   savePng_ = file->addAction(QStringLiteral("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
   saveCsv_ = file->addAction(QStringLiteral("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
   file->addSeparator();
@@ -266,6 +267,12 @@ void GraphWindow::OnOpen() {
       QFileDialog::getOpenFileNames(this, QStringLiteral("開く"), lastFolder_,
                                     QStringLiteral("Tavlo データ (*.thc);;すべてのファイル (*)"));
   if (!paths.isEmpty()) OpenFiles(paths, true);
+}
+
+void GraphWindow::OnOpenFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("フォルダを開く (ロガーのアーカイブフォルダ)"), lastFolder_);
+  if (!folder.isEmpty()) OpenFiles({folder});
 }
 
 void GraphWindow::OnSavePng() {

@@ -67,6 +67,8 @@ class GraphWindow : public QMainWindow {
   void Refresh();
   void ShowMessage(const QString& text);
   void OnOpen();
+  // A logger's archive folder, as one timeline.
+  void OnOpenFolder();
   void OnSavePng();
   void OnSaveCsv();
   void OnPrintReport();
