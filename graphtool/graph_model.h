@@ -1,7 +1,9 @@
-// What the graph viewer shows, without a screen: the data files it holds as
-// series of (time, value) points per channel, with a break wherever the
-// logger recorded no value, the warning limits a file holds, and the ranges
-// the axes need to show every open file at once.
+// What the graph viewer shows, without a screen: the data files it holds
+// (alone, or several of one logger as one timeline) as series per channel,
+// kept compactly as runs of readings with a break wherever the logger
+// recorded no value or a file ends before the next begins, the warning
+// limits a file holds, and the ranges the axes need to show every open file
+// at once.
 //
 // Times are milliseconds since 1970-01-01 00:00 UTC (what the chart's time
 // axis takes); values are ppm, °C and %RH as doubles.
@@ -131,7 +133,7 @@ struct ChannelSeries {
   double minValue = 0;  // over the values, when valueCount > 0
   double maxValue = 0;
 
-  // The records taken inside the range and, of those, the ones with a value.
+  // The records taken inside the range (both ends included), with or without a value.
   size_t RecordsIn(double minMs, double maxMs) const;
   // The interval of the first records, in seconds.
   int64_t IntervalSeconds() const { return spans.empty() ? 0 : spans.front().intervalSeconds; }
@@ -148,13 +150,13 @@ struct GraphFile {
   // The data files as read, oldest first (for the CSV export), and their paths.
   std::vector<datafile::DataFile> parts;
   QStringList partPaths;
+  bool timeline = false;  // more than one data file, or an archive folder
 
   // "Lab-1: CO2": how the legend names a channel.
   QString SeriesLabel(const ChannelSeries& channel) const;
   // The file's name; for a timeline the folder's name, or the first file's
   // name and how many there are ("a.thc +2").
   QString FileName() const;
-  bool timeline = false;  // more than one data file, or an archive folder
 };
 
 struct LoadResult {
