@@ -1,8 +1,15 @@
-// How long `GraphTool --export-png` takes for a full memory (8000 records),
-// as a whole process from start to exit, against gnuplot (pngcairo) drawing
-// the same readings from a CSV into a picture of the same size. Each program
-// runs several times; the medians are compared. The last line is the ratio
-// GraphTool / gnuplot (goal: 1.0 or less).
+// `GraphTool --export-png` as a whole process from start to exit, against
+// gnuplot (pngcairo) drawing the same readings from a CSV (the one
+// `aq50ctl export` writes) into a picture of the same size: time and peak
+// memory (the kernel's count of the child's largest resident set).
+//
+// - A year at one-minute intervals (525,600 records, bench/graph_year_data.h):
+//   one run each after a warm-up. Goals: time 0.10 or less of gnuplot's,
+//   peak memory 0.5 or less.
+// - A full memory (8000 records): paired runs, medians compared. Goal: 1.0
+//   or less.
+//
+// The last line holds the four ratios GraphTool / gnuplot.
 //
 // Before it, `GraphTool --export-csv` of 100,000 and of 1,000,000 records:
 // the time per record of the larger over that of the smaller, which stays
@@ -12,10 +19,8 @@
 // (--keep leaves the data file, the CSV and the pictures in place and names
 // their folder.)
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,34 +30,36 @@
 #include <cstring>
 #include <vector>
 
+#include "child_run.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "fixture.h"
 #include "forged_file.h"
+#include "graph_year_data.h"
 
 namespace {
 
 constexpr int kRecords = 8000;
 constexpr int kWidth = 1200;  // GraphTool's export size
 constexpr int kHeight = 700;
-constexpr int kTimeoutMs = 120000;
 constexpr size_t kSmallExport = 100000;
 constexpr size_t kLargeExport = 1000000;
 
-// One run of the program; its wall time in microseconds, or -1 on failure.
-qint64 TimeRun(const QString& program, const QStringList& args, const QString& output) {
+// One run of the program; its wall time in microseconds, or -1 on failure
+// (the output must exist afterwards). *peakKb: its peak resident memory.
+qint64 TimeRun(const QString& program, const QStringList& args, const QString& output, long* peakKb = nullptr) {
   QFile::remove(output);
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer timer;
-  timer.start();
-  process.start(program, args);
-  if (!process.waitForFinished(kTimeoutMs)) return -1;
-  const qint64 micros = timer.nsecsElapsed() / 1000;
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return -1;
-  if (QFileInfo(output).size() == 0) return -1;
-  return micros;
+  std::vector<std::string> list;
+  for (const QString& arg : args) list.push_back(arg.toStdString());
+  const aq50::bench::ChildRun run = aq50::bench::RunChild(program.toStdString(), list);
+  if (!run.ok || QFileInfo(output).size() == 0) return -1;
+  if (peakKb) *peakKb = run.peakKb;
+  return static_cast<qint64>(run.seconds * 1e6);
+}
+
+long MedianKb(std::vector<long> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 qint64 Median(std::vector<qint64> values) {
@@ -161,22 +168,69 @@ int main(int argc, char** argv) {
   }
   std::vector<qint64> graphTimes;
   std::vector<qint64> gnuplotTimes;
+  std::vector<long> graphPeaks;
+  std::vector<long> gnuplotPeaks;
   for (int round = 0; round < rounds; ++round) {
     // Taking turns spreads other work on the machine over both alike.
-    const qint64 g = TimeRun(QStringLiteral(GRAPHTOOL_PATH), graphArgs, graphPng);
-    const qint64 p = TimeRun(gnuplot, gnuplotArgs, gnuplotPng);
+    long graphPeak = 0;
+    long gnuplotPeak = 0;
+    const qint64 g = TimeRun(QStringLiteral(GRAPHTOOL_PATH), graphArgs, graphPng, &graphPeak);
+    const qint64 p = TimeRun(gnuplot, gnuplotArgs, gnuplotPng, &gnuplotPeak);
     if (g < 0 || p < 0) {
       std::fprintf(stderr, "graph_export_bench: a program failed\n");
       return 1;
     }
     graphTimes.push_back(g);
     gnuplotTimes.push_back(p);
+    graphPeaks.push_back(graphPeak);
+    gnuplotPeaks.push_back(gnuplotPeak);
   }
   const qint64 graphMedian = Median(graphTimes);
   const qint64 gnuplotMedian = Median(gnuplotTimes);
-  std::printf("GraphTool --export-png, %d records: median %.1f ms over %d runs\n", kRecords, static_cast<double>(graphMedian) / 1000.0,
-              rounds);
-  std::printf("gnuplot pngcairo, same CSV:         median %.1f ms over %d runs\n", static_cast<double>(gnuplotMedian) / 1000.0, rounds);
-  std::printf("ratio GraphTool / gnuplot: %.2f\n", static_cast<double>(graphMedian) / static_cast<double>(gnuplotMedian));
+  std::printf("GraphTool --export-png, %d records: median %.1f ms, peak %.1f MiB over %d runs\n", kRecords,
+              static_cast<double>(graphMedian) / 1000.0, static_cast<double>(MedianKb(graphPeaks)) / 1024.0, rounds);
+  std::printf("gnuplot pngcairo, same CSV:         median %.1f ms, peak %.1f MiB over %d runs\n",
+              static_cast<double>(gnuplotMedian) / 1000.0, static_cast<double>(MedianKb(gnuplotPeaks)) / 1024.0, rounds);
+
+  // A year: the data file and its CSV, then one run of each after a warm-up.
+  const QString year = dir.filePath(QStringLiteral("year.thc"));
+  const QString yearCsv = dir.filePath(QStringLiteral("year.csv"));
+  const QString yearScript = dir.filePath(QStringLiteral("year.gp"));
+  const QString yearGraphPng = dir.filePath(QStringLiteral("year-graphtool.png"));
+  const QString yearGnuplotPng = dir.filePath(QStringLiteral("year-gnuplot.png"));
+  const aq50::datafile::ReadResult yearRead =
+      aq50::bench::WriteYearFile(year, &error) ? aq50::datafile::ReadDataFile(year) : aq50::datafile::ReadResult{};
+  QFile yearScriptFile(yearScript);
+  if (!yearRead.ok() || !aq50::datafile::WriteCsvFile(yearRead.file, yearCsv, &error) ||
+      !yearScriptFile.open(QIODevice::WriteOnly) || yearScriptFile.write(GnuplotScript(yearCsv, yearGnuplotPng)) < 0) {
+    std::fprintf(stderr, "graph_export_bench: cannot write the year's files %s\n", qPrintable(error));
+    return 1;
+  }
+  yearScriptFile.close();
+  const QStringList yearGraphArgs = {QStringLiteral("--export-png"), yearGraphPng, year};
+  long yearGraphPeak = 0;
+  long yearGnuplotPeak = 0;
+  if (TimeRun(QStringLiteral(GRAPHTOOL_PATH), yearGraphArgs, yearGraphPng) < 0) {
+    std::fprintf(stderr, "graph_export_bench: GraphTool failed on the year\n");
+    return 1;
+  }
+  const qint64 yearGraph = TimeRun(QStringLiteral(GRAPHTOOL_PATH), yearGraphArgs, yearGraphPng, &yearGraphPeak);
+  const qint64 yearGnuplot = TimeRun(gnuplot, {yearScript}, yearGnuplotPng, &yearGnuplotPeak);
+  if (yearGraph < 0 || yearGnuplot < 0) {
+    std::fprintf(stderr, "graph_export_bench: a program failed on the year\n");
+    return 1;
+  }
+  std::printf("GraphTool --export-png, %zu records: %.1f ms, peak %.1f MiB\n", aq50::bench::kYearRecords,
+              static_cast<double>(yearGraph) / 1000.0, static_cast<double>(yearGraphPeak) / 1024.0);
+  std::printf("gnuplot pngcairo, same CSV:           %.1f ms, peak %.1f MiB\n", static_cast<double>(yearGnuplot) / 1000.0,
+              static_cast<double>(yearGnuplotPeak) / 1024.0);
+
+  std::printf(
+      "ratios GraphTool / gnuplot: year time %.3f (goal <= 0.10), year peak memory %.2f (goal <= 0.5), "
+      "8000 records time %.2f (goal <= 1.0), 8000 records peak memory %.2f\n",
+      static_cast<double>(yearGraph) / static_cast<double>(yearGnuplot),
+      static_cast<double>(yearGraphPeak) / static_cast<double>(yearGnuplotPeak),
+      static_cast<double>(graphMedian) / static_cast<double>(gnuplotMedian),
+      static_cast<double>(MedianKb(graphPeaks)) / static_cast<double>(MedianKb(gnuplotPeaks)));
   return 0;
 }

@@ -25,6 +25,13 @@ struct Options {
                                         "A4 PDF to OUT ('-': stdout); no window."),
                          QStringLiteral("OUT")};
 
+  QCommandLineOption dailyBand{QStringLiteral("daily-band"),
+                               QStringLiteral("With --export-png: each day as a band from its lowest to its highest\n"
+                                              "value around the daily mean (for more than three days).")};
+  QCommandLineOption heatMap{QStringLiteral("heat-map"),
+                             QStringLiteral("With --export-png: the CO2 heat map by weekday and hour instead of the\n"
+                                            "chart (for more than three days).")};
+
   void AddTo(QCommandLineParser& parser) const {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
@@ -35,6 +42,8 @@ struct Options {
     parser.addOption(png);
     parser.addOption(csv);
     parser.addOption(pdf);
+    parser.addOption(dailyBand);
+    parser.addOption(heatMap);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Data files to open; one for an export."),
                                  QStringLiteral("[FILE...]"));
   }
@@ -44,6 +53,7 @@ bool IsOwnOption(const QString& arg) {
   static const QStringList own = {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-help"),
                                   QStringLiteral("-v"), QStringLiteral("--version"), QStringLiteral("-version"),
                                   QStringLiteral("--export-png"), QStringLiteral("--export-csv"), QStringLiteral("--export-pdf"),
+                                  QStringLiteral("--daily-band"), QStringLiteral("--heat-map"),
                                   QStringLiteral("--")};
   return own.contains(arg);
 }
@@ -83,6 +93,10 @@ CommandLine ParseCommandLine(const QStringList& args) {
   const bool png = parser.isSet(options.png);
   const bool csv = parser.isSet(options.csv);
   const bool pdf = parser.isSet(options.pdf);
+  const bool dailyBand = parser.isSet(options.dailyBand);
+  const bool heatMap = parser.isSet(options.heatMap);
+  if ((dailyBand || heatMap) && !png) return Usage(QStringLiteral("--daily-band and --heat-map go with --export-png"));
+  if (dailyBand && heatMap) return Usage(QStringLiteral("either --daily-band or --heat-map"));
   if (pdf) {
     if (png || csv) return Usage(QStringLiteral("one export at a time: --export-png, --export-csv or --export-pdf"));
     const QStringList outputs = parser.values(options.pdf);
@@ -105,6 +119,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
   if (outputs.size() != 1 || outputs.front().isEmpty()) return Usage(QStringLiteral("an export writes one OUT"));
   if (files.size() != 1) return Usage(QStringLiteral("an export takes one data file"));
   line.mode = png ? CommandLine::Mode::kExportPng : CommandLine::Mode::kExportCsv;
+  line.dailyBand = dailyBand;
+  line.heatMap = heatMap;
   line.output = outputs.front();
   line.files = files;
   line.file = files.front();

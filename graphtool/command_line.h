@@ -1,7 +1,8 @@
 // GraphTool's command line:
 //
 //   GraphTool [FILE...]                    the window with the files, or the running one given them
-//   GraphTool --export-png OUT.png FILE    the chart of FILE as a PNG, no window ('-': stdout)
+//   GraphTool --export-png OUT.png [--daily-band | --heat-map] FILE
+//                                          the chart of FILE (or a folder) as a PNG, no window ('-': stdout)
 //   GraphTool --export-csv OUT.csv FILE    FILE as the project's CSV, no window ('-': stdout)
 //   GraphTool --export-pdf OUT.pdf FILE... the report of the files on one A4 page, no window ('-': stdout)
 //   GraphTool --help | --version
@@ -23,6 +24,10 @@ struct CommandLine {
   QString file;       // the first of files, empty when there is none
   QString output;     // the export's output file; "-" for stdout
   QString error;      // what is wrong, for kUsage
+  // --export-png only: the chart drawn with the daily band, or the CO2 heat
+  // map in place of the chart.
+  bool dailyBand = false;
+  bool heatMap = false;
 };
 
 // The arguments after the program name.
@@ -36,7 +41,7 @@ inline constexpr char kStdoutName[] = "-";
 
 inline constexpr char kUsageText[] =
     "usage: GraphTool [FILE...]\n"
-    "       GraphTool --export-png OUT.png FILE\n"
+    "       GraphTool --export-png OUT.png [--daily-band | --heat-map] FILE\n"
     "       GraphTool --export-csv OUT.csv FILE\n"
     "       GraphTool --export-pdf OUT.pdf FILE...\n"
     "       GraphTool --help | --version\n";

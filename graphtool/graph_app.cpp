@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <cstdio>
 
@@ -13,6 +14,8 @@
 #include "graph_chart.h"
 #include "graph_model.h"
 #include "graph_window.h"
+#include "save_file.h"
+#include "heat_map_view.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "window_link.h"
@@ -27,6 +30,8 @@ constexpr int kRetryPauseMs = 100;
 // of flat colours packs nearly as small at that level, and the default level
 // spends more time compressing than the chart takes to draw.
 constexpr int kPngQuality = 80;
+constexpr int kHeatMapFontSize = 11;
+constexpr double kHeatMapMargin = 24;
 
 void PrintError(const QString& text) {
   const QByteArray bytes = (QStringLiteral("GraphTool: ") + text + QLatin1Char('\n')).toLocal8Bit();
@@ -92,6 +97,30 @@ bool GraphApp::HandOver(const QStringList& files) {
 }
 
 int ExportCsv(const QString& file, const QString& out) {
+  if (QFileInfo(file).isDir()) {
+    // An archive folder: its timeline as one CSV, each reading once.
+    LoadResult load = LoadArchiveFolder(file);
+    QByteArray csv;
+    QString error;
+    if (!load.ok()) {
+      PrintError(QStringLiteral("%1: %2").arg(file, load.detail));
+      return 1;
+    }
+    if (!CsvOf(*load.file, csv, &error)) {
+      PrintError(QStringLiteral("%1: %2").arg(file, error));
+      return 1;
+    }
+    QFile standardOut;
+    const bool written = out == QLatin1String(kStdoutName)
+                             ? standardOut.open(stdout, QIODevice::WriteOnly) && standardOut.write(csv) == csv.size() &&
+                                   standardOut.flush()
+                             : SaveWhole(out, csv, &error);
+    if (!written) {
+      PrintError(QStringLiteral("%1: the CSV cannot be written %2").arg(out, error));
+      return 1;
+    }
+    return 0;
+  }
   const datafile::ReadResult read = datafile::ReadDataFile(file);
   if (!read.ok()) {
     PrintError(QStringLiteral("%1: %2").arg(file, read.errorText));
@@ -115,15 +144,32 @@ int ExportCsv(const QString& file, const QString& out) {
   return 0;
 }
 
-int ExportPng(const QString& file, const QString& out) {
-  LoadResult load = LoadGraphFile(file);
+int ExportPng(const QString& file, const QString& out, bool dailyBand, bool heatMap) {
+  // A data file, or an archive folder as its timeline.
+  std::vector<LoadResult> loaded = LoadForView({file});
+  LoadResult& load = loaded.front();
   if (!load.ok()) {
     PrintError(QStringLiteral("%1: %2").arg(file, load.detail));
     return 1;
   }
   GraphModel model;
   model.Add(std::move(*load.file));
-  const QImage image = RenderChart(model, QSize(kExportWidth, kExportHeight));
+  const QSize size(kExportWidth, kExportHeight);
+  QImage image;
+  if (heatMap) {
+    image = QImage(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QString why;
+    const std::vector<TitledHeatMap> maps = HeatMapsOf(model, model.TimeRange().value_or(Range{}), &why);
+    QFont font;
+    font.setPointSize(kHeatMapFontSize);
+    const double margin = kHeatMapMargin;
+    PaintHeatMaps(painter, QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin), maps, why,
+                  font);
+  } else {
+    image = RenderChart(model, size, dailyBand);
+  }
   if (out == QLatin1String(kStdoutName)) {
     QFile standardOut;
     if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG", kPngQuality) || !standardOut.flush()) {

@@ -54,12 +54,14 @@ class GraphApp : public QObject {
   std::unique_ptr<platform::WindowServer> server_;
 };
 
-// GraphTool --export-csv OUT FILE: the project's CSV of FILE (OUT "-":
-// stdout). 0 when written, 1 (with the reason on stderr) otherwise.
+// GraphTool --export-csv OUT FILE: the project's CSV of FILE, or of an
+// archive folder's timeline (OUT "-": stdout). 0 when written, 1 (with the reason on stderr) otherwise.
 int ExportCsv(const QString& file, const QString& out);
 // GraphTool --export-png OUT FILE: the chart of FILE at kExportSize (OUT
 // "-": stdout).
-int ExportPng(const QString& file, const QString& out);
+// With dailyBand the chart shows each day's band; with heatMap the picture
+// is the CO2 heat map of the whole file instead.
+int ExportPng(const QString& file, const QString& out, bool dailyBand = false, bool heatMap = false);
 inline constexpr int kExportWidth = 1200;
 inline constexpr int kExportHeight = 700;
 

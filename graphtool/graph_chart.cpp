@@ -1,5 +1,6 @@
 #include "graph_chart.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QDateTime>
 #include <QFont>
@@ -12,12 +13,15 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "graph_calendar.h"
 
 namespace aq50::graph {
 namespace {
@@ -29,6 +33,8 @@ constexpr int kValueTicks = 8;
 constexpr double kPixelsPerTimeLabel = 100.0;
 constexpr int kMinimumTimeTicks = 3;
 constexpr double kLineWidth = 1.6;
+// Lines drawn per pixel column are dense: a hairline draws them many times faster.
+constexpr double kDenseLineWidth = 1.0;
 constexpr double kLimitWidth = 1.2;
 constexpr qreal kDotSize = 5.0;
 constexpr double kKeyZoom = 0.5;
@@ -40,6 +46,14 @@ constexpr int kAxisFontSize = 9;
 constexpr int kTitleFontSize = 11;
 constexpr int kLimitFontSize = 8;
 constexpr qreal kLabelPadding = 2;
+// The daily band's fill: the channel's colour, mostly transparent.
+constexpr int kBandAlpha = 70;
+// The dense lines lie above the chart's own series and below the limit labels.
+constexpr qreal kDenseZ = 4.5;
+// How near the pointer must be to a reading drawn per column, in pixels.
+constexpr double kHoverPixels = 6;
+// The columns a plot is drawn for before its first layout gives it a width.
+constexpr int kUnlaidColumns = 1000;
 
 // Dark red, blue and green; a second, third ... file gets lighter or darker
 // shades of the same, so a quantity keeps its colour.
@@ -69,6 +83,56 @@ QPointF NearestPoint(const QList<QPointF>& points, double x) {
 
 }  // namespace
 
+class GraphChart::DenseItem : public QGraphicsItem {
+ public:
+  explicit DenseItem(GraphChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(kDenseZ); }
+
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+
+  // The geometry may have moved with the plot area.
+  void Changed() {
+    prepareGeometryChange();
+    update();
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF area = chart_->plotArea();
+    const Range time = chart_->VisibleTime();
+    if (area.isEmpty() || !(time.span() > 0)) return;
+    painter->save();
+    painter->setClipRect(area);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const double xScale = area.width() / time.span();
+    QPolygonF polygon;
+    for (const ChannelLines& lines : chart_->channels_) {
+      const DrawnChannel& dense = lines.dense;
+      if (dense.lines.empty() && dense.dots.isEmpty()) continue;
+      const std::optional<Range> values = chart_->VisibleValues(lines.channel->quantity);
+      if (!values || !(values->span() > 0)) continue;
+      const double yScale = area.height() / values->span();
+      const auto map = [&](const QPointF& p) {
+        return QPointF(area.left() + (p.x() - time.min) * xScale, area.bottom() - (p.y() - values->min) * yScale);
+      };
+      QPen pen(lines.color);
+      pen.setWidthF(kDenseLineWidth);
+      pen.setCosmetic(true);
+      painter->setPen(pen);
+      for (const QList<QPointF>& line : dense.lines) {
+        polygon.resize(line.size());
+        for (qsizetype i = 0; i < line.size(); ++i) polygon[i] = map(line[i]);
+        painter->drawPolyline(polygon);
+      }
+      painter->setBrush(lines.color);
+      for (const QPointF& dot : dense.dots) painter->drawEllipse(map(dot), kDotSize / 2, kDotSize / 2);
+      painter->setBrush(Qt::NoBrush);
+    }
+    painter->restore();
+  }
+
+ private:
+  GraphChart* chart_;
+};
+
 GraphChart::GraphChart(QGraphicsItem* parent) : QChart(parent) {
   setTheme(QChart::ChartThemeLight);
   setAnimationOptions(QChart::NoAnimation);
@@ -83,6 +147,7 @@ GraphChart::GraphChart(QGraphicsItem* parent) : QChart(parent) {
   QFont legendFont = legend()->font();
   legendFont.setPointSize(kAxisFontSize);
   legend()->setFont(legendFont);
+  denseItem_ = new DenseItem(this);
   connect(this, &QChart::plotAreaChanged, this, &GraphChart::OnTimeRangeChanged);
   connect(this, &QChart::plotAreaChanged, this, &GraphChart::PlaceLimitLabels);
 }
@@ -103,6 +168,7 @@ void GraphChart::Show(const GraphModel& model) {
 void GraphChart::Rebuild(const GraphModel& model) {
   for (const LimitLabel& label : limitLabels_) delete label.item;
   limitLabels_.clear();
+  channels_.clear();
   removeAllSeries();
   for (QAbstractAxis* axis : axes()) {
     removeAxis(axis);
@@ -173,66 +239,191 @@ void GraphChart::Rebuild(const GraphModel& model) {
     connect(axis, &QValueAxis::rangeChanged, this, [this, q] { OnValueRangeChanged(q); });
   }
 
+  building_ = true;
   for (size_t k = 0; k < model.files().size(); ++k) {
     const GraphFile& file = model.files()[k];
     for (const ChannelSeries& channel : file.channels) AddChannel(file, k, channel);
   }
+  building_ = false;
+  UpdateLines();
 }
 
 void GraphChart::AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel) {
-  const QColor color = LineColor(channel.quantity, fileIndex);
-  QValueAxis* axis = valueAxis(channel.quantity);
-  QPen pen(color);
+  ChannelLines lines;
+  lines.channel = &channel;
+  lines.color = LineColor(channel.quantity, fileIndex);
+  lines.axis = valueAxis(channel.quantity);
+  lines.label = file.SeriesLabel(channel);
+  channels_.push_back(lines);
+  // The first line carries the legend entry, drawn or not.
+  NewLine(channels_.back(), false);
+  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), lines.color);
+  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), lines.color);
+}
+
+QLineSeries* GraphChart::NewLine(ChannelLines& lines, bool hideFromLegend) {
+  auto* line = new QLineSeries;
+  line->setName(lines.label);
+  QPen pen(lines.color);
   pen.setWidthF(kLineWidth);
-  const QString label = file.SeriesLabel(channel);
+  line->setPen(pen);
+  lines.lines.push_back(line);
+  addSeries(line);
+  line->attachAxis(timeAxis_);
+  line->attachAxis(lines.axis);
+  ConnectHover(line, lines.label, lines.channel->quantity, lines.channel->unit);
+  if (hideFromLegend) {
+    for (QLegendMarker* marker : legend()->markers(line)) marker->setVisible(false);
+  }
+  return line;
+}
 
-  const auto attach = [this, axis](QAbstractSeries* series) {
-    addSeries(series);
-    series->attachAxis(timeAxis_);
-    series->attachAxis(axis);
-  };
-  const auto hideFromLegend = [this](QAbstractSeries* series) {
-    for (QLegendMarker* marker : legend()->markers(series)) marker->setVisible(false);
-  };
-
-  // One line per run of two or more values; the first carries the legend
-  // entry (an empty line when the channel has no such run).
-  QScatterSeries* dots = nullptr;
-  bool legendTaken = false;
-  for (const Run& run : channel.runs) {
-    if (run.size() == 1) {
-      if (dots == nullptr) {
-        dots = new QScatterSeries;
-        dots->setName(label);
-        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        dots->setMarkerSize(kDotSize);
-        dots->setColor(color);
-        dots->setBorderColor(color);
-      }
-      dots->append(run.front());
-      continue;
+void GraphChart::UpdateLines() {
+  // Adding series and axes moves the ranges: the lines are drawn once the
+  // chart is complete.
+  if (timeAxis_ == nullptr || channels_.empty() || building_) return;
+  const Range visible = VisibleTime();
+  // Before the first layout the plot has no width yet: the export's.
+  const int width = static_cast<int>(plotArea().width());
+  const int columns = width > 0 ? width : kUnlaidColumns;
+  const bool band = DailyBandShown();
+  for (ChannelLines& lines : channels_) {
+    UpdateBand(lines, band);
+    // With the daily band on show, the readings themselves are not drawn.
+    DrawnChannel drawn = band ? DrawnChannel{} : DrawChannel(*lines.channel, visible, columns);
+    lines.dense = {};
+    if (drawn.decimated) lines.dense = std::exchange(drawn, DrawnChannel{});
+    const size_t needed = std::max<size_t>(drawn.lines.size(), 1);
+    while (lines.lines.size() < needed) NewLine(lines, true);
+    while (lines.lines.size() > needed) {
+      QLineSeries* surplus = lines.lines.back();
+      lines.lines.pop_back();
+      removeSeries(surplus);
+      delete surplus;
     }
-    auto* line = new QLineSeries;
-    line->setName(label);
-    line->setPen(pen);
-    line->replace(run);
-    attach(line);
-    ConnectHover(line, label, channel.quantity, channel.unit);
-    if (legendTaken) hideFromLegend(line);
-    legendTaken = true;
+    for (size_t k = 0; k < lines.lines.size(); ++k) {
+      if (k < drawn.lines.size()) {
+        lines.lines[k]->replace(drawn.lines[k]);
+      } else if (lines.lines[k]->count() > 0) {
+        lines.lines[k]->clear();
+      }
+    }
+    if (!drawn.dots.isEmpty() && lines.dots == nullptr) {
+      lines.dots = new QScatterSeries;
+      lines.dots->setName(lines.label);
+      lines.dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+      lines.dots->setMarkerSize(kDotSize);
+      lines.dots->setColor(lines.color);
+      lines.dots->setBorderColor(lines.color);
+      addSeries(lines.dots);
+      lines.dots->attachAxis(timeAxis_);
+      lines.dots->attachAxis(lines.axis);
+      for (QLegendMarker* marker : legend()->markers(lines.dots)) marker->setVisible(false);
+    }
+    if (lines.dots != nullptr && (lines.dots->count() > 0 || !drawn.dots.isEmpty())) lines.dots->replace(drawn.dots);
   }
-  if (!legendTaken) {
-    auto* line = new QLineSeries;
-    line->setName(label);
-    line->setPen(pen);
-    attach(line);
+  denseItem_->Changed();
+}
+
+QString GraphChart::ReadingNear(QPointF position) const {
+  const QRectF area = plotArea();
+  const Range time = VisibleTime();
+  if (!area.contains(position) || !(time.span() > 0)) return {};
+  const double msPerPixel = time.span() / area.width();
+  const double at = time.min + (position.x() - area.left()) * msPerPixel;
+  QString best;
+  double bestDistance = kHoverPixels;
+  for (const ChannelLines& lines : channels_) {
+    if (!lines.dense.decimated) continue;
+    const std::optional<Range> values = VisibleValues(lines.channel->quantity);
+    if (!values || !(values->span() > 0)) continue;
+    const double pixelsPerValue = area.height() / values->span();
+    // The readings under the pointer's column, and the one nearest in height.
+    for (const Run& run : lines.channel->runs) {
+      const auto [first, end] = run.IndicesIn(at - msPerPixel, at + msPerPixel);
+      for (size_t i = first; i < end; ++i) {
+        const double y = area.bottom() - (run.ValueAt(i) - values->min) * pixelsPerValue;
+        const double distance = std::abs(y - position.y());
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = QStringLiteral("%1  %2  %3")
+                     .arg(lines.label, TimeText(run.TimeAt(i)),
+                          ValueText(lines.channel->quantity, run.ValueAt(i), lines.channel->unit));
+        }
+      }
+    }
   }
-  if (dots != nullptr) {
-    attach(dots);
-    hideFromLegend(dots);
+  return best;
+}
+
+const DrawnChannel* GraphChart::DenseDrawing(const QString& label) const {
+  for (const ChannelLines& lines : channels_) {
+    if (lines.label == label) return lines.dense.decimated ? &lines.dense : nullptr;
   }
-  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), color);
-  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), color);
+  return nullptr;
+}
+
+void GraphChart::SetDailyBand(bool on) {
+  if (dailyBand_ == on) return;
+  dailyBand_ = on;
+  UpdateLines();
+}
+
+bool GraphChart::DailyBandShown() const {
+  return dailyBand_ && timeAxis_ != nullptr && VisibleTime().span() > kCalendarViewMinimumMs;
+}
+
+void GraphChart::UpdateBand(ChannelLines& lines, bool shown) {
+  if (!shown) {
+    if (lines.band != nullptr && lines.band->upperSeries()->count() > 0) {
+      lines.band->upperSeries()->clear();
+      lines.band->lowerSeries()->clear();
+      lines.bandMean->clear();
+    }
+    return;
+  }
+  if (lines.band == nullptr) {
+    lines.band = new QAreaSeries;
+    auto* upper = new QLineSeries(lines.band);
+    auto* lower = new QLineSeries(lines.band);
+    lines.band->setUpperSeries(upper);
+    lines.band->setLowerSeries(lower);
+    lines.band->setName(lines.label);
+    QColor fill = lines.color;
+    fill.setAlpha(kBandAlpha);
+    lines.band->setBrush(fill);
+    lines.band->setPen(Qt::NoPen);
+    addSeries(lines.band);
+    lines.band->attachAxis(timeAxis_);
+    lines.band->attachAxis(lines.axis);
+    lines.bandMean = new QLineSeries;
+    lines.bandMean->setName(lines.label);
+    QPen pen(lines.color);
+    pen.setWidthF(kLineWidth);
+    lines.bandMean->setPen(pen);
+    addSeries(lines.bandMean);
+    lines.bandMean->attachAxis(timeAxis_);
+    lines.bandMean->attachAxis(lines.axis);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(lines.band), static_cast<QAbstractSeries*>(lines.bandMean)}) {
+      for (QLegendMarker* marker : legend()->markers(series)) marker->setVisible(false);
+    }
+  }
+  // A day beyond either end, so the band runs to the plot's edges; each
+  // day's figures at its middle.
+  const Range visible = VisibleTime();
+  constexpr double kDayMs = 24 * 3600 * 1000.0;
+  QList<QPointF> upper;
+  QList<QPointF> lower;
+  QList<QPointF> mean;
+  for (const DayBand& day : DailyBands(*lines.channel, Range{visible.min - kDayMs, visible.max + kDayMs})) {
+    const double middle = (day.startMs + day.endMs) / 2;
+    upper.append(QPointF(middle, day.max));
+    lower.append(QPointF(middle, day.min));
+    mean.append(QPointF(middle, day.mean));
+  }
+  lines.band->upperSeries()->replace(upper);
+  lines.band->lowerSeries()->replace(lower);
+  lines.bandMean->replace(mean);
 }
 
 void GraphChart::AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
@@ -366,6 +557,7 @@ void GraphChart::PlaceLimitLabels() {
 void GraphChart::OnTimeRangeChanged() {
   PlaceLimitLabels();
   if (timeAxis_ == nullptr) return;
+  UpdateLines();
   // Ticks at round local times, as many as the width holds labels.
   const Range visible = VisibleTime();
   const int most = std::max(kMinimumTimeTicks, static_cast<int>(plotArea().width() / kPixelsPerTimeLabel));
@@ -376,6 +568,7 @@ void GraphChart::OnTimeRangeChanged() {
 
 void GraphChart::OnValueRangeChanged(Quantity quantity) {
   PlaceLimitLabels();
+  if (denseItem_ != nullptr) denseItem_->Changed();
   QValueAxis* axis = valueAxis(quantity);
   if (axis == nullptr) return;
   const double step = NiceStep(axis->max() - axis->min(), kValueTicks);
@@ -458,6 +651,10 @@ void GraphView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (event->buttons() == Qt::NoButton) {
+    const QString reading = graph_->ReadingNear(graph_->mapFromScene(mapToScene(event->position().toPoint())));
+    if (!reading.isEmpty()) emit graph_->pointHovered(reading);
+  }
   QChartView::mouseMoveEvent(event);
 }
 
@@ -472,7 +669,7 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-QImage RenderChart(const GraphModel& model, QSize size) {
+QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand) {
   // A scene of its own holds the chart: an export needs no view widget,
   // scroll bars or style of one, only the items drawn into the image.
   QGraphicsScene scene;
@@ -480,6 +677,7 @@ QImage RenderChart(const GraphModel& model, QSize size) {
   scene.addItem(chart);
   scene.setSceneRect(QRectF(QPointF(0, 0), size));
   chart->setGeometry(QRectF(QPointF(0, 0), size));
+  chart->SetDailyBand(dailyBand);
   chart->Show(model);
   // The layout places axes and legend when it is activated.
   chart->layout()->activate();

@@ -16,11 +16,14 @@
 #include <optional>
 #include <vector>
 
+#include "decimation.h"
 #include "graph_model.h"
 
+class QAreaSeries;
 class QCategoryAxis;
 class QGraphicsRectItem;
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 namespace aq50::graph {
@@ -41,6 +44,20 @@ class GraphChart : public QChart {
   // Moves the view by a share of the visible span (positive: later, higher).
   void PanBy(double timeShare, double valueShare);
 
+  // Ranges longer than a few days drawn as one band per day (lowest to
+  // highest) with the daily mean as the line, instead of every reading.
+  void SetDailyBand(bool on);
+  bool DailyBand() const { return dailyBand_; }
+  // Whether the band is on and the visible range long enough for it.
+  bool DailyBandShown() const;
+  // What is drawn of a channel per pixel column while the visible range holds
+  // more readings than the plot can show one by one (nothing otherwise: its
+  // line series then hold every reading). By the legend's label.
+  const DrawnChannel* DenseDrawing(const QString& label) const;
+  // The reading of a densely drawn channel nearest to a point of the chart
+  // (within a few pixels), as the status bar shows it; empty for none.
+  QString ReadingNear(QPointF position) const;
+
   Range VisibleTime() const;  // ms since 1970, UTC
   std::optional<Range> VisibleValues(Quantity quantity) const;
   QCategoryAxis* timeAxis() const { return timeAxis_; }
@@ -55,7 +72,24 @@ class GraphChart : public QChart {
 
  private:
   void Rebuild(const GraphModel& model);
+  // The lines drawn for one channel: as many as its drawing has pieces (at
+  // least one, which carries the legend entry), and its dots.
+  struct ChannelLines {
+    const ChannelSeries* channel = nullptr;
+    QString label;
+    QColor color;
+    QValueAxis* axis = nullptr;
+    std::vector<QLineSeries*> lines;
+    QScatterSeries* dots = nullptr;
+    QAreaSeries* band = nullptr;  // with its upper and lower lines
+    QLineSeries* bandMean = nullptr;
+    DrawnChannel dense;  // drawn by denseItem_ rather than by line series
+  };
+  void UpdateBand(ChannelLines& lines, bool shown);
   void AddChannel(const GraphFile& file, size_t fileIndex, const ChannelSeries& channel);
+  QLineSeries* NewLine(ChannelLines& lines, bool hideFromLegend);
+  // Every channel drawn again for the visible time and the plot's width.
+  void UpdateLines();
   void AddLimit(const GraphFile& file, const ChannelSeries& channel, double value, const QString& what,
                 const QColor& color);
   void ConnectHover(QLineSeries* series, const QString& label, Quantity quantity, const QString& unit);
@@ -75,6 +109,14 @@ class GraphChart : public QChart {
     double value;
   };
   std::vector<LimitLabel> limitLabels_;
+  std::vector<ChannelLines> channels_;
+  bool building_ = false;
+  bool dailyBand_ = false;
+  // Draws the dense channels straight onto the plot: a line series would
+  // outline every one of its thousands of points for the mouse on each
+  // change of the view, which costs more than drawing them.
+  class DenseItem;
+  DenseItem* denseItem_ = nullptr;
 };
 
 // The chart widget: mouse wheel zooms the time axis about the pointer (with
@@ -102,6 +144,7 @@ class GraphView : public QChartView {
 };
 
 // The chart of the model drawn into an image of that size, without a window.
-QImage RenderChart(const GraphModel& model, QSize size);
+// With dailyBand, ranges longer than a few days as the band of each day.
+QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand = false);
 
 }  // namespace aq50::graph

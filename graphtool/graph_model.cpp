@@ -7,12 +7,14 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "aq50/reading_codes.h"
 #include "aq50/settings_table.h"
 #include "channel_check.h"
 #include "csv_export.h"
+#include "save_file.h"
 #include "text_codec.h"
 
 namespace aq50::graph {
@@ -75,35 +77,93 @@ QString DisplayUnit(const QByteArray& bytes, Quantity quantity) {
   return unit;
 }
 
-ChannelSeries SeriesOf(const DataChannel& channel, Quantity quantity) {
+// The units a quantity's values are kept in: whole ppm, tenths of °C and %RH.
+std::optional<int32_t> UnitsOf(Quantity quantity, uint16_t code) {
+  switch (quantity) {
+    case Quantity::kCo2:
+      return reading::Co2Reading(code);
+    case Quantity::kTemperature:
+      return reading::TemperatureTenths(code);
+    case Quantity::kHumidity:
+      return reading::HumidityTenths(code);
+  }
+  return std::nullopt;
+}
+
+double UnitsPerValue(Quantity quantity) { return quantity == Quantity::kCo2 ? 1.0 : kTenthsPerUnit; }
+
+// The series of one quantity from its channel in each data file, the files
+// in time order. A file that starts before the end of those before it gives
+// only its later records; a file that continues the last run exactly (the
+// same interval, its first record one interval after the run's last) extends
+// it, any other file starts a run of its own.
+ChannelSeries SeriesOf(const std::vector<const DataChannel*>& channels, Quantity quantity) {
+  const DataChannel& newest = *channels.back();
   ChannelSeries series;
   series.quantity = quantity;
-  series.name = text::FromShiftJis(channel.name).trimmed();
+  series.name = text::FromShiftJis(newest.name).trimmed();
   if (series.name.isEmpty()) series.name = QuantityTitle(quantity);
-  series.unit = DisplayUnit(channel.unit.text, quantity);
-  series.recordCount = channel.RecordCount();
+  series.unit = DisplayUnit(newest.unit.text, quantity);
+  const double unitsPerValue = UnitsPerValue(quantity);
 
+  bool covered = false;
+  double coveredEndMs = 0;
   Run run;
-  for (size_t i = 0; i < channel.codes.size(); ++i) {
-    const std::optional<double> value = ValueOf(quantity, channel.codes[i]);
-    if (!value) {
-      if (!run.isEmpty()) series.runs.push_back(std::exchange(run, {}));
-      continue;
+  const auto endRun = [&series, &run] {
+    if (!run.empty()) {
+      run.Squeeze();
+      series.runs.push_back(std::exchange(run, {}));
     }
-    if (run.isEmpty()) run.reserve(static_cast<qsizetype>(channel.codes.size() - i));
-    run.append(QPointF(static_cast<double>(channel.RecordTimeUtc(i)) * kMsPerSecond, *value));
-    if (series.valueCount == 0) series.minValue = series.maxValue = *value;
-    series.minValue = std::min(series.minValue, *value);
-    series.maxValue = std::max(series.maxValue, *value);
-    ++series.valueCount;
+  };
+  for (const DataChannel* channel : channels) {
+    const size_t count = channel->RecordCount();
+    const double stepMs = static_cast<double>(channel->interval) * kMsPerSecond;
+    const auto timeOf = [channel](size_t i) { return static_cast<double>(channel->RecordTimeUtc(i)) * kMsPerSecond; };
+    size_t first = 0;
+    if (covered) {
+      if (stepMs > 0) {
+        const double skip = std::ceil((coveredEndMs - timeOf(0)) / stepMs);
+        first = static_cast<size_t>(std::clamp(skip, 0.0, static_cast<double>(count)));
+        // The division may round either way at the edge.
+        while (first < count && timeOf(first) <= coveredEndMs) ++first;
+        while (first > 0 && timeOf(first - 1) > coveredEndMs) --first;
+      } else if (count > 0 && timeOf(0) <= coveredEndMs) {
+        first = count;
+      }
+    }
+    if (first >= count) continue;
+    const double firstMs = timeOf(first);
+    series.spans.push_back(RecordSpan{firstMs, stepMs, count - first, channel->interval});
+    const bool continues = !run.empty() && run.stepMs() == stepMs && run.lastMs() + stepMs == firstMs;
+    if (!continues) endRun();
+    for (size_t i = first; i < count; ++i) {
+      const std::optional<int32_t> units = UnitsOf(quantity, channel->codes[i]);
+      if (!units) {
+        endRun();
+        continue;
+      }
+      if (run.empty()) run = Run(timeOf(i), stepMs, unitsPerValue, channel->interval);
+      run.Append(*units);
+      const double value = *units / unitsPerValue;
+      if (series.valueCount == 0) series.minValue = series.maxValue = value;
+      series.minValue = std::min(series.minValue, value);
+      series.maxValue = std::max(series.maxValue, value);
+      ++series.valueCount;
+    }
+    // A run holds records at equal steps only: a gap (a missing value at the
+    // end of this file) or the next file's start decide whether it goes on.
+    if (!channel->codes.empty() && !UnitsOf(quantity, channel->codes.back())) endRun();
+    series.recordCount += count - first;
+    coveredEndMs = timeOf(count - 1);
+    covered = true;
   }
-  if (!run.isEmpty()) series.runs.push_back(std::move(run));
-  for (Run& r : series.runs) r.squeeze();
+  endRun();
 
   // A channel without a LIMT item reads both limits as zero: no limits.
-  if (channel.upperLimit != 0 || channel.lowerLimit != 0) {
-    series.upperLimit = ValueOf(quantity, channel.upperLimit);
-    series.lowerLimit = ValueOf(quantity, channel.lowerLimit);
+  // The newest file's limits are the ones in force.
+  if (newest.upperLimit != 0 || newest.lowerLimit != 0) {
+    series.upperLimit = ValueOf(quantity, newest.upperLimit);
+    series.lowerLimit = ValueOf(quantity, newest.lowerLimit);
   }
   return series;
 }
@@ -140,7 +200,10 @@ QString GraphFile::SeriesLabel(const ChannelSeries& channel) const {
   return QStringLiteral("%1: %2").arg(loggerName, channel.name);
 }
 
-QString GraphFile::FileName() const { return QFileInfo(path).fileName(); }
+QString GraphFile::FileName() const {
+  if (!timeline || QFileInfo(path).isDir()) return QFileInfo(path).fileName();
+  return QStringLiteral("%1 +%2").arg(QFileInfo(path).fileName()).arg(parts.size() - 1);
+}
 
 QString ReadErrorSummary(ReadError error) {
   switch (error) {
@@ -163,43 +226,80 @@ QString ReadErrorSummary(ReadError error) {
 }
 
 std::optional<GraphFile> GraphFileFromData(DataFile data, const QString& path, QString* error) {
+  std::vector<DataFile> parts;
+  parts.push_back(std::move(data));
+  return TimelineFromData(std::move(parts), QStringList{path}, path, error);
+}
+
+std::optional<GraphFile> TimelineFromData(std::vector<DataFile> parts, const QStringList& partPaths,
+                                          const QString& path, QString* error) {
   GraphFile file;
   file.path = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-  const bool hasKinds = std::any_of(data.channels.begin(), data.channels.end(), [](const DataChannel& channel) {
-    return std::find(kKinds.begin(), kKinds.end(), channel.attribute) != kKinds.end();
-  });
-  bool first = true;
-  for (const DataChannel& channel : data.channels) {
-    const std::optional<Quantity> quantity = QuantityOf(channel, hasKinds);
-    if (!quantity) continue;
-    // The reader refuses these already; data from elsewhere gets the same
-    // check before a text or a time reaches the chart.
-    if (!datafile::ChannelProblem(channel).isEmpty()) {
-      if (error) *error = QStringLiteral("名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。");
-      return std::nullopt;
+  // Oldest first, by each file's first record.
+  std::vector<size_t> order(parts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto startOf = [&parts](size_t i) {
+    int64_t start = std::numeric_limits<int64_t>::max();
+    for (const DataChannel& channel : parts[i].channels) start = std::min(start, channel.start.utcSeconds);
+    return start;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return startOf(a) < startOf(b); });
+
+  // Each file's channel of each quantity; the quantities in the order the
+  // first file holding them lists them.
+  std::vector<Quantity> shown;
+  std::array<std::vector<const DataChannel*>, kQuantityCount> byQuantity;
+  for (const size_t index : order) {
+    const DataFile& data = parts[index];
+    const bool hasKinds = std::any_of(data.channels.begin(), data.channels.end(), [](const DataChannel& channel) {
+      return std::find(kKinds.begin(), kKinds.end(), channel.attribute) != kKinds.end();
+    });
+    std::array<bool, kQuantityCount> taken{};
+    for (const DataChannel& channel : data.channels) {
+      const std::optional<Quantity> quantity = QuantityOf(channel, hasKinds);
+      if (!quantity || taken[IndexOf(*quantity)]) continue;
+      // The reader refuses these already; data from elsewhere gets the same
+      // check before a text or a time reaches the chart.
+      if (!datafile::ChannelProblem(channel).isEmpty()) {
+        if (error) *error = QStringLiteral("名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。");
+        return std::nullopt;
+      }
+      taken[IndexOf(*quantity)] = true;
+      if (byQuantity[IndexOf(*quantity)].empty()) shown.push_back(*quantity);
+      byQuantity[IndexOf(*quantity)].push_back(&channel);
+      if (file.loggerName.isEmpty()) file.loggerName = text::FromShiftJis(channel.machineName).trimmed();
     }
-    file.channels.push_back(SeriesOf(channel, *quantity));
-    file.channels.back().dataChannel = static_cast<size_t>(&channel - data.channels.data());
-    if (file.loggerName.isEmpty()) file.loggerName = text::FromShiftJis(channel.machineName).trimmed();
-    const double firstMs = static_cast<double>(channel.RecordTimeUtc(0)) * kMsPerSecond;
-    const double lastMs =
-        static_cast<double>(channel.RecordTimeUtc(channel.RecordCount() > 0 ? channel.RecordCount() - 1 : 0)) *
-        kMsPerSecond;
-    file.firstMs = first ? firstMs : std::min(file.firstMs, firstMs);
-    file.lastMs = first ? lastMs : std::max(file.lastMs, lastMs);
-    first = false;
   }
-  if (file.channels.empty()) {
+  if (shown.empty()) {
     if (error) *error = QStringLiteral("表示できるチャンネル (CO2、温度、湿度) がありません。");
     return std::nullopt;
   }
+  bool first = true;
+  for (const Quantity quantity : shown) {
+    file.channels.push_back(SeriesOf(byQuantity[IndexOf(quantity)], quantity));
+    for (const DataChannel* channel : byQuantity[IndexOf(quantity)]) {
+      const double firstMs = static_cast<double>(channel->RecordTimeUtc(0)) * kMsPerSecond;
+      const double lastMs =
+          static_cast<double>(channel->RecordTimeUtc(channel->RecordCount() > 0 ? channel->RecordCount() - 1 : 0)) *
+          kMsPerSecond;
+      file.firstMs = first ? firstMs : std::min(file.firstMs, firstMs);
+      file.lastMs = first ? lastMs : std::max(file.lastMs, lastMs);
+      first = false;
+    }
+  }
   if (file.loggerName.isEmpty()) file.loggerName = QFileInfo(path).completeBaseName();
-  file.data = std::move(data);
+  file.timeline = parts.size() > 1 || QFileInfo(path).isDir();
+  for (const size_t index : order) {
+    file.parts.push_back(std::move(parts[index]));
+    file.partPaths << (static_cast<qsizetype>(index) < partPaths.size() ? partPaths[static_cast<qsizetype>(index)]
+                                                                         : QString());
+  }
   return file;
 }
 
 LoadResult LoadGraphFile(const QString& path) {
   LoadResult result;
+  result.path = path;
   const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   datafile::ReadResult read = datafile::ReadDataFile(path);
   if (!read.ok()) {
@@ -216,6 +316,209 @@ LoadResult LoadGraphFile(const QString& path) {
     result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(shown, why);
   }
   return result;
+}
+
+namespace {
+
+struct ReadPart {
+  QString path;
+  datafile::ReadResult read;
+};
+
+LoadResult FailedRead(const QString& path, const datafile::ReadResult& read) {
+  LoadResult result;
+  result.path = path;
+  const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  result.error = read.error;
+  result.detail = read.errorText;
+  result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2%3")
+                       .arg(shown, ReadErrorSummary(read.error), Detail(read.errorText));
+  return result;
+}
+
+LoadResult TimelineResult(std::vector<ReadPart> read, const QString& path) {
+  std::vector<DataFile> parts;
+  QStringList paths;
+  for (ReadPart& part : read) {
+    parts.push_back(std::move(part.read.file));
+    paths << part.path;
+  }
+  LoadResult result;
+  result.path = path;
+  QString why;
+  result.file = TimelineFromData(std::move(parts), paths, path, &why);
+  if (!result.file) {
+    result.detail = QStringLiteral("the files hold no channel that can be shown");
+    result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+  }
+  return result;
+}
+
+// The logger a file was recorded by, as far as the file says: its machine
+// name. Empty when it names none.
+QByteArray LoggerOf(const DataFile& file) {
+  for (const DataChannel& channel : file.channels) {
+    if (!channel.machineName.trimmed().isEmpty()) return channel.machineName.trimmed();
+  }
+  return {};
+}
+
+}  // namespace
+
+LoadResult LoadArchiveFolder(const QString& folder) {
+  const QDir dir(folder);
+  const QStringList names = dir.entryList({QStringLiteral("*.thc")}, QDir::Files | QDir::Readable, QDir::Name);
+  std::vector<ReadPart> read;
+  QStringList problems;
+  for (const QString& name : names) {
+    const QString path = dir.filePath(name);
+    datafile::ReadResult one = datafile::ReadDataFile(path);
+    if (!one.ok()) {
+      problems << FailedRead(path, one).message;
+      continue;
+    }
+    read.push_back({path, std::move(one)});
+  }
+  if (read.empty()) {
+    LoadResult result;
+    result.path = folder;
+    result.error = ReadError::kCannotOpen;
+    result.detail = QStringLiteral("the folder holds no data file that can be read");
+    result.message = QStringLiteral("フォルダを開けませんでした。\n%1\n\n%2")
+                         .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()),
+                              QStringLiteral("読み込めるデータファイル (.thc) がありません。"));
+    if (!problems.isEmpty()) result.message += QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n"));
+    return result;
+  }
+  LoadResult result = TimelineResult(std::move(read), folder);
+  // Files of the folder that could not be read are named, the rest shown.
+  if (result.ok() && !problems.isEmpty()) result.message = problems.join(QStringLiteral("\n\n"));
+  return result;
+}
+
+std::vector<LoadResult> LoadForView(const QStringList& paths, bool joinLoggers) {
+  std::vector<LoadResult> results;
+  // Files read, grouped by logger in the order they were given.
+  struct Group {
+    QByteArray logger;
+    size_t slot = 0;  // where its result goes
+    std::vector<ReadPart> parts;
+  };
+  std::vector<Group> groups;
+  for (const QString& path : paths) {
+    if (QFileInfo(path).isDir()) {
+      results.push_back(LoadArchiveFolder(path));
+      continue;
+    }
+    datafile::ReadResult read = datafile::ReadDataFile(path);
+    if (!read.ok()) {
+      results.push_back(FailedRead(path, read));
+      continue;
+    }
+    const QByteArray logger = LoggerOf(read.file);
+    auto group = std::find_if(groups.begin(), groups.end(), [&logger, joinLoggers](const Group& g) {
+      return joinLoggers && !logger.isEmpty() && g.logger == logger;
+    });
+    if (group == groups.end()) {
+      groups.push_back(Group{logger, results.size(), {}});
+      results.emplace_back();
+      group = std::prev(groups.end());
+    }
+    group->parts.push_back({path, std::move(read)});
+  }
+  for (Group& group : groups) {
+    const QString path = group.parts.front().path;
+    if (group.parts.size() == 1) {
+      QString why;
+      LoadResult& result = results[group.slot];
+      result.path = path;
+      result.file = GraphFileFromData(std::move(group.parts.front().read.file), path, &why);
+      if (!result.file) {
+        result.detail = QStringLiteral("the file holds no channel that can be shown");
+        result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+      }
+    } else {
+      results[group.slot] = TimelineResult(std::move(group.parts), path);
+    }
+  }
+  return results;
+}
+
+bool CsvOf(const GraphFile& file, QByteArray& csv, QString* error) {
+  csv.clear();
+  bool covered = false;
+  int64_t coveredEnd = 0;
+  for (const DataFile& part : file.parts) {
+    if (part.channels.empty()) continue;
+    const DataChannel& lead = part.channels.front();
+    const size_t count = lead.RecordCount();
+    // The records an earlier file holds already are left out.
+    size_t skip = 0;
+    while (covered && skip < count && lead.RecordTimeUtc(skip) <= coveredEnd) ++skip;
+    if (count > 0) {
+      coveredEnd = covered ? std::max(coveredEnd, lead.RecordTimeUtc(count - 1)) : lead.RecordTimeUtc(count - 1);
+      covered = true;
+    }
+    if (skip >= count && count > 0) continue;
+    QByteArray rows;
+    if (skip == 0) {
+      if (!datafile::CsvFromDataFile(part, rows, error)) return false;
+    } else {
+      DataFile later = part;
+      for (DataChannel& channel : later.channels) {
+        const size_t drop = std::min(skip, channel.codes.size());
+        channel.start.utcSeconds = channel.RecordTimeUtc(drop);
+        channel.codes.erase(channel.codes.begin(), channel.codes.begin() + static_cast<std::ptrdiff_t>(drop));
+      }
+      if (!datafile::CsvFromDataFile(later, rows, error)) return false;
+    }
+    // One header line for the whole.
+    if (!csv.isEmpty()) {
+      const qsizetype lineEnd = rows.indexOf('\n');
+      rows.remove(0, lineEnd < 0 ? rows.size() : lineEnd + 1);
+    }
+    csv += rows;
+  }
+  return true;
+}
+
+bool WriteCsvOf(const GraphFile& file, const QString& path, QString* error) {
+  if (file.parts.size() == 1) return datafile::WriteCsvFile(file.parts.front(), path, error);
+  QByteArray csv;
+  if (!CsvOf(file, csv, error)) return false;
+  return SaveWhole(path, csv, error);
+}
+
+std::pair<size_t, size_t> Run::IndicesIn(double minMs, double maxMs) const {
+  const size_t n = units_.size();
+  if (n == 0 || !(maxMs >= minMs)) return {0, 0};
+  if (stepMs_ <= 0) return startMs_ >= minMs && startMs_ <= maxMs ? std::pair<size_t, size_t>{0, n} : std::pair<size_t, size_t>{0, 0};
+  const double last = static_cast<double>(n - 1);
+  auto first = static_cast<size_t>(std::clamp(std::ceil((minMs - startMs_) / stepMs_), 0.0, last + 1));
+  auto end = static_cast<size_t>(std::clamp(std::floor((maxMs - startMs_) / stepMs_) + 1, 0.0, last + 1));
+  // The divisions may round either way at the ends.
+  while (first < n && TimeAt(first) < minMs) ++first;
+  while (first > 0 && TimeAt(first - 1) >= minMs) --first;
+  while (end > 0 && TimeAt(end - 1) > maxMs) --end;
+  while (end < n && TimeAt(end) <= maxMs) ++end;
+  return {first, std::max(first, end)};
+}
+
+size_t RecordSpan::CountIn(double minMs, double maxMs) const {
+  if (count == 0 || !(maxMs >= minMs)) return 0;
+  if (stepMs <= 0) return startMs >= minMs && startMs <= maxMs ? count : 0;
+  const double last = static_cast<double>(count - 1);
+  const double first = std::clamp(std::ceil((minMs - startMs) / stepMs), 0.0, last + 1);
+  const double end = std::clamp(std::floor((maxMs - startMs) / stepMs), -1.0, last);
+  return end >= first ? static_cast<size_t>(end - first + 1) : 0;
+}
+
+size_t ChannelSeries::RecordsIn(double minMs, double maxMs) const {
+  size_t records = 0;
+  for (const RecordSpan& span : spans) records += span.CountIn(minMs, maxMs);
+  return records;
 }
 
 void GraphModel::Add(GraphFile file) {
@@ -313,7 +616,17 @@ QString GraphModel::WindowTitle() const {
   QString title = QStringLiteral("GraphTool");
   if (files_.empty()) return title;
   QStringList names;
-  for (const GraphFile& file : files_) names << file.FileName();
+  for (const GraphFile& file : files_) {
+    // A timeline names the period it covers.
+    if (file.timeline) {
+      const auto day = [](double ms) {
+        return QDateTime::fromMSecsSinceEpoch(ShownMs(ms)).toString(QStringLiteral("yyyy/MM/dd"));
+      };
+      names << QStringLiteral("%1 (%2 – %3)").arg(file.FileName(), day(file.firstMs), day(file.lastMs));
+    } else {
+      names << file.FileName();
+    }
+  }
   return title + QStringLiteral(" - ") + names.join(QStringLiteral(", "));
 }
 

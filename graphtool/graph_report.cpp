@@ -16,7 +16,9 @@
 
 #include "command_line.h"
 #include "graph_chart.h"
+#include "graph_calendar.h"
 #include "graph_statistics.h"
+#include "heat_map_view.h"
 
 namespace aq50::graph {
 namespace {
@@ -45,9 +47,12 @@ QFont ReportFont(double points, bool bold = false) {
   return font;
 }
 
-// Draws the chart of the model, its time axis on `visibleMs`, into `target`.
-void PaintChart(QPainter& painter, const QRectF& target, const GraphModel& model, Range visibleMs) {
+// Draws the chart of the model, its time axis on `visibleMs`, into `target`;
+// with `dailyBand` as the band of each day.
+void PaintChart(QPainter& painter, const QRectF& target, const GraphModel& model, Range visibleMs,
+                bool dailyBand = false) {
   auto* chart = new GraphChart;
+  chart->SetDailyBand(dailyBand);
   GraphView view(chart);
   view.setFrameShape(QFrame::NoFrame);
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -175,6 +180,24 @@ bool PaintReport(QPagedPaintDevice& device, const GraphModel& model, Range visib
   line(QStringLiteral("統計 (%1)").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints, true));
   y += kGapLines * 2 * mm;
   PaintTable(painter, 0, y, width, text.table);
+
+  // A range of more than a few days gets a second page: the band of each
+  // day and the CO2 heat map by weekday and hour.
+  QString why;
+  const std::vector<TitledHeatMap> maps = HeatMapsOf(model, visibleMs, &why);
+  if (visibleMs.span() > kCalendarViewMinimumMs) {
+    if (!device.newPage()) return false;
+    y = 0;
+    painter.setPen(Qt::black);
+    line(QStringLiteral("日ごとの最小・平均・最大とヒートマップ"), ReportFont(kTitlePoints, true));
+    y += kGapLines * 4 * mm;
+    line(QStringLiteral("期間: %1").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints));
+    y += kGapLines * 4 * mm;
+    PaintChart(painter, QRectF(0, y, width, chartHeight), model, visibleMs, true);
+    y += chartHeight + kGapLines * 6 * mm;
+    const double mapsHeight = std::min(device.height() - y, width * 0.42 * static_cast<double>(std::max<size_t>(maps.size(), 1)));
+    PaintHeatMaps(painter, QRectF(0, y, width, mapsHeight), maps, why, ReportFont(kTablePoints));
+  }
   return painter.end();
 }
 
@@ -200,10 +223,9 @@ bool WriteReportPdf(const GraphModel& model, Range visibleMs, const QString& pat
 
 int ExportPdf(const QStringList& files, const QString& out) {
   GraphModel model;
-  for (const QString& path : files) {
-    LoadResult load = LoadGraphFile(path);
+  for (LoadResult& load : LoadForView(files)) {
     if (!load.ok()) {
-      PrintError(QStringLiteral("%1: %2").arg(path, load.detail.isEmpty() ? load.message : load.detail));
+      PrintError(QStringLiteral("%1: %2").arg(load.path, load.detail.isEmpty() ? load.message : load.detail));
       return 1;
     }
     model.Add(std::move(*load.file));

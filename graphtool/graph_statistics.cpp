@@ -14,19 +14,6 @@ constexpr int64_t kSecondsPerHour = 3600;
 // Decimals a quantity is recorded with: whole ppm, tenths of °C and %RH.
 int DecimalsOf(Quantity quantity) { return quantity == Quantity::kCo2 ? 0 : 1; }
 
-// How many records of the channel were taken inside the range.
-size_t RecordsInside(const datafile::DataChannel& channel, Range visibleMs) {
-  const size_t count = channel.RecordCount();
-  if (count == 0) return 0;
-  const double startMs = static_cast<double>(channel.start.utcSeconds) * kMsPerSecond;
-  const double stepMs = static_cast<double>(channel.interval) * kMsPerSecond;
-  if (stepMs <= 0) return startMs >= visibleMs.min && startMs <= visibleMs.max ? count : 0;
-  const double last = static_cast<double>(count - 1);
-  const double first = std::clamp(std::ceil((visibleMs.min - startMs) / stepMs), 0.0, last + 1);
-  const double end = std::clamp(std::floor((visibleMs.max - startMs) / stepMs), -1.0, last);
-  return end >= first ? static_cast<size_t>(end - first + 1) : 0;
-}
-
 QString LimitText(const ChannelStatistics& s, const std::optional<double>& limit) {
   return limit ? ValueText(s.quantity, *limit) : QStringLiteral("なし");
 }
@@ -42,33 +29,58 @@ ChannelStatistics StatisticsOf(const GraphFile& file, const ChannelSeries& chann
   s.unit = channel.unit;
   s.upperLimit = channel.upperLimit;
   s.lowerLimit = channel.lowerLimit;
-  if (channel.dataChannel < file.data.channels.size()) {
-    const datafile::DataChannel& data = file.data.channels[channel.dataChannel];
-    s.intervalSeconds = data.interval;
-    s.records = RecordsInside(data, visibleMs);
-  }
+  s.intervalSeconds = channel.IntervalSeconds();
+  s.records = channel.RecordsIn(visibleMs.min, visibleMs.max);
 
+  // Over the readings themselves, in the units they are recorded in, so the
+  // figures are exact whatever is drawn. Each run counts its own interval.
   size_t values = 0;
   double sum = 0;
+  std::optional<int32_t> low;
+  std::optional<int32_t> high;
+  int64_t secondsAbove = 0;
+  int64_t secondsBelow = 0;
+  double unitsPerValue = 1;
   for (const Run& run : channel.runs) {
-    for (const QPointF& point : run) {
-      if (point.x() < visibleMs.min || point.x() > visibleMs.max) continue;
-      const double value = point.y();
-      s.min = s.min ? std::min(*s.min, value) : value;
-      s.max = s.max ? std::max(*s.max, value) : value;
-      sum += value;
-      ++values;
-      if (s.upperLimit && value > *s.upperLimit) ++s.recordsAbove;
-      if (s.lowerLimit && value < *s.lowerLimit) ++s.recordsBelow;
+    const auto [first, end] = run.IndicesIn(visibleMs.min, visibleMs.max);
+    if (first >= end) continue;
+    unitsPerValue = run.unitsPerValue();
+    // The limits in the run's units: a value strictly above or below.
+    const std::optional<double> upper =
+        s.upperLimit ? std::optional<double>(*s.upperLimit * unitsPerValue) : std::nullopt;
+    const std::optional<double> lower =
+        s.lowerLimit ? std::optional<double>(*s.lowerLimit * unitsPerValue) : std::nullopt;
+    const std::vector<int32_t>& units = run.units();
+    int64_t runSum = 0;
+    int32_t runLow = units[first];
+    int32_t runHigh = units[first];
+    size_t above = 0;
+    size_t below = 0;
+    for (size_t i = first; i < end; ++i) {
+      const int32_t u = units[i];
+      runSum += u;
+      runLow = std::min(runLow, u);
+      runHigh = std::max(runHigh, u);
+      if (upper && u > *upper) ++above;
+      if (lower && u < *lower) ++below;
     }
+    sum += static_cast<double>(runSum);
+    low = low ? std::min(*low, runLow) : runLow;
+    high = high ? std::max(*high, runHigh) : runHigh;
+    values += end - first;
+    s.recordsAbove += above;
+    s.recordsBelow += below;
+    secondsAbove += static_cast<int64_t>(above) * run.intervalSeconds();
+    secondsBelow += static_cast<int64_t>(below) * run.intervalSeconds();
   }
-  if (values > 0) s.mean = sum / static_cast<double>(values);
+  if (low) s.min = *low / unitsPerValue;
+  if (high) s.max = *high / unitsPerValue;
+  if (values > 0) s.mean = sum / static_cast<double>(values) / unitsPerValue;
   s.missing = s.records >= values ? s.records - values : 0;
-  if (s.upperLimit) s.secondsAbove = static_cast<int64_t>(s.recordsAbove) * s.intervalSeconds;
-  if (s.lowerLimit) s.secondsBelow = static_cast<int64_t>(s.recordsBelow) * s.intervalSeconds;
+  if (s.upperLimit) s.secondsAbove = secondsAbove;
+  if (s.lowerLimit) s.secondsBelow = secondsBelow;
   return s;
 }
-
 std::vector<ChannelStatistics> StatisticsOf(const GraphModel& model, Range visibleMs) {
   std::vector<ChannelStatistics> all;
   for (const GraphFile& file : model.files()) {
@@ -146,8 +158,8 @@ ReportText ReportTextOf(const GraphModel& model, Range visibleMs, const QDateTim
   report.title = QStringLiteral("CO2・温度・湿度 記録レポート");
   for (const GraphFile& file : model.files()) {
     QString line = QStringLiteral("ロガー: %1    ファイル: %2").arg(file.loggerName, file.FileName());
-    if (!file.data.channels.empty()) {
-      line += QStringLiteral("    記録間隔: %1 秒").arg(file.data.channels.front().interval);
+    if (!file.channels.empty()) {
+      line += QStringLiteral("    記録間隔: %1 秒").arg(file.channels.front().IntervalSeconds());
     }
     report.lines << line;
   }

@@ -23,6 +23,7 @@
 #include "csv_export.h"
 #include "graph_chart.h"
 #include "graph_report.h"
+#include "heat_map_view.h"
 #include "statistics_panel.h"
 
 namespace aq50::graph {
@@ -46,6 +47,12 @@ GraphWindow::GraphWindow(QWidget* parent)
   connect(chart_, &GraphChart::pointHovered, pointText_, &QLabel::setText);
   statistics_ = new StatisticsPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, statistics_);
+  heatMap_ = new HeatMapPanel(this);
+  addDockWidget(Qt::BottomDockWidgetArea, heatMap_);
+  heatMap_->hide();
+  connect(heatMap_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible) UpdateHeatMap();
+  });
   BuildMenus();
   chart_->Show(model_);
   resize(kInitialSize);
@@ -58,6 +65,7 @@ void GraphWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   QAction* open = file->addAction(QStringLiteral("開く(&O)..."), this, &GraphWindow::OnOpen);
   open->setShortcut(QKeySequence::Open);
+  file->addAction(QStringLiteral("フォルダを開く(&L)..."), this, &GraphWindow::OnOpenFolder);
   savePng_ = file->addAction(QStringLiteral("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
   saveCsv_ = file->addAction(QStringLiteral("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
   file->addSeparator();
@@ -80,6 +88,14 @@ void GraphWindow::BuildMenus() {
     chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
+  view->addSeparator();
+  dailyBand_ = view->addAction(QStringLiteral("日別バンド(&B)"));
+  dailyBand_->setCheckable(true);
+  dailyBand_->setToolTip(QStringLiteral("3 日より長い範囲を日ごとの最小・平均・最大で表示"));
+  connect(dailyBand_, &QAction::toggled, chart_, &GraphChart::SetDailyBand);
+  QAction* heatMap = heatMap_->toggleViewAction();
+  heatMap->setText(QStringLiteral("ヒートマップ(&M)"));
+  view->addAction(heatMap);
   view->addSeparator();
   QAction* panel = statistics_->toggleViewAction();
   panel->setText(QStringLiteral("統計パネル(&S)"));
@@ -107,19 +123,23 @@ void GraphWindow::BuildMenus() {
   savePdf_->setEnabled(false);
 }
 
-int GraphWindow::OpenFiles(const QStringList& paths) {
+int GraphWindow::OpenFiles(const QStringList& paths, bool joinLoggers) {
   int opened = 0;
   QStringList problems;
-  for (const QString& path : paths) {
-    LoadResult result = LoadGraphFile(path);
+  // Several files of one logger opened together, and an archive folder,
+  // show as one timeline.
+  std::vector<LoadResult> results = LoadForView(paths, joinLoggers);
+  for (LoadResult& result : results) {
     if (!result.ok()) {
       problems << result.message;
-      emit fileFailed(Absolute(path), result.message);
+      emit fileFailed(Absolute(result.path), result.message);
       continue;
     }
+    // A folder whose files were partly unreadable: the rest is shown.
+    if (!result.message.isEmpty()) problems << result.message;
     lastFolder_ = QFileInfo(result.file->path).absolutePath();
+    opened += static_cast<int>(result.file->parts.size());
     model_.Add(std::move(*result.file));
-    ++opened;
   }
   if (opened > 0) Refresh();
   if (!problems.isEmpty()) ShowMessage(problems.join(QStringLiteral("\n\n")));
@@ -137,8 +157,17 @@ void GraphWindow::Refresh() {
   // The chart builds a new time axis for every change of files.
   if (chart_->timeAxis() != nullptr) {
     connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateStatistics);
+    connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateHeatMap);
   }
   UpdateStatistics();
+  UpdateHeatMap();
+}
+
+void GraphWindow::UpdateHeatMap() {
+  if (!heatMap_->isVisible()) return;
+  QString message;
+  std::vector<TitledHeatMap> maps = HeatMapsOf(model_, chart_->VisibleTime(), &message);
+  heatMap_->ApplyState(std::move(maps), message);
 }
 
 void GraphWindow::UpdateStatistics() {
@@ -225,7 +254,7 @@ bool GraphWindow::SaveCsv(const QString& target, QString* error) {
   for (size_t i = 0; i < files.size(); ++i) {
     QString why;
     const QString& path = targets[static_cast<qsizetype>(i)];
-    if (!datafile::WriteCsvFile(files[i].data, path, &why)) {
+    if (!WriteCsvOf(files[i], path, &why)) {
       problems << QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
     }
   }
@@ -237,7 +266,13 @@ void GraphWindow::OnOpen() {
   const QStringList paths =
       QFileDialog::getOpenFileNames(this, QStringLiteral("開く"), lastFolder_,
                                     QStringLiteral("Tavlo データ (*.thc);;すべてのファイル (*)"));
-  if (!paths.isEmpty()) OpenFiles(paths);
+  if (!paths.isEmpty()) OpenFiles(paths, true);
+}
+
+void GraphWindow::OnOpenFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("フォルダを開く (ロガーのアーカイブフォルダ)"), lastFolder_);
+  if (!folder.isEmpty()) OpenFiles({folder});
 }
 
 void GraphWindow::OnSavePng() {

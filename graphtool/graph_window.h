@@ -18,6 +18,7 @@ namespace aq50::graph {
 
 class GraphChart;
 class GraphView;
+class HeatMapPanel;
 class StatisticsPanel;
 
 class GraphWindow : public QMainWindow {
@@ -30,7 +31,9 @@ class GraphWindow : public QMainWindow {
   // Adds the files to the chart (a file already open is read again) and
   // shows everything. A file that cannot be read is reported in a message
   // box, and through fileFailed, and left out. The number of files opened.
-  int OpenFiles(const QStringList& paths);
+  // A folder shows as its archive's timeline; with `joinLoggers` (the files
+  // picked together in the open dialog) the files of one logger show as one.
+  int OpenFiles(const QStringList& paths, bool joinLoggers = false);
   // Brings the window to the front.
   void Activate();
 
@@ -49,6 +52,8 @@ class GraphWindow : public QMainWindow {
   GraphChart* chart() const { return chart_; }
   GraphView* view() const { return view_; }
   StatisticsPanel* statisticsPanel() const { return statistics_; }
+  HeatMapPanel* heatMapPanel() const { return heatMap_; }
+  QAction* dailyBandAction() const { return dailyBand_; }
 
  signals:
   void fileFailed(const QString& path, const QString& message);
@@ -62,12 +67,16 @@ class GraphWindow : public QMainWindow {
   void Refresh();
   void ShowMessage(const QString& text);
   void OnOpen();
+  // A logger's archive folder, as one timeline.
+  void OnOpenFolder();
   void OnSavePng();
   void OnSaveCsv();
   void OnPrintReport();
   void OnSavePdf();
   // The side panel shown for the visible range.
   void UpdateStatistics();
+  // The heat map of the visible range, while its panel is on show.
+  void UpdateHeatMap();
 
   GraphModel model_;
   GraphChart* chart_;
@@ -76,6 +85,8 @@ class GraphWindow : public QMainWindow {
   QAction* savePng_ = nullptr;
   QAction* saveCsv_ = nullptr;
   StatisticsPanel* statistics_ = nullptr;
+  HeatMapPanel* heatMap_ = nullptr;
+  QAction* dailyBand_ = nullptr;
   QAction* printReport_ = nullptr;
   QAction* savePdf_ = nullptr;
   QString lastFolder_;

@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
       // and must not fail for the lack of one.
       qputenv("QT_QPA_PLATFORM", "offscreen");
       QApplication app(qtArgc, argv);
-      return aq50::graph::ExportPng(line.file, line.output);
+      return aq50::graph::ExportPng(line.file, line.output, line.dailyBand, line.heatMap);
     }
     case CommandLine::Mode::kExportPdf: {
       // Drawn like the PNG, without a display.

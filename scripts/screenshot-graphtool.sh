@@ -3,13 +3,19 @@
 # downloaded from a virtual logger ("Lab-1", 1440 records at one a minute,
 # with warning limits set), on a virtual X display, and writes it as PNG.
 #
-#   scripts/screenshot-graphtool.sh [--build] [--menu | --folder | --report] [OUTPUT.png]
+#   scripts/screenshot-graphtool.sh [--build] [--menu | --folder | --report | --year | --band | --heatmap |
+#                                    --year-report] [OUTPUT.png]
 #
 # --menu shows the Help menu open (docs/graphtool-menu.png); --folder two
 # files open and the folder chooser of "CSV保存", which is Qt's own dialog
 # in Japanese (docs/folder-chooser.png); --report the page of
 # `GraphTool --export-pdf` turned into a picture by pdftoppm
-# (docs/graphtool-report.png). OUTPUT defaults to docs/graphtool.png
+# (docs/graphtool-report.png). The year scenes open an archive folder of a
+# year (66 runs of 8000 readings from bench/graph_bench_data, an office in
+# Japan's time): --year the window (docs/graphtool-year.png), --band with
+# 表示 → 日別バンド on (docs/graphtool-band.png), --heatmap with the heat
+# map panel (docs/graphtool-heatmap.png), --year-report the report's second
+# page (docs/graphtool-report-days.png). OUTPUT defaults to docs/graphtool.png
 # or the picture just named. The programs come from the build tree
 # $AQ50_BUILD_DIR (default build); with --build missing programs are built
 # first, otherwise the script stops and says so. GraphTool runs with a home
@@ -17,7 +23,10 @@
 # has open is left alone.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [--menu | --folder | --report] [OUTPUT.png]" >&2; exit 2; }
+usage() {
+  echo "usage: $0 [--build] [--menu | --folder | --report | --year | --band | --heatmap | --year-report] [OUTPUT.png]" >&2
+  exit 2
+}
 fail() { echo "screenshot-graphtool.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -33,6 +42,10 @@ for arg in "$@"; do
     --menu) scene=menu ;;
     --folder) scene=folder ;;
     --report) scene=report ;;
+    --year) scene=year ;;
+    --band) scene=band ;;
+    --heatmap) scene=heatmap ;;
+    --year-report) scene=year-report ;;
     -h|--help) usage ;;
     -*) usage ;;
     *) [ -z "$out" ] || usage; out=$arg ;;
@@ -43,6 +56,10 @@ if [ -z "$out" ]; then
     menu) out="$root/docs/graphtool-menu.png" ;;
     folder) out="$root/docs/folder-chooser.png" ;;
     report) out="$root/docs/graphtool-report.png" ;;
+    year) out="$root/docs/graphtool-year.png" ;;
+    band) out="$root/docs/graphtool-band.png" ;;
+    heatmap) out="$root/docs/graphtool-heatmap.png" ;;
+    year-report) out="$root/docs/graphtool-report-days.png" ;;
     *) out="$root/docs/graphtool.png" ;;
   esac
 elif [ "${out#/}" = "$out" ]; then
@@ -74,6 +91,50 @@ fi
 bash scripts/install-desktop-deps.sh
 
 source scripts/desktop-lib.sh
+
+case "$scene" in
+  year|band|heatmap|year-report)
+    generator="$build/bin/graph_bench_data"
+    if [ ! -x "$generator" ]; then
+      [ "$build_missing" -eq 1 ] || fail "graph_bench_data must be built in $build first, or run with --build"
+      cmake --build "$build" --target graph_bench_data
+    fi
+    archive=$("$generator" --archive "$work/archive") || fail "the archive folder could not be written"
+    # The readings follow an office in Japan: its hours show in Japan's time.
+    export TZ=JST-9
+    if [ "$scene" = year-report ]; then
+      pdf="$work/year.pdf"
+      "$graphtool" --export-pdf "$pdf" "$archive" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
+      pdftoppm -png -r 110 -f 2 -l 2 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
+      echo "$out"
+      exit 0
+    fi
+    start_xvfb
+    run_in_group "$work/graphtool.log" "$graphtool" "$archive"
+    viewer=$started
+    wait_window 'GraphTool' "$viewer" "$work/graphtool.log" "GraphTool"
+    pause 2
+    still_running "$viewer" "$work/graphtool.log" "GraphTool"
+    # A window of the size a desk's screen gives it.
+    DISPLAY="$display" xdotool windowsize --sync "$window" 1280 820 || true
+    pause 1
+    case "$scene" in
+      band)
+        DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+v
+        pause 1
+        DISPLAY="$display" xdotool key b
+        ;;
+      heatmap)
+        DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+v
+        pause 1
+        DISPLAY="$display" xdotool key m
+        ;;
+    esac
+    pause 2
+    capture "$window" "$out"
+    exit 0
+    ;;
+esac
 port_ready() { [ -e "$work/ports/COM1" ] && [ -S "$work/ports/COM1.ctl" ]; }
 
 "$sim" --port-dir "$work/ports" --com 1 --name "Lab-1" --records 1440 --recording >"$work/sim.log" 2>&1 &

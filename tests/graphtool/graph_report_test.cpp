@@ -3,7 +3,11 @@
 // printer and of `GraphTool --export-pdf` is one A4 page whose text
 // (pdftotext) holds the logger, the period and the table; an export that
 // fails leaves no file and an existing one as it was.
+#include <QAction>
 #include <QApplication>
+#include <QAreaSeries>
+#include <QImage>
+#include <QLineSeries>
 #include <QCategoryAxis>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +27,7 @@
 #include "graph_chart.h"
 #include "graph_report.h"
 #include "graph_window.h"
+#include "heat_map_view.h"
 #include "qt_test_env.h"
 #include "statistics_panel.h"
 
@@ -113,6 +118,23 @@ QStringList TableRow(const QString& text, const QString& title) {
     }
   }
   return {};
+}
+
+// Eight days at ten-minute intervals from 2023/11/15 07:13 (Japan, a
+// Wednesday): CO2 1800 ppm on Tuesdays from 14 to 15 h, 500 ppm otherwise.
+Fixture WeekFixture() {
+  Fixture f;
+  f.logger = "Lab-7";
+  f.interval = 600;
+  for (int64_t i = 0; i < 8 * 144; ++i) {
+    const int64_t local = kStart + i * 600 + 9 * 3600;
+    const int64_t weekday = (local / 86400 + 4) % 7;  // 0 Sunday
+    const int64_t hour = local % 86400 / 3600;
+    f.co2.push_back(weekday == 2 && hour == 14 ? 1800 : 500);
+    f.temperature.push_back(1200);
+    f.humidity.push_back(1500);
+  }
+  return f;
 }
 
 QString Cell(const QTableWidget* table, int row, int column) {
@@ -336,6 +358,109 @@ class GraphReportTest : public QObject {
       QVERIFY2(run.errors.contains(QStringLiteral("--export-pdf OUT.pdf FILE...")), qPrintable(run.errors));
     }
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("x.pdf"))));
+  }
+
+  void daysAndWeeksInTheWindow() {
+    const QString week = dir_.filePath(QStringLiteral("week.thc"));
+    QVERIFY(WriteFixture(week, WeekFixture()));
+    GraphWindow window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.OpenFiles({week}), 1);
+    GraphChart* chart = window.chart();
+
+    // The daily band: one band a local day, from the lowest to the highest
+    // value, and no line of every reading meanwhile.
+    window.dailyBandAction()->trigger();
+    QVERIFY(chart->DailyBandShown());
+    QAreaSeries* band = nullptr;
+    for (QAbstractSeries* series : chart->series()) {
+      if (series->type() == QAbstractSeries::SeriesTypeArea && series->name() == QStringLiteral("Lab-7: CO2")) {
+        band = static_cast<QAreaSeries*>(series);
+      }
+    }
+    QVERIFY(band != nullptr);
+    const QList<QPointF> highs = band->upperSeries()->points();
+    QCOMPARE(highs.size(), 9);  // 15th to 23rd November
+    int stuffyDays = 0;
+    for (const QPointF& high : highs) {
+      const QDate day = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(high.x())).date();
+      QCOMPARE(high.y(), day.dayOfWeek() == Qt::Tuesday ? 1800.0 : 500.0);
+      stuffyDays += day.dayOfWeek() == Qt::Tuesday ? 1 : 0;
+    }
+    QCOMPARE(stuffyDays, 1);
+    for (QAbstractSeries* series : chart->series()) {
+      if (series->type() == QAbstractSeries::SeriesTypeLine && series->name() == QStringLiteral("Lab-7: CO2")) {
+        const auto* line = static_cast<QLineSeries*>(series);
+        QVERIFY(line->count() == 0 || line->count() == highs.size());  // the readings' lines, or the daily means
+      }
+    }
+
+    // The heat map: the stuffy hour stands out, the others read 500.
+    HeatMapPanel* heatMap = window.heatMapPanel();
+    heatMap->show();
+    QTRY_COMPARE(heatMap->maps().size(), size_t{1});
+    const HeatMap& map = heatMap->maps().front().map;
+    QCOMPARE(map.mean[1][14], std::optional<double>(1800));
+    QCOMPARE(map.mean[1][13], std::optional<double>(500));
+    QCOMPARE(map.mean[3][7], std::optional<double>(500));
+    QCOMPARE(map.highest, std::optional<double>(1800));
+
+    // Zoomed in to a day or less, both give way to the readings themselves.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window.view(), Qt::Key_Plus);
+    QVERIFY(chart->VisibleTime().span() < 3 * 86400 * 1000.0);
+    QVERIFY(!chart->DailyBandShown());
+    QVERIFY(heatMap->maps().empty());
+    QVERIFY(!heatMap->message().isEmpty());
+    QVERIFY(band->upperSeries()->count() == 0);
+  }
+
+  void daysAndWeeksInTheExports() {
+    const QString week = dir_.filePath(QStringLiteral("week.thc"));
+    QVERIFY(WriteFixture(week, WeekFixture()));
+    // The report of more than three days has a second page.
+    const QString pdf = dir_.filePath(QStringLiteral("week.pdf"));
+    ProgramRun run = RunProgram({QStringLiteral("--export-pdf"), pdf, week});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(PdfPages(pdf), 2);
+    ExpectText(PdfText(pdf), {QStringLiteral("日ごとの最小・平均・最大とヒートマップ"), QStringLiteral("Lab-7: CO2"), QStringLiteral("(平均 ppm, 曜日 × 時刻)")});
+
+    // The PNG: the heat map instead of the chart, with the stuffy hour's
+    // colour in it; the daily band as another picture of the same size.
+    const QString heat = dir_.filePath(QStringLiteral("heat.png"));
+    run = RunProgram({QStringLiteral("--export-png"), heat, QStringLiteral("--heat-map"), week});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    const QImage heatImage(heat);
+    QCOMPARE(heatImage.size(), QSize(1200, 700));
+    const QRgb stuffy = Co2Color(1800).rgb();
+    const QRgb fresh = Co2Color(500).rgb();
+    int stuffyPixels = 0;
+    int freshPixels = 0;
+    for (int y = 0; y < heatImage.height(); ++y) {
+      for (int x = 0; x < heatImage.width(); ++x) {
+        stuffyPixels += heatImage.pixel(x, y) == stuffy ? 1 : 0;
+        freshPixels += heatImage.pixel(x, y) == fresh ? 1 : 0;
+      }
+    }
+    // One cell of 168 against most of the rest.
+    QVERIFY2(stuffyPixels > 500 && freshPixels > 100 * stuffyPixels, qPrintable(QString::number(stuffyPixels)));
+
+    const QString plain = dir_.filePath(QStringLiteral("plain.png"));
+    const QString banded = dir_.filePath(QStringLiteral("band.png"));
+    QCOMPARE(RunProgram({QStringLiteral("--export-png"), plain, week}).exitCode, 0);
+    QCOMPARE(RunProgram({QStringLiteral("--export-png"), banded, QStringLiteral("--daily-band"), week}).exitCode, 0);
+    QCOMPARE(QImage(banded).size(), QSize(1200, 700));
+    QVERIFY(QImage(banded) != QImage(plain));
+
+    // The options belong to the PNG export alone.
+    for (const QStringList& args : {QStringList{QStringLiteral("--heat-map"), week},
+                                    QStringList{QStringLiteral("--export-pdf"), pdf, QStringLiteral("--daily-band"), week},
+                                    QStringList{QStringLiteral("--export-png"), heat, QStringLiteral("--heat-map"),
+                                                QStringLiteral("--daily-band"), week}}) {
+      run = RunProgram(args);
+      QCOMPARE(run.exitCode, 2);
+    }
   }
 
  private:

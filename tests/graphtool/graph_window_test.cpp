@@ -198,16 +198,75 @@ class GraphWindowTest : public QObject {
   }
 
   void aFullMemoryShowsEveryRecord() {
-    const QString path = Write("full.thc", SteadyFixture(8000));
+    // More readings than the plot has pixel columns: each column draws its
+    // lowest and highest reading, so every extreme shows and every point
+    // drawn is a reading of the file.
+    const Fixture f = SteadyFixture(8000);
+    const QString path = Write("full.thc", f);
     GraphWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.OpenFiles({path}), 1);
-    for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
-      const QList<QLineSeries*> lines = Lines(window.chart(), name);
+    const double columns = window.chart()->plotArea().width();
+    QVERIFY(columns > 100 && columns < 4000);
+    const std::vector<uint16_t>* codes[] = {&f.co2, &f.temperature, &f.humidity};
+    const double scale[] = {1, 10, 10};
+    const char* names[] = {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"};
+    for (size_t k = 0; k < 3; ++k) {
+      // The line series carries the legend entry; the plot draws the columns.
+      const QList<QLineSeries*> lines = Lines(window.chart(), names[k]);
       QCOMPARE(lines.size(), 1);
-      QCOMPARE(lines.front()->count(), 8000);
+      QCOMPARE(lines.front()->count(), 0);
+      const DrawnChannel* dense = window.chart()->DenseDrawing(names[k]);
+      QVERIFY(dense != nullptr);
+      QCOMPARE(dense->lines.size(), size_t{1});
+      const QList<QPointF> points = dense->lines.front();
+      const auto drawn = static_cast<double>(points.size());
+      QVERIFY2(drawn <= 2 * columns + 8 && drawn > columns, qPrintable(QString::number(drawn)));
+      double low = 1e9;
+      double high = -1e9;
+      for (const QPointF& p : points) {
+        const double index = (p.x() - RecordMs(f, 0)) / (f.interval * 1000.0);
+        QCOMPARE(index, std::floor(index));
+        const double recorded = (k == 0 ? (*codes[k])[static_cast<size_t>(index)]
+                                        : (*codes[k])[static_cast<size_t>(index)] - 1000) / scale[k];
+        QCOMPARE(p.y(), recorded);
+        low = std::min(low, p.y());
+        high = std::max(high, p.y());
+      }
+      const auto [lowest, highest] = std::minmax_element(codes[k]->begin(), codes[k]->end());
+      QCOMPARE(low, (k == 0 ? *lowest : *lowest - 1000) / scale[k]);
+      QCOMPARE(high, (k == 0 ? *highest : *highest - 1000) / scale[k]);
     }
+    // Pointing at a reading names it, from the readings themselves.
+    QLineSeries* co2 = Lines(window.chart(), "Lab-1: CO2").front();
+    const QPointF top = window.chart()->mapToPosition(QPointF(RecordMs(f, 249), 1645), co2);
+    const QString reading = window.chart()->ReadingNear(top);
+    QVERIFY2(reading.startsWith("Lab-1: CO2  ") && reading.endsWith("  1645 ppm"), qPrintable(reading));
+    QVERIFY(window.chart()->ReadingNear(window.chart()->plotArea().topLeft() + QPointF(-20, -20)).isEmpty());
+  }
+
+  void anArchiveFolderIsOneTimeline() {
+    // Two runs of one logger a day apart, in its archive folder.
+    Fixture later = SteadyFixture(30);
+    later.start = kStart + 86400;
+    const QString first = Write("00A50001/first.thc", SteadyFixture(20));
+    Write("00A50001/later.thc", later);
+    const QString folder = QFileInfo(first).absolutePath();
+    ShownWindow shown({folder});
+    QVERIFY(shown.exposed);
+    QCOMPARE(shown.window.model().files().size(), size_t{1});
+    QVERIFY2(shown.window.windowTitle().startsWith("GraphTool - 00A50001 ("), qPrintable(shown.window.windowTitle()));
+    QTRY_COMPARE(LegendEntries(shown.chart()), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
+    const QList<QLineSeries*> co2 = Lines(shown.chart(), "Lab-1: CO2");
+    QCOMPARE(co2.size(), 2);  // the day between them is a gap
+    QCOMPARE(co2[0]->count() + co2[1]->count(), 50);
+    // The export takes the folder too: one CSV, a header and every reading.
+    const QString out = dir_->filePath("archive.csv");
+    const ProgramResult run = RunProgram({"--export-csv", out, folder});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ReadBytes(out).count('\n'), 51);
+    QVERIFY(ReadBytes(out).startsWith(datafile::kCsvHeader));
   }
 
   void linesBreakAtGapsAndLimitsAreDashed() {
