@@ -20,7 +20,7 @@
 #include "string_table.h"
 #include "text_codec.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::adjust {
 namespace {
@@ -66,7 +66,7 @@ QString Tenths(int16_t raw) { return QString::asprintf("%.1f", raw / 10.0); }
 
 // A CO2 raw value as ppm, empty when its code carries no value.
 QString Ppm(int16_t raw) {
-  const int ppm = DecodeCo2Word(static_cast<quint16>(raw));
+  const int ppm = reading::DecodeCo2(static_cast<quint16>(raw));
   return ppm == reading::kCo2Missing && reading::IsCo2NoValue(static_cast<uint16_t>(raw)) ? QString()
                                                                                           : QString::number(ppm);
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "adjustment_math.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::adjust {
 

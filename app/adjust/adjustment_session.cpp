@@ -12,7 +12,8 @@
 #include "correction_formula.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
+#include "user_input.h"
 
 namespace aq50::adjust {
 namespace {

@@ -6,7 +6,7 @@
 #include "aq50/air_pressure.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "user_input.h"
 
 namespace aq50::device_settings {
 namespace {

@@ -8,7 +8,7 @@
 #include "string_table.h"
 #include "text_codec.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "user_input.h"
 
 namespace aq50::device_settings {
 namespace {

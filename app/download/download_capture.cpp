@@ -7,7 +7,7 @@
 #include "KvAq50Com.h"
 #include "download_session.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
 
 namespace aq50 {
 

@@ -7,7 +7,8 @@
 #include "download_prefs.h"
 #include "string_table.h"
 #include "text_codec.h"
-#include "utilities.h"
+#include "folders.h"
+#include "date_time_text.h"
 
 namespace aq50 {
 namespace {

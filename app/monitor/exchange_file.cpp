@@ -8,7 +8,8 @@
 #include "string_table.h"
 #include "text_codec.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
+#include "date_time_text.h"
 #include "save_file.h"
 
 namespace aq50::monitor {

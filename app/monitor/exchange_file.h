@@ -19,7 +19,8 @@
 
 #include "device_entry.h"
 #include "live_values.h"
-#include "utilities.h"
+#include "folders.h"
+#include "date_time_text.h"
 
 namespace aq50::monitor {
 

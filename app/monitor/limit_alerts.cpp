@@ -4,7 +4,7 @@
 #include "aq50/reading_codes.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "temperature_codes.h"
 
 namespace aq50::monitor {
 namespace {
@@ -13,9 +13,9 @@ constexpr std::array<int, kChannels> kLabels = {kTextLabelCo2, kTextLabelTempera
 
 // A reading as a whole number to compare: ppm, or tenths of °C or %RH.
 std::optional<int> Level(size_t channel, quint16 code) {
-  if (!IsValidChannelCode(code, table::kKinds[channel])) return std::nullopt;
+  if (!reading::IsReading(code, table::kKinds[channel])) return std::nullopt;
   if (channel == 0) {
-    const int ppm = DecodeCo2Word(code);
+    const int ppm = reading::DecodeCo2(code);
     return ppm == reading::kCo2Missing ? std::nullopt : std::optional<int>(ppm);
   }
   return reading::TenthsOfCode(code);
@@ -23,7 +23,7 @@ std::optional<int> Level(size_t channel, quint16 code) {
 
 QString WithUnit(size_t channel, quint16 code, qint32 unit) {
   const ChannelTexts units = UnitTexts(unit);
-  if (channel == 0) return QString::number(DecodeCo2Word(code)) + units[0];
+  if (channel == 0) return QString::number(reading::DecodeCo2(code)) + units[0];
   const double value = channel == 1 ? TemperatureForDisplay(code, unit) : HumidityForDisplay(code);
   return QString::asprintf("%.1f", value) + units[channel];
 }

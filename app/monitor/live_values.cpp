@@ -5,7 +5,7 @@
 #include "aq50/reading_codes.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "temperature_codes.h"
 
 namespace aq50::monitor {
 
@@ -30,9 +30,9 @@ int FahrenheitTenthsCut(quint16 code) { return (reading::TenthsOfCode(code) * 9 
 
 QString ValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit, bool cutFahrenheit, int noValueText) {
   const QString none = res::Text(noValueText);
-  if (!IsValidChannelCode(code, kind)) return none;
+  if (!reading::IsReading(code, kind)) return none;
   if (channel == kCo2) {
-    const int ppm = DecodeCo2Word(code);
+    const int ppm = reading::DecodeCo2(code);
     return ppm == reading::kCo2Missing ? none : QString::number(ppm);
   }
   if (channel == kTemperature) {
@@ -44,7 +44,7 @@ QString ValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit, bool 
 
 // The order of two readings of a channel: CO2 by ppm, the others by code
 // (their codes order like their values).
-int Order(size_t channel, quint16 code) { return channel == kCo2 ? DecodeCo2Word(code) : code; }
+int Order(size_t channel, quint16 code) { return channel == kCo2 ? reading::DecodeCo2(code) : code; }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ ChannelTexts UnitTexts(qint32 unit) {
 void Extremes::Update(const ChannelCodes& codes) {
   for (size_t k = 0; k < kChannels; ++k) {
     const quint16 code = codes[k];
-    if (!IsValidChannelCode(code, table::kKinds[k])) continue;
+    if (!reading::IsReading(code, table::kKinds[k])) continue;
     if (!highest_[k] || Order(k, code) > Order(k, *highest_[k])) highest_[k] = code;
     if (!lowest_[k] || Order(k, code) < Order(k, *lowest_[k])) lowest_[k] = code;
   }
@@ -86,7 +86,7 @@ QString Extremes::Text(const Slots& codes, bool isAq50, qint32 unit) {
   texts.fill(res::Text(kTextNoValueMonitor));
   if (isAq50) {
     if (codes[0]) {
-      const int ppm = DecodeCo2Word(*codes[0]);
+      const int ppm = reading::DecodeCo2(*codes[0]);
       if (ppm != reading::kCo2Missing) texts[0] = QString::number(ppm) + res::Text(kTextUnitPpm);
     }
     if (codes[1]) {

@@ -7,7 +7,7 @@
 #include "aq50/le_bytes.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::monitor {
 

@@ -5,7 +5,9 @@
 #include "device_access.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "user_input.h"
+#include "temperature_codes.h"
+#include "aq50/reading_codes.h"
 
 namespace aq50::recording {
 namespace {
@@ -28,7 +30,7 @@ std::optional<double> Number(const QString& text) {
 QString LimitText(int channel, uint16_t code, qint32 unit) {
   switch (channel) {
     case 0: {
-      const int ppm = DecodeCo2Word(code);
+      const int ppm = reading::DecodeCo2(code);
       return ppm == reading::kCo2Missing ? QString() : QString::asprintf("%d", ppm);
     }
     case 1:

@@ -8,7 +8,7 @@
 #include "string_table.h"
 #include "text_codec.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::recording {
 

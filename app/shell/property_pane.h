@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "device_entry.h"
-#include "utilities.h"
+#include "date_time_text.h"
 #include "text_ids.h"
 
 namespace aq50 {

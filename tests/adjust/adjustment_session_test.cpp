@@ -13,7 +13,6 @@
 #include "aq50/reading_codes.h"
 #include "settings_fixture.h"
 #include "text_codec.h"
-#include "utilities.h"
 
 namespace aq50::adjust {
 namespace {

@@ -16,7 +16,8 @@
 #include "aq50/le_bytes.h"
 #include "aq50/settings_table.h"
 #include "sim_logger.h"
-#include "utilities.h"
+#include "folders.h"
+#include "date_time_text.h"
 
 namespace aq50::adjust::logger_state {
 

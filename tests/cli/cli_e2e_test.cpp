@@ -25,7 +25,7 @@
 #include "graph_model.h"
 #include "sim_logger.h"
 #include "text_width.h"
-#include "utilities.h"
+#include "aq50/reading_codes.h"
 #include "aq50ctl_run.h"
 
 namespace {
@@ -339,9 +339,9 @@ TEST_F(Cli, ACo2CodeFrom0xE000IsNoReadingInExportGraphOrLiveValue) {
   EXPECT_EQ(co2->valueCount, 2u);
   EXPECT_EQ(co2->runs.size(), 2u);  // the record without a reading breaks the line
 
-  EXPECT_FALSE(aq50::IsValidChannelCode(0xE000, aq50::table::kKindCo2));
-  EXPECT_TRUE(aq50::IsValidChannelCode(0xDFFF, aq50::table::kKindCo2));
-  EXPECT_EQ(aq50::DecodeCo2Word(0xE000), -262144);
+  EXPECT_FALSE(aq50::reading::IsReading(0xE000, aq50::table::kKindCo2));
+  EXPECT_TRUE(aq50::reading::IsReading(0xDFFF, aq50::table::kKindCo2));
+  EXPECT_EQ(aq50::reading::DecodeCo2(0xE000), -262144);
 }
 
 TEST_F(Cli, ExportRefusesWhatIsNotADataFile) {

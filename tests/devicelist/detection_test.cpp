@@ -18,7 +18,7 @@
 #include "sim_logger.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
 
 namespace aq50::devicelisttest {
 namespace {

@@ -16,7 +16,7 @@
 #include "file_naming.h"
 #include "settings_store.h"
 #include "string_table.h"
-#include "utilities.h"
+#include "folders.h"
 #include "window_prefs.h"
 
 namespace aq50::downloadtest {

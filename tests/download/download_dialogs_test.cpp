@@ -24,7 +24,8 @@
 #include "sim_logger.h"
 #include "string_table.h"
 #include "user_interface.h"
-#include "utilities.h"
+#include "folders.h"
+#include "help_pages.h"
 #include "window_prefs.h"
 
 namespace aq50 {

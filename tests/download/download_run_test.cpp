@@ -25,7 +25,7 @@
 #include "no_view.h"
 #include "sim_logger.h"
 #include "string_table.h"
-#include "utilities.h"
+#include "folders.h"
 
 namespace aq50::downloadtest {
 namespace {

@@ -15,7 +15,7 @@
 #include "file_naming.h"
 #include "sim_logger.h"
 #include "string_table.h"
-#include "utilities.h"
+#include "folders.h"
 
 namespace aq50::downloadtest {
 namespace {

@@ -16,7 +16,7 @@
 #include "aq50/le_bytes.h"
 #include "exchange_file.h"
 #include "sim_logger.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::monitor {
 namespace {

@@ -14,7 +14,7 @@
 #include "monitor_session.h"
 #include "no_view.h"
 #include "sim_logger.h"
-#include "utilities.h"
+#include "date_time_text.h"
 
 namespace aq50::monitor {
 namespace {

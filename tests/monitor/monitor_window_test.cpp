@@ -21,7 +21,7 @@
 #include "settings_store.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
 #include "window_harness.h"
 
 using namespace aq50;

@@ -14,7 +14,12 @@
 #include "app_prefs.h"
 #include "shell_test_env.h"
 #include "string_table.h"
-#include "utilities.h"
+#include "folders.h"
+#include "date_time_text.h"
+#include "user_input.h"
+#include "temperature_codes.h"
+#include "help_pages.h"
+#include "aq50/reading_codes.h"
 
 namespace aq50 {
 namespace {
@@ -250,7 +255,7 @@ TEST(DecodeCo2Word, SignExponentMantissaAndNoValueWords) {
       {0x8000, -4096},  {0xF000, -1},      {0xF005, -1}, {0xF00F, -1},
       {0xF010, -522240},  // first word after the no-value range: -(2^7 × 4080)
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeCo2Word(c.word), c.ppm) << std::hex << c.word;
+  for (const auto& c : cases) EXPECT_EQ(reading::DecodeCo2(c.word), c.ppm) << std::hex << c.word;
 }
 
 TEST(Folders, ProgramFolderAndEnsureFolder) {

@@ -16,7 +16,7 @@
 #include "ids.h"
 #include "main_window.h"
 #include "settings_store.h"
-#include "utilities.h"
+#include "help_pages.h"
 #include "window_harness.h"
 
 using namespace aq50;

@@ -34,7 +34,7 @@
 #include "window_harness.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "help_pages.h"
 #include "window_link.h"
 
 using namespace aq50;

@@ -20,7 +20,7 @@
 #include "named_control.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

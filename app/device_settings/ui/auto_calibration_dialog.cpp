@@ -10,7 +10,6 @@
 #include "dialog_support.h"
 #include "ids.h"
 #include "named_control.h"
-#include "utilities.h"
 
 namespace aq50::ui {
 namespace {

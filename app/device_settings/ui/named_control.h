@@ -10,7 +10,7 @@
 
 #include "ids.h"
 #include "user_interface.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 

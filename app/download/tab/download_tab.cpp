@@ -16,7 +16,7 @@
 #include "ids.h"
 #include "string_table.h"
 #include "text_codec.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

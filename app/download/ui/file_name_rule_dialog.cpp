@@ -16,7 +16,8 @@
 #include "file_naming.h"
 #include "ids.h"
 #include "string_table.h"
-#include "utilities.h"
+#include "folders.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

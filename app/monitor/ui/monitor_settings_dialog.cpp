@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ids.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

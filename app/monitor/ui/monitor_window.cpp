@@ -13,7 +13,7 @@
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

@@ -17,7 +17,7 @@
 #include "limit_form.h"
 #include "main_view.h"
 #include "recording_dialogs.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 namespace {

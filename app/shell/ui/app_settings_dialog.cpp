@@ -9,7 +9,7 @@
 #include "process_start.h"
 #include "program_names.h"
 #include "single_instance.h"
-#include "utilities.h"
+#include "help_pages.h"
 
 namespace aq50::ui {
 

@@ -12,7 +12,8 @@
 #include "qt_translations.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
+#include "help_pages.h"
 #include "window_link.h"
 
 namespace aq50::ui {

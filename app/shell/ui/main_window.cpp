@@ -19,7 +19,7 @@
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "help_pages.h"
 #include "view_rules.h"
 #include "window_prefs.h"
 

@@ -10,7 +10,7 @@
 #include "port_scan.h"
 #include "string_table.h"
 #include "text_ids.h"
-#include "utilities.h"
+#include "folders.h"
 
 namespace aq50 {
 namespace {
