@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
 
   auto* page = new aq50::ui::DownloadTab;
   aq50::ScriptedUserInterface ui;
-  aq50::ui::MainWindow frame(&ui, page);
+  aq50::AppCore core(ui);
+  aq50::ui::MainWindow frame(core, page);
   aq50::ui::WireDownload(frame, *page);
   frame.StartUp();
   frame.show();

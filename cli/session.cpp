@@ -41,9 +41,12 @@ std::optional<uint32_t> ParseLoggerId(const std::string& text) {
 }
 
 Session::Session(bool verbose, bool quiet)
-    : quiet_(quiet), ui_(verbose), access_(ui_), detection_(list_, access_, *this, *this) {
-  access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
-}
+    : quiet_(quiet),
+      ui_(verbose),
+      core_(ui_),
+      access_(core_.access()),
+      list_(core_.deviceList()),
+      detection_(core_.detection()) {}
 
 void Session::FindLoggers() { detection_.StartUp(); }
 

@@ -1,6 +1,7 @@
 // What every command that talks to loggers shares: the terminal's user
-// interface, the device access layer with its lock, and the device list
-// filled by the core's own detection, exactly as the main program fills it.
+// interface and the application core over it (the device access layer with
+// its lock, and the device list filled by the core's own detection, exactly
+// as the main program fills it).
 #pragma once
 
 #include <QString>
@@ -9,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device_access.h"
-#include "device_detection.h"
-#include "device_list.h"
+#include "app_core.h"
 #include "logger_scan.h"
 #include "terminal_ui.h"
 
@@ -21,13 +20,14 @@ namespace aq50::cli {
 // "0x", in either case. nullopt for anything else.
 std::optional<uint32_t> ParseLoggerId(const std::string& text);
 
-class Session final : private SelectionModel, private DeviceListObserver {
+class Session final {
  public:
   explicit Session(bool verbose, bool quiet = false);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   TerminalUi& ui() { return ui_; }
+  AppCore& core() { return core_; }
   device::DeviceAccess& access() { return access_; }
   DeviceList& list() { return list_; }
 
@@ -59,15 +59,6 @@ class Session final : private SelectionModel, private DeviceListObserver {
   const std::vector<IdentifiedPort>& Ports();
 
  private:
-  // The detection's view: nothing to draw, every selection accepted.
-  int ItemCount() const override { return static_cast<int>(list_.size()); }
-  bool IsItemSelected(int item) const override { return list_[static_cast<size_t>(item)].selected != 0; }
-  bool SelectItem(int item) override { return item >= 0 && item < ItemCount(); }
-  void FillDeviceList() override {}
-  void ShowDeviceProperties(int index) override { (void)index; }
-  void ClearDeviceProperties() override {}
-  void PostRedrawProperty(int index) override { (void)index; }
-
   // The selector `text` resolved to list indexes; prints why and sets
   // exitCode when it names nothing connected.
   std::optional<size_t> Resolve(const std::string& text, int& exitCode);
@@ -83,9 +74,11 @@ class Session final : private SelectionModel, private DeviceListObserver {
   bool busyByHolder_ = false;
   std::optional<std::vector<IdentifiedPort>> ports_;
   TerminalUi ui_;
-  device::DeviceAccess access_;
-  DeviceList list_;
-  DeviceDetection detection_;
+  // Without a view: nothing to draw, every entry counts as shown.
+  AppCore core_;
+  device::DeviceAccess& access_;
+  DeviceList& list_;
+  DeviceDetection& detection_;
 };
 
 }  // namespace aq50::cli

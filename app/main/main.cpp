@@ -2,11 +2,14 @@
 #include <QApplication>
 
 #include "adjustment_commands.h"
+#include "app_core.h"
 #include "application.h"
 #include "device_settings_commands.h"
 #include "download_tab.h"
 #include "download_commands.h"
+#include "main_window.h"
 #include "monitor_commands.h"
+#include "qt_user_interface.h"
 #include "recording_commands.h"
 #include "recording_tab.h"
 #include "settings_store.h"
@@ -15,7 +18,10 @@ int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(aq50::settings::kApplication);
   QApplication::setOrganizationName(aq50::settings::kCompany);
-  aq50::ui::Application app;
+  // Messages open over the active window; the main window once it exists.
+  aq50::ui::QtUserInterface screen;
+  aq50::AppCore core(screen);
+  aq50::ui::Application app(core);
   aq50::ui::DownloadTab* downloadPage = nullptr;
   aq50::ui::RecordingTab* recordingPage = nullptr;
   app.SetExtensions({
@@ -37,6 +43,7 @@ int main(int argc, char* argv[]) {
           },
   });
   if (!app.InitInstance()) return 0;
+  screen.SetParent(app.mainFrame());
   const int rc = QApplication::exec();
   app.ExitInstance();
   return rc;

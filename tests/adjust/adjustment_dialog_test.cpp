@@ -125,12 +125,12 @@ class AdjustmentDialogTest : public QObject {
     });
     closer.start(20);
     bool scanning = false;
-    h.view().detection().OnBridgeArrival();
+    h.core().detection().OnBridgeArrival();
     QTimer::singleShot(0, h.frame.get(), [&] {
-      scanning = h.view().IsScanning();
+      scanning = h.core().IsScanning();
       h.frame->router().Execute(res::kCmdAdjustment);
     });
-    QVERIFY(h.view().detection().PollTick());
+    QVERIFY(h.core().detection().PollTick());
     QVERIFY(scanning);
     QCOMPARE(dialogs, 0);
     QVERIFY(h.ui.messages.empty());

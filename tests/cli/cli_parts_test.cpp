@@ -228,14 +228,17 @@ TEST(CoreMessages, EveryNoticeTheToolCanMeetHasEnglish) {
       QStringLiteral("kTextUnitFahrenheit"), QStringLiteral("kTextEndless"), QStringLiteral("kTextApplicationFolder"),
       QStringLiteral("kTextCompanyFolder"), QStringLiteral("kTextHelpFile"), QStringLiteral("kTextJanuary"),
       QStringLiteral("kTexts")};
-  // The tool links these parts of the core; the property pane's rows are the
-  // windows' alone.
+  // The tool links these parts of the core; the property pane's rows and the
+  // correction formulas they show are the windows' alone.
   const QDir source(QStringLiteral(AQ50_SOURCE_DIR));
   QStringList files;
-  for (const char* folder : {"app/common", "app/device", "app/download", "app/recording", "app/device_settings",
-                             "app/shell"}) {
+  for (const char* folder : {"app/common", "app/device", "app/devices", "app/core", "app/download", "app/recording",
+                             "app/device_settings", "app/shell"}) {
     for (const QFileInfo& file : QDir(source.filePath(QLatin1String(folder))).entryInfoList({QStringLiteral("*.cpp")})) {
-      if (file.fileName() != QStringLiteral("property_pane.cpp")) files << file.filePath();
+      if (file.fileName() != QStringLiteral("property_pane.cpp") &&
+          file.fileName() != QStringLiteral("correction_formula.cpp")) {
+        files << file.filePath();
+      }
     }
   }
   ASSERT_FALSE(files.isEmpty());

@@ -156,14 +156,14 @@ class DeviceSettingsDialogsTest : public QObject {
       std::string logDuringScan;
       // The poll timer fires with a scan due; the command comes in during
       // the scan's first wait.
-      h.view().detection().OnBridgeArrival();
+      h.core().detection().OnBridgeArrival();
       QTimer::singleShot(0, h.frame.get(), [&] {
-        scanning = h.view().IsScanning();
+        scanning = h.core().IsScanning();
         sim.ControlOk("log clear");
         ran = h.frame->router().Execute(command);
         logDuringScan = sim.Control("log");
       });
-      QVERIFY(h.view().detection().PollTick());
+      QVERIFY(h.core().detection().PollTick());
       QVERIFY2(ran && scanning, "the command came in while the poll scanned");
       QVERIFY2(h.ui.messages.empty(), qPrintable(h.ui.messages.empty() ? QString() : h.ui.messages[0].text));
       QCOMPARE(dialogs, 0);

@@ -104,8 +104,8 @@ class DownloadTabTest : public QObject {
     // Everything is back: controls, window, polling, the running flag.
     QVERIFY(t.page->downloadButton()->isEnabled());
     QVERIFY(t.h.frame->isEnabled());
-    QVERIFY(t.h.view().detection().IsPollingEnabled());
-    QVERIFY(!t.h.view().downloadSession().IsRunning());
+    QVERIFY(t.h.core().detection().IsPollingEnabled());
+    QVERIFY(!t.h.core().downloadSession().IsRunning());
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
@@ -177,7 +177,7 @@ class DownloadTabTest : public QObject {
       QTest::qWait(100);  // a redraw the query would post has had its turn
       QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextHoursOutOfRange)}));
       QVERIFY2(!t.h.view().listCtrl()->IsItemSelected(0), hours);
-      QCOMPARE(t.h.view().deviceList()[0].selected, 0);
+      QCOMPARE(t.h.core().deviceList()[0].selected, 0);
       QCOMPARE(t.h.Row(kRowDeviceName), QString());
     }
     // Good hours: the lone logger is picked and downloaded.
@@ -305,7 +305,7 @@ class DownloadTabTest : public QObject {
     QTimer probe;
     probe.setInterval(100);
     connect(&probe, &QTimer::timeout, this, [&] {
-      const DownloadSession& session = t.h.view().downloadSession();
+      const DownloadSession& session = t.h.core().downloadSession();
       if (!session.IsRunning() || session.CurrentLogger() == 0) return;
       sawRunning = true;
       windowOff = !t.h.frame->isEnabled();
@@ -337,7 +337,7 @@ class DownloadTabTest : public QObject {
     t.h.view().tabFrame()->ActivateTab(0);
     QList<bool> changes;
     bool buttonFollowed = true;
-    connect(&t.h.view().downloadSession(), &DownloadSession::runningChanged, this, [&](bool running) {
+    connect(&t.h.core().downloadSession(), &DownloadSession::runningChanged, this, [&](bool running) {
       changes << running;
       // The page applied the flag before anyone after it hears of it.
       if (t.page->downloadButton()->isEnabled() == running) buttonFollowed = false;
@@ -347,7 +347,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(buttonFollowed);
     QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextNoLoggerConnected)}));  // no logger connected
     QVERIFY(t.page->downloadButton()->isEnabled());
-    QVERIFY(!t.h.view().downloadSession().IsRunning());
+    QVERIFY(!t.h.core().downloadSession().IsRunning());
   }
 
   void contextMenuCommands() {
@@ -381,7 +381,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(t.h.frame->router().Execute(res::kCmdFileNameRule));
     QVERIFY(opened);
     // OK stores every listed logger's folder.
-    QCOMPARE(settings::GetString("SaveFolder", "00A50001", QString()), t.h.view().deviceList()[0].SaveFolder());
+    QCOMPARE(settings::GetString("SaveFolder", "00A50001", QString()), t.h.core().deviceList()[0].SaveFolder());
     // Refused while a download runs.
     t.page->EnableControls(false);
     t.h.frame->UpdateCommandStates();

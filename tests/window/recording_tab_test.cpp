@@ -38,7 +38,8 @@ struct Tab {
   // scriptedConfirm: the confirmation is answered "はい" without a dialog.
   void Start(bool scriptedConfirm = true) {
     page = new RecordingTab;
-    h.frame = std::make_unique<MainWindow>(&h.ui, nullptr, page);
+    h.ownCore = std::make_unique<AppCore>(h.ui);
+    h.frame = std::make_unique<MainWindow>(*h.ownCore, nullptr, page);
     h.frame->StartUp();
     h.frame->show();
     WireRecording(*h.frame, *page);
@@ -158,7 +159,7 @@ class RecordingTabTest : public QObject {
     QVERIFY(t.page->startButton()->isEnabled());
     QVERIFY(t.h.view().tabFrame()->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QVERIFY(t.h.view().detection().IsPollingEnabled());
+    QVERIFY(t.h.core().detection().IsPollingEnabled());
   }
 
   void buttonsDoNothingWhileADownloadRunsButTheMenuCommandsStillRun() {
@@ -167,10 +168,10 @@ class RecordingTabTest : public QObject {
     t.Start();
     QTRY_COMPARE_WITH_TIMEOUT(t.h.Listed(), 1, kPollWaitMs);
     sim.ControlOk("log clear");
-    t.h.view().downloadSession().SetHeld(true);
+    t.h.core().downloadSession().SetHeld(true);
     t.page->stopButton()->click();
     QVERIFY2(t.h.ui.messages.empty(), "the guard: nothing asked, nothing sent");
-    t.h.view().downloadSession().SetHeld(false);
+    t.h.core().downloadSession().SetHeld(false);
     t.h.ui.answers = {MessageAnswer::Yes};
     QVERIFY(t.h.frame->router().Execute(res::kCmdStopRecording));
     QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextStopQuestion), res::Text(kTextRecordingStopped)}));
@@ -189,7 +190,7 @@ class RecordingTabTest : public QObject {
     bool polled = true;
     t.page->SetConfirmDialog([&]() -> std::optional<bool> {
       t.h.sims.clear();  // unplugged while the question is open
-      polled = t.h.view().detection().PollTick();
+      polled = t.h.core().detection().PollTick();
       return false;
     });
     QVERIFY(t.h.frame->router().Execute(res::kCmdStartRecording));
@@ -198,7 +199,7 @@ class RecordingTabTest : public QObject {
     QVERIFY2(!texts.contains(res::Text(kTextRecordingStarted)), qPrintable(texts.join('|')));
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts[0].contains("00A50001"), qPrintable(texts[0]));  // the error report names the logger
-    QVERIFY(t.h.view().detection().IsPollingEnabled());
+    QVERIFY(t.h.core().detection().IsPollingEnabled());
   }
 
   void receiveShowsTheLoggersSetting() {

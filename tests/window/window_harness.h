@@ -31,6 +31,7 @@ class Harness {
   Harness() = default;
   ~Harness() {
     frame.reset();
+    ownCore.reset();
     sims.clear();
   }
 
@@ -47,24 +48,27 @@ class Harness {
   }
 
   MainWindow& Start(TabPage* downloadPage = nullptr) {
-    frame = std::make_unique<MainWindow>(&ui, downloadPage);
+    ownCore = std::make_unique<AppCore>(ui);
+    frame = std::make_unique<MainWindow>(*ownCore, downloadPage);
     frame->StartUp();
     frame->show();
     return *frame;
   }
 
   MainView& view() { return *frame->view(); }
+  AppCore& core() { return frame->core(); }
   int Listed() { return view().listCtrl()->ItemCount(); }
   QString Row(size_t row) { return view().propertyList()->topLevelItem(int(row))->text(1); }
   QStringList Names() {
     QStringList names;
-    for (const DeviceEntry& e : view().deviceList()) names << text::FromShiftJis(e.DeviceNameBytes());
+    for (const DeviceEntry& e : core().deviceList()) names << text::FromShiftJis(e.DeviceNameBytes());
     return names;
   }
 
   test::PortDir ports;
   std::vector<std::unique_ptr<test::SimLogger>> sims;
   ScriptedUserInterface ui;
+  std::unique_ptr<AppCore> ownCore;
   std::unique_ptr<MainWindow> frame;
 };
 

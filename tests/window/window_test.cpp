@@ -133,24 +133,24 @@ class WindowTest : public QObject {
     h.Start();
     QCOMPARE(h.Listed(), 2);
     // A mark only this entry carries: an entry read afresh would lose it.
-    h.view().deviceList()[0].ch1SlopeSpare = 1234;
+    h.core().deviceList()[0].ch1SlopeSpare = 1234;
 
-    h.view().SuspendPolling();
+    h.core().SuspendPolling();
     h.sims[0]->Stop();
     h.Plug(kIdA, 7, "Lab-1");  // same logger, other port; the bridge count is unchanged
-    h.view().ResumePolling();
+    h.core().ResumePolling();
 
     // The arrival makes the poll scan although the count did not change.
-    QTRY_VERIFY_WITH_TIMEOUT(h.view().detection().lastBridgeCount() == 2 && h.view().detection().completedPolls() > 0,
+    QTRY_VERIFY_WITH_TIMEOUT(h.core().detection().lastBridgeCount() == 2 && h.core().detection().completedPolls() > 0,
                              kPollWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(h.Names(), QStringList({"Lab-1", "Office-2"}), kPollWaitMs);
-    QCOMPARE(h.view().deviceList()[0].ch1SlopeSpare, int16_t(1234));
+    QCOMPARE(h.core().deviceList()[0].ch1SlopeSpare, int16_t(1234));
 
     // A different logger in its place is appended; the missing one leaves.
-    h.view().SuspendPolling();
+    h.core().SuspendPolling();
     h.sims.back()->Stop();
     h.Plug(kIdC, 8, "Hall-3");
-    h.view().ResumePolling();
+    h.core().ResumePolling();
     QTRY_COMPARE_WITH_TIMEOUT(h.Names(), QStringList({"Office-2", "Hall-3"}), kPollWaitMs);
   }
 
@@ -185,7 +185,7 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
     // The download tab's controls are back and the download-running flag is
     // down again.
-    QVERIFY(!h.view().downloadSession().IsRunning());
+    QVERIFY(!h.core().downloadSession().IsRunning());
   }
 
   void storedSettingsAreRepaired() {
@@ -353,7 +353,7 @@ class WindowTest : public QObject {
   void closeRules() {
     Harness h;
     h.Start();
-    DownloadSession& download = h.view().downloadSession();
+    DownloadSession& download = h.core().downloadSession();
     download.SetHeld(true);
     h.frame->UpdateCommandStates();
     QVERIFY(!h.frame->action(res::kCmdExit)->isEnabled());
@@ -363,10 +363,10 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
 
     download.SetHeld(false);
-    h.view().access().lock().SetScanInProgress();
+    h.core().access().lock().SetScanInProgress();
     QVERIFY(!h.frame->close());
     QCOMPARE(h.ui.messages.size(), size_t(1));  // refused without a word
-    h.view().access().lock().ClearScanInProgress();
+    h.core().access().lock().ClearScanInProgress();
 
     h.frame->UpdateCommandStates();
     QVERIFY(h.frame->action(res::kCmdExit)->isEnabled());
@@ -445,7 +445,7 @@ class WindowTest : public QObject {
     QVERIFY(names->isEnabled());
     QVERIFY(namesButton->isEnabled());
 
-    DownloadSession& download = h.view().downloadSession();
+    DownloadSession& download = h.core().downloadSession();
     download.SetHeld(true);
     QVERIFY(!exit->isEnabled());
     QVERIFY(!names->isEnabled());
@@ -493,7 +493,7 @@ class WindowTest : public QObject {
     h.Start();
     h.view().listCtrl()->activeView()->clearSelection();
     h.view().ClearDeviceProperties();
-    const Selection selection = h.view().QuerySelection(true);
+    const Selection selection = h.core().QuerySelection(true);
     QCOMPARE(selection.count, 1);
     QCOMPARE(selection.firstIndex, 0);
     // The posted redraw shows it in the pane.
@@ -531,8 +531,8 @@ class WindowTest : public QObject {
     Harness h;
     h.Plug(kIdA, 1, "Lab-1");
     h.Start();
-    h.view().deviceList()[0].ch2Slope = 1020;
-    h.view().deviceList()[0].ch2Intercept = -15;
+    h.core().deviceList()[0].ch2Slope = 1020;
+    h.core().deviceList()[0].ch2Intercept = -15;
     h.view().ShowDeviceProperties(0);
     const QString celsius = h.Row(kRowCh2Correction);
     SetTemperatureUnit(1);

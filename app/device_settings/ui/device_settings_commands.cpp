@@ -16,9 +16,9 @@ namespace {
 // click can come in during the poll's waits, and the dialog's first exchange
 // would then meet the poll's lock.
 std::optional<Selection> Select(MainWindow& frame, commands::SelectionRule rule) {
-  MainView* view = frame.view();
-  if (view->downloadSession().IsRunning() || view->IsScanning()) return std::nullopt;
-  const Selection selection = view->QuerySelection(true);
+  AppCore& core = frame.core();
+  if (core.IsBusy()) return std::nullopt;
+  const Selection selection = core.QuerySelection(true);
   if (!commands::CheckSelection(rule, selection.count, frame.ui())) return std::nullopt;
   return selection;
 }
@@ -32,9 +32,9 @@ uint32_t FirstSelected(const DeviceList& list) {
 }
 
 // After a dialog changed cached values: the list, and with one logger its pane.
-void Redraw(MainView& view, const Selection& selection) {
-  view.FillDeviceList();
-  if (selection.count == 1) view.ShowDeviceProperties(selection.firstIndex);
+void Redraw(AppCore& core, const Selection& selection) {
+  core.FillDeviceList();
+  if (selection.count == 1) core.ShowDeviceProperties(selection.firstIndex);
 }
 
 }  // namespace
@@ -42,31 +42,31 @@ void Redraw(MainView& view, const Selection& selection) {
 void OpenNamesDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOneConfirm);
   if (!selection) return;
-  MainView& view = *frame.view();
-  PollingPause pause(view);
-  device_settings::NamesSession session(view.access(), view.deviceList(), selection->count);
-  NamesDialog dialog(session, device_settings::StartNames(view.deviceList(), selection->count), frame.ui(), &frame);
+  AppCore& core = frame.core();
+  PollingPause pause(core);
+  device_settings::NamesSession session(core.access(), core.deviceList(), selection->count);
+  NamesDialog dialog(session, device_settings::StartNames(core.deviceList(), selection->count), frame.ui(), &frame);
   dialog.exec();
-  if (session.changed()) Redraw(view, *selection);
+  if (session.changed()) Redraw(core, *selection);
 }
 
 void OpenLcdDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetAtLeastOne);
   if (!selection) return;
-  MainView& view = *frame.view();
-  PollingPause pause(view);
-  device_settings::LcdSession session(view.access(), view.deviceList(), selection->firstIndex, selection->count);
+  AppCore& core = frame.core();
+  PollingPause pause(core);
+  device_settings::LcdSession session(core.access(), core.deviceList(), selection->firstIndex, selection->count);
   LcdDialog dialog(session, frame.ui(), &frame);
   dialog.exec();
-  if (session.changed()) Redraw(view, *selection);
+  if (session.changed()) Redraw(core, *selection);
 }
 
 void OpenAutoCalibrationDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
   if (!selection) return;
-  MainView& view = *frame.view();
-  PollingPause pause(view);
-  device_settings::AutoCalibrationSession session(view.access(), FirstSelected(view.deviceList()));
+  AppCore& core = frame.core();
+  PollingPause pause(core);
+  device_settings::AutoCalibrationSession session(core.access(), FirstSelected(core.deviceList()));
   session.Open();
   AutoCalibrationDialog dialog(session, session.startOn(), frame.ui(), &frame);
   dialog.exec();
@@ -75,9 +75,9 @@ void OpenAutoCalibrationDialog(MainWindow& frame) {
 void OpenAirPressureDialog(MainWindow& frame) {
   const auto selection = Select(frame, commands::SelectionRule::SetExactlyOne);
   if (!selection) return;
-  MainView& view = *frame.view();
-  PollingPause pause(view);
-  device_settings::AirPressureSession session(view.access(), FirstSelected(view.deviceList()));
+  AppCore& core = frame.core();
+  PollingPause pause(core);
+  device_settings::AirPressureSession session(core.access(), FirstSelected(core.deviceList()));
   const std::optional<int32_t> start = session.Open();
   AirPressureDialog dialog(session, start, frame.ui(), &frame);
   dialog.exec();

@@ -14,7 +14,7 @@ namespace aq50::ui {
 
 void WireDownload(MainWindow& frame, DownloadTab& page) {
   using namespace aq50::res;
-  page.Attach(frame.view(), &frame.ui(), &frame.router(), &frame);
+  page.Attach(frame.core(), frame.view(), &frame.ui(), &frame.router(), &frame);
   commands::CommandRouter& router = frame.router();
   DownloadTab* p = &page;
   MainWindow* f = &frame;
@@ -25,16 +25,16 @@ void WireDownload(MainWindow& frame, DownloadTab& page) {
     p->StartDownload();
   });
   router.Register(kCmdFileNameRule, [f] {
-    MainView* view = f->view();
-    if (view->downloadSession().IsRunning()) return;
-    const Selection selection = view->QuerySelection(true);
-    FileNameRuleDialog dialog(view->deviceList(), f->ui(), f);
+    AppCore& core = f->core();
+    if (core.downloadSession().IsRunning()) return;
+    const Selection selection = core.QuerySelection(true);
+    FileNameRuleDialog dialog(core.deviceList(), f->ui(), f);
     if (dialog.exec() != QDialog::Accepted) return;
-    TakeOverSaveFolders(dialog.devices(), view->deviceList());
-    if (selection.count == 1) view->ShowDeviceProperties(selection.firstIndex);
+    TakeOverSaveFolders(dialog.devices(), core.deviceList());
+    if (selection.count == 1) core.ShowDeviceProperties(selection.firstIndex);
   });
   // Help menu: the next download's exchange into a capture file, for a bug report.
-  auto* capture = new DownloadCapture(frame.view()->downloadSession(), DefaultCaptureFolder(),
+  auto* capture = new DownloadCapture(frame.core().downloadSession(), DefaultCaptureFolder(),
                                       &DownloadCapture::LinkCaptureSwitch, &QDateTime::currentDateTime, &frame);
   const auto tell = [f](const Notice& notice) {
     f->ui().ShowMessage(notice, MessageIcon::Information, MessageButtons::Ok);

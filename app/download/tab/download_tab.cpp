@@ -143,10 +143,11 @@ void DownloadTab::LoadSettings() {
   ApplyState();
 }
 
-void DownloadTab::Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router,
-                            QWidget* mainWindow) {
+void DownloadTab::Attach(AppCore& core, MainView* view, UserInterface* ui, commands::CommandRouter* router,
+                         QWidget* mainWindow) {
+  core_ = &core;
   view_ = view;
-  session_ = &view->downloadSession();
+  session_ = &core.downloadSession();
   ui_ = ui;
   router_ = router;
   mainWindow_ = mainWindow;
@@ -176,8 +177,8 @@ void DownloadTab::EnableControls(bool enable) {
 }
 
 void DownloadTab::StartDownload() {
-  if (view_ == nullptr || session_ == nullptr || ui_ == nullptr) return;
-  if (view_->IsScanning() || session_->IsRunning()) return;
+  if (core_ == nullptr || session_ == nullptr || ui_ == nullptr) return;
+  if (core_->IsBusy()) return;
 
   DownloadSettings settings;
   settings.mode = period_->isChecked() ? kDownloadLastHours : kDownloadAll;
@@ -186,15 +187,15 @@ void DownloadTab::StartDownload() {
   settings.autoGraph = execGraph_ != 0;
   settings.giveUpMs = giveUpMs_;
 
-  DownloadHooks hooks = PollingHooksFor(view_->detection());
-  MainView* view = view_;
+  DownloadHooks hooks = PollingHooksFor(core_->detection());
+  AppCore* core = core_;
   // The selection query (which may pick a lone logger and redraw the pane)
   // waits until the hours are found good.
-  hooks.querySelection = [view] { view->QuerySelection(true); };
+  hooks.querySelection = [core] { core->QuerySelection(true); };
   UserInterface* ui = ui_;
   GraphLaunchHooks graph = graphHooks_;
-  hooks.openFiles = [view, ui, graph](const QStringList& files) {
-    OpenFilesInGraphViewer(files, int(view->deviceList().size()), *ui, graph);
+  hooks.openFiles = [core, ui, graph](const QStringList& files) {
+    OpenFilesInGraphViewer(files, int(core->deviceList().size()), *ui, graph);
   };
   lastRun_ = session_->Run(settings, hooks);
 }
@@ -205,7 +206,7 @@ void DownloadTab::CancelDownload() {
 
 void DownloadTab::OpenShownFile() {
   if (ui_ == nullptr || session_ == nullptr || session_->currentFile().isEmpty()) return;
-  OpenFilesInGraphViewer({session_->currentFile()}, view_ != nullptr ? int(view_->deviceList().size()) : 0, *ui_,
+  OpenFilesInGraphViewer({session_->currentFile()}, core_ != nullptr ? int(core_->deviceList().size()) : 0, *ui_,
                          graphHooks_);
 }
 

@@ -20,6 +20,9 @@
 #include "graph_launch.h"
 #include "tab_frame.h"
 
+namespace aq50 {
+class AppCore;
+}
 namespace aq50::commands {
 class CommandRouter;
 }
@@ -48,10 +51,11 @@ class DownloadTab : public TabPage {
  public:
   explicit DownloadTab(QWidget* parent = nullptr);
 
-  // Joins the page to the window: the view's download session and device
-  // list, the messages, the commands of its context menu, and the window
-  // disabled during a run.
-  void Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router, QWidget* mainWindow);
+  // Joins the page to the window: the core's download session and device
+  // list, the view's list (no drags during a run), the messages, the
+  // commands of its context menu, and the window disabled during a run.
+  void Attach(AppCore& core, MainView* view, UserInterface* ui, commands::CommandRouter* router,
+              QWidget* mainWindow);
   // Replaces how the graph viewer is reached (tests).
   void SetGraphLaunchHooks(GraphLaunchHooks hooks) { graphHooks_ = std::move(hooks); }
   // The detail dialog; returns true on OK with the new auto-graph and name-way
@@ -122,6 +126,7 @@ class DownloadTab : public TabPage {
   void LoggerFinished(const DeviceEntry& entry, int32_t result);
   void RunEnded();
 
+  AppCore* core_ = nullptr;
   MainView* view_ = nullptr;
   DownloadSession* session_ = nullptr;
   UserInterface* ui_ = nullptr;

@@ -40,16 +40,16 @@ QPoint MonitorPosition(QPoint frameCorner, int n) { return frameCorner + QPoint(
 
 QList<MonitorWindow*> OpenMonitors(MainWindow& frame) {
   QList<MonitorWindow*> opened;
-  MainView* view = frame.view();
-  if (view->downloadSession().IsRunning()) return opened;
-  const Selection selection = view->QuerySelection(true);
+  AppCore& core = frame.core();
+  if (core.downloadSession().IsRunning()) return opened;
+  const Selection selection = core.QuerySelection(true);
   if (!commands::CheckSelection(commands::SelectionRule::MonitorAtLeastOne, selection.count, frame.ui())) {
     return opened;
   }
-  const DeviceList& list = view->deviceList();
+  const DeviceList& list = core.deviceList();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].selected == 0) continue;
-    auto* window = new MonitorWindow(list[i], view->access(), list, frame.ui(), &frame);
+    auto* window = new MonitorWindow(list[i], core.access(), list, frame.ui(), &frame);
     window->move(MonitorPosition(frame.frameGeometry().topLeft(), int(opened.size()) + 1));
     window->show();
     opened << window;

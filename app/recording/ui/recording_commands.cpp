@@ -8,7 +8,7 @@ namespace aq50::ui {
 
 void WireRecording(MainWindow& frame, RecordingTab& page) {
   using namespace aq50::res;
-  page.Attach(frame.view(), &frame.ui(), &frame.router());
+  page.Attach(frame.core(), frame.view(), &frame.ui(), &frame.router());
   commands::CommandRouter& router = frame.router();
   RecordingTab* p = &page;
   MainWindow* f = &frame;

@@ -197,20 +197,22 @@ RecordingTab::~RecordingTab() {
   if (busy_) QApplication::restoreOverrideCursor();
 }
 
-void RecordingTab::Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router) {
+void RecordingTab::Attach(AppCore& core, MainView* view, UserInterface* ui, commands::CommandRouter* router) {
+  core_ = &core;
   view_ = view;
   ui_ = ui;
   router_ = router;
-  session_ = std::make_unique<recording::RecordingSession>(view->deviceList(), view->access());
+  session_ = std::make_unique<recording::RecordingSession>(core.deviceList(), core.access());
   recording::RecordingHooks hooks;
-  hooks.querySelection = [view](bool autoSelect) { return view->QuerySelection(autoSelect); };
+  AppCore* c = &core;
+  hooks.querySelection = [c](bool autoSelect) { return c->QuerySelection(autoSelect); };
   hooks.confirmStart = [this] { return confirm_ ? confirm_() : std::nullopt; };
   hooks.setBusy = [this](bool busy) { SetBusy(busy); };
   hooks.focusName = [this](recording::NameField field) { FocusName(field); };
-  hooks.redrawProperty = [view](int index) { view->PostRedrawProperty(index); };
-  hooks.suspendPolling = [view] { view->SuspendPolling(); };
-  hooks.resumePolling = [view] { view->ResumePolling(); };
-  hooks.blocked = [view] { return view->IsScanning() || view->downloadSession().IsRunning(); };
+  hooks.redrawProperty = [c](int index) { c->PostRedrawProperty(index); };
+  hooks.suspendPolling = [c] { c->SuspendPolling(); };
+  hooks.resumePolling = [c] { c->ResumePolling(); };
+  hooks.blocked = [c] { return c->IsBusy(); };
   session_->SetHooks(std::move(hooks));
 }
 
@@ -307,7 +309,7 @@ void RecordingTab::ReceiveSettings() {
 
 void RecordingTab::EditLimits() {
   if (!disclaimer_ || !disclaimer_()) return;
-  if (view_ != nullptr) view_->QuerySelection(true);
+  if (core_ != nullptr) core_->QuerySelection(true);
   // The unit is read once, for the label, the texts and the codes alike.
   const recording::LimitForm shown = recording::FillLimitForm(form_.limits, AppPrefs::appOndoMode());
   const std::optional<recording::LimitForm> edited = limitsDialog_ ? limitsDialog_(shown) : std::nullopt;

@@ -24,6 +24,9 @@
 #include "recording_session.h"
 #include "tab_frame.h"
 
+namespace aq50 {
+class AppCore;
+}
 namespace aq50::commands {
 class CommandRouter;
 }
@@ -42,7 +45,7 @@ class RecordingTab : public TabPage {
   // Joins the page to the window: the device list and its access layer, the
   // selection and the polling switch of the view, the messages, and the
   // commands of its context menu.
-  void Attach(MainView* view, UserInterface* ui, commands::CommandRouter* router);
+  void Attach(AppCore& core, MainView* view, UserInterface* ui, commands::CommandRouter* router);
 
   // The dialogs, replaceable for tests. The confirmation returns nullopt when
   // cancelled, else whether "do not show again" was ticked; the disclaimer
@@ -117,6 +120,7 @@ class RecordingTab : public TabPage {
   bool OverMenuArea(QPoint pagePos) const;
   void FocusName(recording::NameField field);
 
+  AppCore* core_ = nullptr;
   MainView* view_ = nullptr;
   UserInterface* ui_ = nullptr;
   commands::CommandRouter* router_ = nullptr;

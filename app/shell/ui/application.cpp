@@ -28,7 +28,7 @@ void Application::UseDesktopButtonFace() {
   });
 }
 
-Application::Application() {
+Application::Application(AppCore& core) : core_(core) {
   auto translator = std::make_unique<QTranslator>();
   if (translator->load(QDir(ProgramFolder()).filePath(kResourceFile))) resources_ = std::move(translator);
 }
@@ -52,7 +52,7 @@ bool Application::InitInstance() {
 
   TabPage* downloadPage = extensions_.makeDownloadPage ? extensions_.makeDownloadPage() : nullptr;
   TabPage* recordingPage = extensions_.makeRecordingPage ? extensions_.makeRecordingPage() : nullptr;
-  frame_ = std::make_unique<MainWindow>(nullptr, downloadPage, recordingPage);
+  frame_ = std::make_unique<MainWindow>(core_, downloadPage, recordingPage);
   if (extensions_.wire) extensions_.wire(*frame_);
   // The launcher and other programs find the window by its class.
   windowServer_ = std::make_unique<platform::WindowServer>(MainWindow::WindowClass());

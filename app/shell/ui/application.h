@@ -12,6 +12,9 @@
 
 #include "single_instance.h"
 
+namespace aq50 {
+class AppCore;
+}
 namespace aq50::platform {
 class WindowServer;
 }
@@ -46,8 +49,8 @@ class Application : public QObject {
   static void UseDesktopButtonFace();
 
   // Loads the optional resource file from the program folder; a missing one
-  // is no error.
-  Application();
+  // is no error. The window is made over the core.
+  explicit Application(AppCore& core);
   void SetExtensions(Extensions extensions) { extensions_ = std::move(extensions); }
   ~Application() override;
 
@@ -62,6 +65,7 @@ class Application : public QObject {
   bool hasResourceFile() const { return resources_ != nullptr; }
 
  private:
+  AppCore& core_;
   std::unique_ptr<QTranslator> resources_;
   platform::SingleInstanceLock instance_;
   std::unique_ptr<platform::WindowServer> windowServer_;

@@ -6,10 +6,8 @@
 #include <QTimer>
 
 #include "app_prefs.h"
-#include "arrival_watcher.h"
 #include "mail_prefs.h"
 #include "port_registry.h"
-#include "program_names.h"
 #include "program_state.h"
 #include "property_pane.h"
 #include "string_table.h"
@@ -53,21 +51,13 @@ class SplitterDragLine final : public QWidget {
   }
 };
 
-MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
-    : QWidget(parent),
-      ui_(ui),
-      access_(ui),
-      detection_(list_, access_, *this, *this),
-      download_(list_, access_),
-      launchFlag_(QString::fromLatin1(platform::kLaunchHandshakeFlag)) {
+MainView::MainView(AppCore& core, TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
+    : QWidget(parent), core_(core), ui_(core.ui()) {
   setProperty("aq50DialogId", view::kMainWindowHelpId);
   setMouseTracking(true);
   // The link library keeps the window's events flowing while it waits.
   device::InstallLinkIdleHook();
-  // The launcher may have raised the flag already; a program started by hand
-  // creates it lowered.
-  launchFlag_.Create(false);
-  access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
+  core_.AttachView(this, this);
 
   listCtrl_ = new DeviceListWidget(this);
   listCtrl_->setObjectName("deviceList");
@@ -82,13 +72,10 @@ MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingP
   tabFrame_ = new TabFrame(downloadPage, recordingPage, this);
   splitterLine_ = new SplitterDragLine(this);
 
-  pollTimer_.setInterval(kPollIntervalMs);
-  pollTimer_.setSingleShot(false);
-  connect(&pollTimer_, &QTimer::timeout, this, &MainView::OnPollTimer);
-  detection_.SetHooks({.stopPollTimer = [this] { pollTimer_.stop(); },
-                       .armPollTimer = [this] { ArmPollTimer(); },
-                       .resetLaunchEvent = [this] { launchFlag_.Reset(); },
-                       .scanStateChanged = [this] { emit scanningChanged(); }});
+  connect(&core_, &AppCore::pollTimerFailed, this, [this] { emit statusTextChanged(res::Text(kTextTimerFailed)); });
+  connect(&core_, &AppCore::bridgesWithoutAccess, this, [this](const QStringList& devices) {
+    emit statusTextChanged(QString("%1 を開く権限がありません").arg(devices.join(", ")));
+  });
 
   connect(listCtrl_, &DeviceListWidget::clicked, this, &MainView::HandleListClick);
   connect(listCtrl_, &DeviceListWidget::navigationKey, this, &MainView::HandleNavigationKey);
@@ -97,7 +84,8 @@ MainView::MainView(UserInterface& ui, TabPage* downloadPage, TabPage* recordingP
 }
 
 MainView::~MainView() {
-  pollTimer_.stop();
+  core_.AttachView(nullptr, nullptr);
+  core_.disconnect(this);
   device::RemoveLinkIdleHook();
 }
 
@@ -117,64 +105,21 @@ void MainView::StartUp() {
 
   emit monitorIndicatorChanged(AppPrefs::showDataConnecting() != 0);
 
-  // The port count and the first search (which reads every logger).
-  detection_.StartUp();
-  emit listChanged();
+  // The port count, the first search (which reads every logger), the poll
+  // timer and the arrival notices.
+  core_.StartUp();
 
   tabFrame_->ActivateTab(WindowPrefs::activeTab());
 
   for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
   SetListColours(propertyList_);
-
-  ArmPollTimer();
-
-  // A logger plugged in makes the next poll compare afresh; one pulled out
-  // is seen by the poll anyway, the notice only makes it look at once.
-  arrivals_ = new platform::ArrivalWatcher(this);
-  connect(arrivals_, &platform::ArrivalWatcher::arrived, this, [this] { detection_.OnBridgeArrival(); });
-  arrivals_->Start();
-
-  CheckBridgeAccess();
-}
-
-void MainView::ArmPollTimer() {
-  pollTimer_.start();
-  if (!pollTimer_.isActive()) {
-    emit statusTextChanged(res::Text(kTextTimerFailed));
-    ui_.ShowMessage(Notice(kTextTimerFailed), MessageIcon::Error, MessageButtons::Ok);
-  }
-}
-
-void MainView::OnPollTimer() {
-  const int before = detection_.lastBridgeCount();
-  const size_t sizeBefore = list_.size();
-  if (!detection_.PollTick()) return;
-  if (detection_.lastBridgeCount() != before || list_.size() != sizeBefore) {
-    emit listChanged();
-    CheckBridgeAccess();
-  }
-}
-
-void MainView::CheckBridgeAccess() {
-  QStringList fresh;
-  for (const QString& device : device::BridgeDevicesWithoutAccess()) {
-    if (!toldWithoutAccess_.contains(device)) fresh << device;
-  }
-  if (fresh.isEmpty()) return;
-  for (const QString& device : fresh) toldWithoutAccess_.insert(device);
-  emit statusTextChanged(QString("%1 を開く権限がありません").arg(fresh.join(", ")));
-  // Shown once per device and run; polling goes on meanwhile.
-  QTimer::singleShot(0, this, [this, fresh] {
-    ui_.ShowMessage(Notice(kTextNoBridgeAccess, fresh.join(", ")), MessageIcon::Warning, MessageButtons::Ok);
-  });
 }
 
 void MainView::SearchWithMessages() {
   TabPage* page = tabFrame_->sheet()->activePage();
   page->EnableControls(false);
-  detection_.SearchDevices(true);
+  core_.SearchDevices(true);
   page->EnableControls(true);
-  emit listChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -260,14 +205,15 @@ void MainView::BuildPropertyRows() {
 
 void MainView::FillDeviceList() {
   QStringList names;
-  for (const DeviceEntry& entry : list_) names << text::FromShiftJis(entry.DeviceNameBytes());
+  for (const DeviceEntry& entry : core_.deviceList()) names << text::FromShiftJis(entry.DeviceNameBytes());
   listCtrl_->Fill(names);
   currentIndex_ = 0;
 }
 
 void MainView::ShowDeviceProperties(int index) {
-  if (index < 0 || size_t(index) >= list_.size()) return;
-  const PropertyRows rows = DevicePropertyRows(list_[size_t(index)], TemperatureUnit());
+  const DeviceList& list = core_.deviceList();
+  if (index < 0 || size_t(index) >= list.size()) return;
+  const PropertyRows rows = DevicePropertyRows(list[size_t(index)], TemperatureUnit());
   for (size_t i = 0; i < rows.size() && int(i) < propertyList_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = propertyList_->topLevelItem(int(i));
     item->setText(1, rows[i].value);
@@ -283,13 +229,10 @@ void MainView::ClearDeviceProperties() {
   }
 }
 
-void MainView::PostRedrawProperty(int index) {
-  QMetaObject::invokeMethod(
-      this, [this, index] { detection_.HandleRedrawProperty(index); }, Qt::QueuedConnection);
-}
+void MainView::PostRedrawProperty(int index) { core_.PostRedrawProperty(index); }
 
 void MainView::HandleListClick() {
-  const Selection selection = detection_.QuerySelection(false);
+  const Selection selection = core_.QuerySelection(false);
   if (selection.count == 1) {
     currentIndex_ = selection.firstIndex;
     ShowDeviceProperties(selection.firstIndex);
@@ -314,10 +257,10 @@ void MainView::SetViewStyle(int style) {
 
 void MainView::MoveEntry(int from, int to) {
   if (from == to) return;
-  if (!list_.Move(size_t(from), size_t(to))) return;
+  if (!core_.deviceList().Move(size_t(from), size_t(to))) return;
   FillDeviceList();
   ClearDeviceProperties();
-  emit listChanged();
+  core_.NotifyListChanged();
 }
 
 void MainView::HandleEndOfDrag(int from, QPoint point) {

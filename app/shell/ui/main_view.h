@@ -1,9 +1,7 @@
 // The main window's form view: the device list above the property pane, the
-// tab frame at the right edge and the splitter between the two lists. It owns
-// the device list, the detection that keeps it current (the 2-second poll,
-// arrival notices, the full search) and the download session over the list,
-// and turns clicks, keys, drags and context menu requests on the list into
-// what the property pane shows.
+// tab frame at the right edge and the splitter between the two lists. It
+// shows the application core's device list and turns clicks, keys, drags and
+// context menu requests on the list into what the property pane shows.
 #pragma once
 
 #include <QPointer>
@@ -13,18 +11,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "device_access.h"
-#include "device_detection.h"
-#include "device_list.h"
+#include "app_core.h"
 #include "device_list_widget.h"
-#include "download_session.h"
-#include "named_flag.h"
 #include "tab_frame.h"
 #include "view_rules.h"
-
-namespace aq50::platform {
-class ArrivalWatcher;
-}
 
 namespace aq50::ui {
 
@@ -32,26 +22,18 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   Q_OBJECT
 
  public:
-  // The poll period in milliseconds.
-  static constexpr int kPollIntervalMs = 2000;
-
   // The pages of the tab frame; an empty page stands in for a missing one.
-  MainView(UserInterface& ui, TabPage* downloadPage = nullptr, TabPage* recordingPage = nullptr,
-            QWidget* parent = nullptr);
+  MainView(AppCore& core, TabPage* downloadPage = nullptr, TabPage* recordingPage = nullptr,
+           QWidget* parent = nullptr);
   ~MainView() override;
 
   // The view's start-up: layout, columns and rows, the stored view style, the
-  // indicators, the first full search, the active tab, the poll timer and the
-  // arrival notices. Run once, after the frame has its bars.
+  // indicators, the core's start-up (the first full search, the poll timer
+  // and the arrival notices) and the active tab. Run once, after the frame
+  // has its bars.
   void StartUp();
 
-  // ---- the device list ----
-  DeviceList& deviceList() { return list_; }
-  device::DeviceAccess& access() { return access_; }
-  DeviceDetection& detection() { return detection_; }
-  // The window's one download session: the download tab runs its downloads
-  // through it, and the command and close rules ask it whether one runs.
-  DownloadSession& downloadSession() { return download_; }
+  AppCore& core() { return core_; }
   DeviceListWidget* listCtrl() const { return listCtrl_; }
   QTreeWidget* propertyList() const { return propertyList_; }
   TabFrame* tabFrame() const { return tabFrame_; }
@@ -60,10 +42,6 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   // Full search with messages ("AQ-50の検索"): the active tab's controls are
   // disabled meanwhile.
   void SearchWithMessages();
-  // The selection query with or without auto-select.
-  Selection QuerySelection(bool autoSelect) { return detection_.QuerySelection(autoSelect); }
-  void SuspendPolling() { detection_.SuspendPolling(); }
-  void ResumePolling() { detection_.ResumePolling(); }
 
   // ---- presentation ----
   void SetViewStyle(int style);
@@ -78,9 +56,6 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   int listHeight() const { return layout_.listHeight; }
   // The dotted line shown while the splitter is dragged (tests).
   QWidget* splitterDragLine() const { return splitterLine_; }
-
-  // A device poll runs.
-  bool IsScanning() { return access_.lock().IsScanInProgress(); }
 
   // ---- DeviceListObserver ----
   void FillDeviceList() override;
@@ -100,10 +75,6 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void statusTextChanged(const QString& text);
   // The context menu of the device list, requested on an item.
   void contextMenuRequested(QPoint globalPos);
-  // The device list changed (after a poll, a search or a move).
-  void listChanged();
-  // A device poll began or ended (IsScanning).
-  void scanningChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -113,24 +84,14 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
  private:
   void BuildPropertyRows();
   void ApplyLayout();
-  void ArmPollTimer();
-  void OnPollTimer();
-  void CheckBridgeAccess();
   // Shows the splitter's drag line at this y, above the lists.
   void ShowDragLine(int y);
 
+  AppCore& core_;
   UserInterface& ui_;
-  device::DeviceAccess access_;
-  DeviceList list_;
-  DeviceDetection detection_;
-  DownloadSession download_;
   DeviceListWidget* listCtrl_;
   QTreeWidget* propertyList_;
   TabFrame* tabFrame_ = nullptr;
-  QTimer pollTimer_;
-  platform::ArrivalWatcher* arrivals_ = nullptr;
-  platform::NamedFlag launchFlag_;
-  QSet<QString> toldWithoutAccess_;
   view::ViewLayout layout_;
   int viewStyle_ = view::kStyleLargeIcons;
   int currentIndex_ = 0;
@@ -138,19 +99,6 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   int splitterState_ = 0;
   QWidget* splitterLine_ = nullptr;
   bool started_ = false;
-};
-
-// The poll stays off while the object lives: around a dialog that talks to
-// loggers.
-class PollingPause {
- public:
-  explicit PollingPause(MainView& view) : view_(view) { view_.SuspendPolling(); }
-  ~PollingPause() { view_.ResumePolling(); }
-  PollingPause(const PollingPause&) = delete;
-  PollingPause& operator=(const PollingPause&) = delete;
-
- private:
-  MainView& view_;
 };
 
 }  // namespace aq50::ui

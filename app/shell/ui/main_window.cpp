@@ -105,14 +105,8 @@ void MainStatusBar::SetStatusText(const QString& text) { status_->setText(text);
 
 QString MainWindow::WindowClass() { return Text(kTextMainWindowClass); }
 
-MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* recordingPage,
-                       QWidget* parent)
-    : QMainWindow(parent), router_([this] { return CurrentState(); }) {
-  if (ui == nullptr) {
-    ownUi_ = std::make_unique<QtUserInterface>(this);
-    ui = ownUi_.get();
-  }
-  ui_ = ui;
+MainWindow::MainWindow(AppCore& core, TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
+    : QMainWindow(parent), core_(core), router_([this] { return CurrentState(); }) {
   setObjectName(WindowClass());
   setWindowTitle(QString("%1 - %2").arg(Text(kTextTitle), kWindowTitlePart));
   setWindowIcon(AppIcon());
@@ -120,7 +114,7 @@ MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* record
   // A fixed frame without a maximise button.
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-  view_ = new MainView(*ui_, downloadPage, recordingPage, this);
+  view_ = new MainView(core_, downloadPage, recordingPage, this);
   setCentralWidget(view_);
   status_ = new MainStatusBar(this);
   setStatusBar(status_);
@@ -149,12 +143,12 @@ MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* record
   // changes: the download's busy flag and file, a poll's scan flag, the
   // listed loggers and the selection, and the commands wired. Nothing is
   // re-judged while nothing changes.
-  const DownloadSession& download = view_->downloadSession();
+  const DownloadSession& download = core_.downloadSession();
   connect(&download, &DownloadSession::runningChanged, this, &MainWindow::UpdateCommandStates);
   connect(&download, &DownloadSession::loggerStarted, this, &MainWindow::UpdateCommandStates);
   connect(&download, &DownloadSession::statusReset, this, &MainWindow::UpdateCommandStates);
-  connect(view_, &MainView::scanningChanged, this, &MainWindow::UpdateCommandStates);
-  connect(view_, &MainView::listChanged, this, &MainWindow::UpdateCommandStates);
+  connect(&core_, &AppCore::scanningChanged, this, &MainWindow::UpdateCommandStates);
+  connect(&core_, &AppCore::listChanged, this, &MainWindow::UpdateCommandStates);
   connect(view_->listCtrl(), &DeviceListWidget::itemsOrSelectionChanged, this, &MainWindow::UpdateCommandStates);
   router_.SetWiringObserver([this] { UpdateCommandStates(); });
   UpdateCommandStates();
@@ -165,7 +159,8 @@ MainWindow::~MainWindow() {
   // The children go after this object's own parts: nothing of theirs may
   // reach back while they are taken down.
   router_.SetWiringObserver(nullptr);
-  view_->downloadSession().disconnect(this);
+  core_.downloadSession().disconnect(this);
+  core_.disconnect(this);
   view_->listCtrl()->disconnect(this);
   view_->disconnect(this);
 }
@@ -252,9 +247,9 @@ QMenu* MainWindow::BuildDeviceListMenu() {
 
 commands::CommandState MainWindow::CurrentState() {
   commands::CommandState state;
-  const DownloadSession& download = view_->downloadSession();
+  const DownloadSession& download = core_.downloadSession();
   state.busy = download.IsRunning();
-  state.scanning = view_->IsScanning();
+  state.scanning = core_.IsScanning();
   // Auto-select makes a lone listed logger count as selected.
   state.hasSelection = !view_->listCtrl()->SelectedItems().isEmpty() || view_->listCtrl()->ItemCount() == 1;
   state.hasFileName = !download.currentFile().isEmpty();
@@ -282,12 +277,12 @@ void MainWindow::WireCommands() {
   router_.Register(kCmdShowDownloadTab, [this] { view_->tabFrame()->ActivateTab(0); });
   router_.Register(kCmdShowRecordingTab, [this] { view_->tabFrame()->ActivateTab(1); });
   router_.Register(kCmdSearchDevices, [this] { view_->SearchWithMessages(); });
-  router_.Register(kCmdHelpTopics, [this] { OpenHelp(*ui_, 0); });
+  router_.Register(kCmdHelpTopics, [this] { OpenHelp(core_.ui(), 0); });
   router_.Register(kCmdDriverHelp, [this] { OpenDriverHelp(); });
   router_.Register(kCmdSupportPage, [] { QDesktopServices::openUrl(SupportPageUrl()); });
   router_.Register(kCmdAbout, [this] { ShowAbout(); });
   router_.Register(kCmdAppSettings, [this] {
-    if (RunAppSettingsDialog(this, *ui_)) status_->SetMonitorIndicator(AppPrefs::showDataConnecting() != 0);
+    if (RunAppSettingsDialog(this, core_.ui())) status_->SetMonitorIndicator(AppPrefs::showDataConnecting() != 0);
   });
   router_.Register(kCmdContextHelp, [this] { EnterHelpMode(); });
   router_.Register(kCmdHelp, [this] { HelpForDialog(view::kMainWindowHelpId); });
@@ -304,9 +299,9 @@ void MainWindow::OpenDriverHelp() {
   if (QFileInfo::exists(page.toLocalFile())) QDesktopServices::openUrl(page);
 }
 
-void MainWindow::HelpForCommand(int commandId) { OpenHelp(*ui_, view::HelpTopicForCommand(commandId)); }
+void MainWindow::HelpForCommand(int commandId) { OpenHelp(core_.ui(), view::HelpTopicForCommand(commandId)); }
 
-void MainWindow::HelpForDialog(int dialogId) { OpenHelp(*ui_, view::HelpTopicForDialog(dialogId)); }
+void MainWindow::HelpForDialog(int dialogId) { OpenHelp(core_.ui(), view::HelpTopicForDialog(dialogId)); }
 
 void MainWindow::EnterHelpMode() {
   if (helpMode_) return;
@@ -359,10 +354,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  switch (view::DecideClose(view_->downloadSession().IsRunning(), view_->IsScanning())) {
+  switch (view::DecideClose(core_.downloadSession().IsRunning(), core_.IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
       event->ignore();
-      ui_->ShowMessage(Notice(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
+      core_.ui().ShowMessage(Notice(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
       return;
     case view::CloseDecision::RefuseSilently:
       event->ignore();

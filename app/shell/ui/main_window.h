@@ -47,19 +47,21 @@ class MainWindow : public QMainWindow {
   // The window class other programs find this window by.
   static QString WindowClass();
 
-  // ui: where messages go; nullptr for the Qt dialogs. The pages of the tab
-  // frame: nullptr for an empty page.
-  explicit MainWindow(UserInterface* ui = nullptr, TabPage* downloadPage = nullptr,
-                      TabPage* recordingPage = nullptr, QWidget* parent = nullptr);
+  // core: the device list and the workflows beneath the window; messages go
+  // to its user interface. The pages of the tab frame: nullptr for an empty
+  // page.
+  explicit MainWindow(AppCore& core, TabPage* downloadPage = nullptr, TabPage* recordingPage = nullptr,
+                      QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Places the window at its stored position and runs the view's start-up.
   void StartUp();
 
+  AppCore& core() { return core_; }
   MainView* view() const { return view_; }
   MainStatusBar* statusBarPanes() const { return status_; }
   commands::CommandRouter& router() { return router_; }
-  UserInterface& ui() { return *ui_; }
+  UserInterface& ui() { return core_.ui(); }
   // The action of a command in the main menu; nullptr when it has none there.
   QAction* action(int commandId) const { return actions_.value(commandId, nullptr); }
   // The device list's context menu as it would open now.
@@ -88,8 +90,7 @@ class MainWindow : public QMainWindow {
   void ShowAbout();
   void OpenDriverHelp();
 
-  std::unique_ptr<QtUserInterface> ownUi_;
-  UserInterface* ui_;
+  AppCore& core_;
   MainView* view_;
   MainStatusBar* status_;
   commands::CommandRouter router_;
