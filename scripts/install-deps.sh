@@ -25,6 +25,7 @@ PACKAGES=(
   mosquitto mosquitto-clients  # the broker the MQTT tests start themselves
   openssl  # the TLS test's certificates
   influxdb  # the server the backfill tests start themselves
+  python3  # the layer check of the test suite (scripts/check-layers.py)
   tzdata  # the zone database of the time-zone tests (Europe/Dublin, Europe/Berlin)
   clang-14 libclang-rt-14-dev llvm-14 ccache
 )
