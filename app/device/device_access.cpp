@@ -47,6 +47,18 @@ DeviceAccess::DeviceAccess(UserInterface& ui, Waiter waiter) : ui_(ui), waiter_(
 
 void DeviceAccess::Pause(int ms) { waiter_(ms); }
 
+DeviceWorker& DeviceAccess::worker() {
+  if (!worker_) worker_ = std::make_unique<DeviceWorker>();
+  return *worker_;
+}
+
+const QThread* DeviceAccess::workerThread() { return worker().thread(); }
+
+void DeviceAccess::RunHoldingLock(DeviceWorker::Job job, QObject* receiver, DeviceWorker::Done done) {
+  DeviceLock* lock = &lock_;
+  worker().Post(std::move(job), receiver, std::move(done), [lock] { lock->Release(); });
+}
+
 template <typename Call>
 int32_t DeviceAccess::Retry(const RetryRule& rule, Call&& call) {
   int32_t result = KVAQ50_OK;

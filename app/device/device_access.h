@@ -19,9 +19,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "device_lock.h"
+#include "device_worker.h"
 #include "notice.h"
 #include "user_interface.h"
 
@@ -71,6 +73,15 @@ class DeviceAccess {
 
   DeviceLock& lock() { return lock_; }
   UserInterface& ui() { return ui_; }
+
+  // Runs `job` (link calls through this object's wrappers) on the device
+  // worker, for a caller that holds the lock: the lock is released on the
+  // caller's thread once the job has returned, and then `done` gets the
+  // job's result there, unless `receiver` is gone by then. The caller's
+  // thread makes no link call and does not wait meanwhile.
+  void RunHoldingLock(DeviceWorker::Job job, QObject* receiver, DeviceWorker::Done done);
+  // The worker's thread (made on first use): where the jobs run.
+  const QThread* workerThread();
 
   // Pauses for ms milliseconds through the waiter (events keep flowing).
   void Pause(int ms);
@@ -164,10 +175,13 @@ class DeviceAccess {
   template <typename Call>
   int32_t Retry(const RetryRule& rule, Call&& call);
 
+  DeviceWorker& worker();
+
   UserInterface& ui_;
   Waiter waiter_;
   NameLookup names_;
   DeviceLock lock_;
+  std::unique_ptr<DeviceWorker> worker_;
 };
 
 }  // namespace aq50::device

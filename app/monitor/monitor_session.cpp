@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <chrono>
+#include <memory>
 
 #include "app_prefs.h"
 #include "aq50/le_bytes.h"
@@ -98,12 +99,25 @@ void MonitorSession::Tick() {
 void MonitorSession::Read() {
   reading_ = true;
   const qint64 startedMs = env_.monotonicMs();
-  ChannelCodes codes = NoReading();
-  bool ok = false;
-  if (list_.Find(entry_.serial) != nullptr) {
-    ok = access_.GetCurrent(entry_.serial, &codes[0], &codes[1], &codes[2]) >= 0;
+  if (list_.Find(entry_.serial) == nullptr) {
+    access_.lock().Release();
+    Show(startedMs, false, NoReading());
+    return;
   }
-  access_.lock().Release();
+  // The read runs on the device worker; the lock goes when it returns, and
+  // the window's thread goes on meanwhile.
+  auto codes = std::make_shared<ChannelCodes>(NoReading());
+  device::DeviceAccess* access = &access_;
+  const uint32_t serial = entry_.serial;
+  access_.RunHoldingLock(
+      [access, serial, codes] {
+        ChannelCodes& c = *codes;
+        return access->GetCurrent(serial, &c[0], &c[1], &c[2]);
+      },
+      this, [this, startedMs, codes](int32_t result) { Show(startedMs, result >= 0, *codes); });
+}
+
+void MonitorSession::Show(qint64 startedMs, bool ok, ChannelCodes codes) {
   if (!ok) codes = NoReading();
 
   // One reading of the unit and of the date style serves the values, the

@@ -80,9 +80,11 @@ class MonitorSession : public QObject {
   // Stops the tick; a read in flight finishes.
   void Stop();
   bool IsRunning() const { return timer_.isActive(); }
-  // One tick: reads the logger when it is due.
+  // One tick: starts a read of the logger when it is due and the device lock
+  // is free at once (otherwise the tick is skipped). The read runs on the
+  // device worker; changed() and readFinished() follow when it returns.
   void Tick();
-  // A read is under way (events keep flowing meanwhile).
+  // A read is under way.
   bool IsReading() const { return reading_; }
 
   // ---- state for the window ----
@@ -119,6 +121,8 @@ class MonitorSession : public QObject {
  private:
   bool IsDue() const;
   void Read();
+  // What a read brought: the texts, highest and lowest, the file, the alerts.
+  void Show(qint64 startedMs, bool ok, ChannelCodes codes);
 
   DeviceEntry entry_;
   device::DeviceAccess& access_;

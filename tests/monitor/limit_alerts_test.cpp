@@ -13,9 +13,12 @@
 #include "monitor_session.h"
 #include "no_view.h"
 #include "sim_logger.h"
+#include "settled_tick.h"
 
 namespace aq50::monitor {
 namespace {
+
+using aq50::monitor::test_support::SettledTick;
 
 using Kind = LimitAlert::Kind;
 
@@ -117,9 +120,9 @@ TEST(LimitAlertsEndToEnd, TheMonitorsReadsRaiseOneNotificationPerCrossingWhenSwi
   const auto readAt = [&](const char* current) {
     sim.ControlOk(std::string("set current ") + current);
     monotonic += 5000;
-    session.Tick();
+    SettledTick(session);
   };
-  session.Tick();
+  SettledTick(session);
   readAt("1200 1250 1500");
   readAt("1300 1250 1500");
   ASSERT_EQ(shown.size(), 1u);

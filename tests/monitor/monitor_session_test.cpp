@@ -4,6 +4,7 @@
 // replaced on the same port.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <memory>
 #include <string>
@@ -15,9 +16,12 @@
 #include "no_view.h"
 #include "sim_logger.h"
 #include "date_time_text.h"
+#include "settled_tick.h"
 
 namespace aq50::monitor {
 namespace {
+
+using aq50::monitor::test_support::SettledTick;
 
 constexpr uint32_t kIdA = 0x00A50001;
 constexpr uint32_t kIdB = 0x00A50002;
@@ -62,7 +66,7 @@ class MonitorSessionTest : public ::testing::Test {
   void Second(MonitorSession& m) {
     monotonicMs_ += 1000;
     wallSeconds_ += 1;
-    m.Tick();
+    SettledTick(m);
   }
 
   test::PortDir ports_;
@@ -87,7 +91,7 @@ TEST_F(MonitorSessionTest, FirstTickReadsThenEveryIntervalAndTheTextsFollowTheLo
   EXPECT_EQ(S(m->Title()), "現在値モニタ - [ROOM-101]");
   EXPECT_EQ(m->settings().interval, 60);
 
-  m->Tick();
+  SettledTick(*m);
   EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"850", "25.7", "45.3"}));
   EXPECT_EQ(S(m->unitTexts()), (std::vector<std::string>{"ppm", "ﾟC", "%"}));
   EXPECT_EQ(S(m->readingTime()), S(FormatDateTime(wallSeconds_, kStoredDateForm)));
@@ -124,7 +128,7 @@ TEST_F(MonitorSessionTest, TheWallClockSetBackDoesNotStallTheSchedule) {
   MonitorSettings s = m->settings();
   s.interval = 5;
   m->ApplySettings(s);
-  m->Tick();
+  SettledTick(*m);
   const int first = std::stoi(sim.Control("requests").substr(3));
   wallSeconds_ -= 3600;  // the clock is set back an hour
   for (int i = 0; i < 10; ++i) Second(*m);
@@ -137,7 +141,7 @@ TEST_F(MonitorSessionTest, AFailedReadShowsNoValuesKeepsExtremesAndStillWritesTh
   detection_.StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
-  m->Tick();
+  SettledTick(*m);
   const QString firstTime = m->readingTime();
   sim.ControlOk("fault kind=no-answer,cmd=0x33");
   for (int s = 0; s < 60; ++s) Second(*m);
@@ -158,12 +162,60 @@ TEST_F(MonitorSessionTest, ABusyLockSkipsTheTickSilentlyAndTheNextTickReads) {
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   ASSERT_TRUE(access_.lock().TryAcquire(0));
-  m->Tick();
+  SettledTick(*m);
   EXPECT_EQ(S(m->valueTexts()[0]), "");
   EXPECT_FALSE(QFile::exists(m->exchangeFilePath()));
   access_.lock().Release();
   Second(*m);
   EXPECT_EQ(S(m->valueTexts()[0]), "850");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// The read runs on the device worker: the tick returns at once with the lock
+// held for the read, the device poll skips its turn meanwhile, and the values
+// come when the read reports back through the event loop.
+TEST_F(MonitorSessionTest, TheReadHoldsTheLockOffTheWindowThreadAndThePollSkipsItsTurnMeanwhile) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  int changes = 0;
+  QObject::connect(m.get(), &MonitorSession::changed, [&changes] { ++changes; });
+  m->Tick();
+  EXPECT_TRUE(m->IsReading());
+  EXPECT_TRUE(access_.lock().IsHeld());
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(detection_.PollTick()) << "the poll skips its turn while the read runs";
+  m->Tick();  // a tick during the read starts no second one
+  SettledTick(*m);
+  EXPECT_FALSE(m->IsReading());
+  EXPECT_EQ(S(m->valueTexts()[0]), "850");
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(access_.lock().IsHeld());
+  EXPECT_TRUE(detection_.PollTick());
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// Closing the monitor during its read: the read is not shown anywhere and the
+// lock is free again for the rest of the program.
+TEST_F(MonitorSessionTest, AMonitorGoneDuringItsReadLeavesTheLockFree) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  sim.ControlOk("set current 850 1257 1453");
+  detection_.StartUp();
+  auto m = Open(kIdA);
+  ASSERT_TRUE(m);
+  m->Tick();
+  ASSERT_TRUE(access_.lock().IsHeld());
+  m.reset();
+  QElapsedTimer waited;
+  waited.start();
+  while (access_.lock().IsHeld() && waited.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  EXPECT_FALSE(access_.lock().IsHeld());
+  EXPECT_TRUE(access_.AcquireForCommand());
+  access_.lock().Release();
   EXPECT_TRUE(ui_.messages.empty());
 }
 
@@ -173,7 +225,7 @@ TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId
   detection_.StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
-  m->Tick();
+  SettledTick(*m);
   ASSERT_EQ(S(m->valueTexts()[0]), "850");
 
   a.Stop();
@@ -199,7 +251,7 @@ TEST_F(MonitorSessionTest, AnotherModelShowsNoValuesButTheTimeAndWritesNoFile) {
   list_[0].table[table::kModel] = 0x65;
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
-  m->Tick();
+  SettledTick(*m);
   EXPECT_EQ(S(m->valueTexts()), (std::vector<std::string>{"-----", "-----", "-----"}));
   EXPECT_EQ(S(m->readingTime()), S(FormatDateTime(wallSeconds_, kStoredDateForm)));
   EXPECT_EQ(S(m->highestText()), "----- / ----- / -----");
@@ -212,7 +264,7 @@ TEST_F(MonitorSessionTest, ClearAsksAndForgetsTheExtremesOnYesOnly) {
   detection_.StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
-  m->Tick();
+  SettledTick(*m);
   ui_.answers = {MessageAnswer::No, MessageAnswer::Yes};
   EXPECT_FALSE(m->AskAndClearExtremes(ui_));
   EXPECT_EQ(S(m->highestText()), "850ppm /  25.7ﾟC / 45.3%");
