@@ -114,7 +114,7 @@ bool Report(Session& session, const SendResult& result, const QString& what) {
     if (entry.selected == 0) continue;
     const auto& failed = result.failures.ids;
     if (std::find(failed.begin(), failed.end(), entry.serial) != failed.end()) continue;
-    PrintOut(device::LoggerIdText(entry.serial) + QStringLiteral(": ") + what);
+    PrintLine(device::LoggerIdText(entry.serial) + QStringLiteral(": ") + what);
   }
   return result.failures.empty();
 }
@@ -167,7 +167,7 @@ int RunSet(Session& session, const SetOptions& options) {
                               .arg(result.readBack));
       ok = false;
     } else {
-      PrintOut(device::LoggerIdText(id) + QStringLiteral(": air pressure %1 hPa set").arg(result.readBack));
+      PrintLine(device::LoggerIdText(id) + QStringLiteral(": air pressure %1 hPa set").arg(result.readBack));
     }
   }
   return ok ? kExitOk : kExitFailure;

@@ -135,7 +135,7 @@ int Report(const recording::OperationReport& report, const QString& done, Termin
   }
   for (const recording::LoggerResult& logger : report.loggers) {
     if (logger.code == 0) {
-      PrintOut(QStringLiteral("%1: %2").arg(device::LoggerIdText(logger.id), done));
+      PrintLine(QStringLiteral("%1: %2").arg(device::LoggerIdText(logger.id), done));
     } else {
       PrintLoggerError(logger.id, logger.code);
     }

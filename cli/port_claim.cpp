@@ -1,0 +1,171 @@
+#include "port_claim.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <csignal>
+#include <cerrno>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <thread>
+
+#include "runtime_dir.h"
+
+namespace aq50::cli {
+namespace {
+
+constexpr auto kRetryStep = std::chrono::milliseconds(10);
+constexpr int kHexBase = 16;
+
+// The device a path leads to: a port folder's link and the pty it names are one port.
+QString CanonicalDevice(const QString& devicePath) {
+  const QString real = QFileInfo(devicePath).canonicalFilePath();
+  return real.isEmpty() ? devicePath : real;
+}
+
+bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+QByteArray ReadAll(int fd) {
+  QByteArray text;
+  char buffer[256];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<qsizetype>(n));
+    offset += n;
+  }
+  return text;
+}
+
+}  // namespace
+
+QString ClaimFolder() {
+  // Without XDG_RUNTIME_DIR (a cron job, a service) the platform's own
+  // fallback folder is used; asking Qt would print a warning on every run.
+  const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                              ? platform::PrivateTempRuntimeDir()
+                              : platform::RuntimeDir();
+  if (runtime.isEmpty()) return {};
+  const QString folder = runtime + QStringLiteral("/aq50ctl-ports");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+std::optional<ClaimNote> ParseClaimNote(const QByteArray& text) {
+  // "pid 1234\nid 00A50001\nname AQ50-SIM\nmonitor\n"
+  ClaimNote note;
+  for (const QByteArray& line : text.split('\n')) {
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArray key = blank < 0 ? line : line.left(blank);
+    const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
+    bool ok = true;
+    if (key == "pid") {
+      note.pid = value.toLong(&ok);
+      if (!ok) return std::nullopt;
+    } else if (key == "id") {
+      const uint32_t id = value.toUInt(&ok, kHexBase);
+      if (!ok) return std::nullopt;
+      note.id = id;
+    } else if (key == "name") {
+      note.name = QString::fromUtf8(value);
+    } else if (key == "monitor") {
+      note.monitor = true;
+    }
+  }
+  if (note.pid <= 0) return std::nullopt;
+  return note;
+}
+
+QByteArray ClaimNoteText(const ClaimNote& note) {
+  QByteArray text = "pid " + QByteArray::number(static_cast<qlonglong>(note.pid)) + '\n';
+  if (note.id) {
+    text += "id " + QByteArray::number(*note.id, kHexBase).toUpper().rightJustified(8, '0') + '\n';
+    // A name is one line: a line end in it would end the note early.
+    QString name = note.name;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text += "name " + name.toUtf8() + '\n';
+  }
+  if (note.monitor) text += "monitor\n";
+  return text;
+}
+
+PortClaim::PortClaim(const QString& devicePath) {
+  const QString folder = ClaimFolder();
+  if (folder.isEmpty() || devicePath.isEmpty()) return;
+  QString name = CanonicalDevice(devicePath);
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  path_ = folder + QLatin1Char('/') + name + QStringLiteral(".claim");
+}
+
+PortClaim::~PortClaim() { Release(); }
+
+bool PortClaim::TryTake() {
+  if (fd_ >= 0) return true;
+  // Without a folder for the files every port stays unclaimed, as before
+  // claims existed: the link library's own busy answers still guard it.
+  if (path_.isEmpty()) return true;
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  monitor_ = false;
+  Publish({});
+  return true;
+}
+
+bool PortClaim::Take(std::chrono::milliseconds wait,
+                     const std::function<bool(const std::optional<ClaimNote>&)>& keepTrying) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (TryTake()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (keepTrying && !keepTrying(Holder())) return false;
+    std::this_thread::sleep_for(kRetryStep);
+  }
+}
+
+void PortClaim::Publish(ClaimNote note) {
+  if (fd_ < 0) return;
+  note.pid = static_cast<long>(::getpid());
+  monitor_ = note.monitor;
+  const QByteArray text = ClaimNoteText(note);
+  if (::ftruncate(fd_, 0) != 0) return;
+  if (::pwrite(fd_, text.constData(), static_cast<size_t>(text.size()), 0) < 0) return;
+}
+
+void PortClaim::Release() {
+  if (fd_ < 0) return;
+  if (!monitor_ && ::ftruncate(fd_, 0) != 0) {
+    // A note left behind names this process: once it has ended, nobody trusts it.
+  }
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool PortClaim::IsOwnNote(const ClaimNote& note) {
+  return note.pid == static_cast<long>(::getpid()) || note.pid == static_cast<long>(::getppid());
+}
+
+std::optional<ClaimNote> PortClaim::Holder() const {
+  if (path_.isEmpty()) return std::nullopt;
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  const std::optional<ClaimNote> note = ParseClaimNote(ReadAll(fd));
+  if (free) ::flock(fd, LOCK_UN);
+  ::close(fd);
+  if (!note) return free ? std::nullopt : std::optional<ClaimNote>(ClaimNote{});
+  if (free && !(note->monitor && ProcessRuns(note->pid))) return std::nullopt;
+  return note;
+}
+
+}  // namespace aq50::cli
