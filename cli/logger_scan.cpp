@@ -18,7 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCallsOnFailure = 3;
 constexpr auto kPauseAfterFailure = std::chrono::milliseconds(100);
 constexpr auto kBusyStep = std::chrono::milliseconds(20);
 // A wait shorter than this goes unmentioned.
@@ -161,7 +160,7 @@ class PortLook {
 
 }  // namespace
 
-int32_t CallWhileBusy(const std::function<int32_t()>& call, std::chrono::milliseconds wait) {
+int32_t CallWhileBusy(const std::function<int32_t()>& call, std::chrono::milliseconds wait, int calls) {
   const Clock::time_point deadline = Clock::now() + wait;
   int failures = 0;
   for (;;) {
@@ -172,7 +171,7 @@ int32_t CallWhileBusy(const std::function<int32_t()>& call, std::chrono::millise
       std::this_thread::sleep_for(kBusyStep);
       continue;
     }
-    if (++failures >= kCallsOnFailure) return rc;
+    if (++failures >= calls) return rc;
     std::this_thread::sleep_for(kPauseAfterFailure);
   }
 }

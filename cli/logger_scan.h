@@ -74,7 +74,9 @@ class PortFinder {
 // A call of the link library repeated while its port is busy (another run's
 // exchange, the window's poll) until `wait` has passed; other failures are
 // tried three times in all, 100 ms apart, as the access layer's wrappers do.
-int32_t CallWhileBusy(const std::function<int32_t()>& call, std::chrono::milliseconds wait);
+// A call made once where the access layer makes it once (the current values)
+// passes calls = 1.
+int32_t CallWhileBusy(const std::function<int32_t()>& call, std::chrono::milliseconds wait, int calls = 3);
 
 // "aq50ctl, pid 4242": the holder of a busy port, from its claim or, for
 // another program, from the kernel's list of locks; empty when unknown.

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -21,6 +23,8 @@ namespace {
 constexpr char kPortDirVariable[] = "AQ50_PORT_DIR";
 constexpr double kMinMonitorInterval = 0.5;
 constexpr double kMaxMonitorInterval = 86400.0;
+constexpr double kDefaultWaitSeconds = 10.0;
+constexpr double kMaxWaitSeconds = 3600.0;
 
 std::vector<std::string> OneOrNone(const std::string& id) {
   if (id.empty()) return {};
@@ -107,7 +111,8 @@ CLI::Validator NumberIn(Number low, Number high, const char* kind) {
         const char* end = text.data() + text.size();
         const auto [stop, error] = std::from_chars(text.data(), end, value);
         if (text.empty() || error != std::errc() || stop != end) return "'" + text + "' is not " + kind;
-        if (value < low || value > high) {
+        // NaN compares false with everything: it is outside every range.
+        if (!(value >= low && value <= high)) {
           std::ostringstream range;
           range << "'" << text << "' is outside " << low << " to " << high;
           return range.str();
@@ -122,8 +127,8 @@ CLI::Validator NumberIn(Number low, Number high, const char* kind) {
 std::string TypedCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-dir") {
-      ++i;  // its folder
+    if (arg == "--port-dir" || arg == "--wait") {
+      ++i;  // its value
       continue;
     }
     if (arg.empty() || arg[0] == '-') continue;
@@ -186,7 +191,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Command-line tool for the AQ-50 CO2 data loggers.", kProgramName};
   cli.set_version_flag("--version", std::string(kProgramName) + " " + AQ50_VERSION);
   cli.footer(kExitFooter);
-  cli.require_subcommand(1);
+  cli.require_subcommand(0, 1);
   cli.fallthrough();
   // Every message of the tool starts with its name, the parser's too.
   cli.failure_message([](const CLI::App* app, const CLI::Error& e) {
@@ -203,6 +208,14 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   cli.add_flag("-v,--verbose", verbose, "Also print the messages the main program would show");
   cli.add_flag("-q,--quiet,--no-progress", quiet, "No progress display");
+  double waitSeconds = kDefaultWaitSeconds;
+  cli.add_option("--wait", waitSeconds, "Seconds to wait for a logger another program is using (default 10)")
+      ->check(NumberIn<double>(0.0, kMaxWaitSeconds, "a number of seconds"))
+      ->type_name("S");
+
+  std::string helpTopic;
+  CLI::App* helpCommand = cli.add_subcommand("help", "Show the help of the tool or of one command");
+  helpCommand->add_option("COMMAND", helpTopic, "The command")->type_name("");
 
   bool listJson = false;
   CLI::App* list = cli.add_subcommand("list", "List the connected loggers");
@@ -257,10 +270,10 @@ int main(int argc, char** argv) {
   exportCommand->add_flag("--csv", csvFormat, "CSV (the default, and the only format)");
   exportCommand->footer(kExportFooter);
 
-  std::string monitorId;
   MonitorOptions monitor;
-  CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show a logger's live readings");
-  monitorCommand->add_option("LOGGER", monitorId, kLoggerHelp)->type_name("");
+  CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show live readings of one or more loggers");
+  monitorCommand->add_option("LOGGER", monitor.ids, kLoggersHelp)->type_name("");
+  monitorCommand->add_flag("--all", monitor.all, "Every connected logger");
   monitorCommand->add_option("--interval", monitor.interval, "Seconds between readings (default 2)")
       ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
       ->type_name("S");
@@ -288,12 +301,15 @@ int main(int argc, char** argv) {
   startCommand->add_option("--at", start.at, "Reserved start, local time")->type_name("\"YYYY-MM-DD HH:MM\"");
   CLI::Option* namesOption =
       startCommand->add_option("--names", start.names, "Device and channel names")->type_name("\"dev,ch1,ch2,ch3\"");
+  startCommand->add_flag("--yes", start.yes, "Go ahead without asking: the records the loggers hold are erased");
+  startCommand->add_flag("--json", start.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
   startCommand->footer(kStartFooter);
 
   StopOptions stop;
   CLI::App* stopCommand = cli.add_subcommand("stop", "Stop recording");
   stopCommand->add_option("LOGGER", stop.ids, kLoggersHelp)->type_name("");
   stopCommand->add_flag("--all", stop.all, "Every connected logger");
+  stopCommand->add_flag("--json", stop.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
   stopCommand->footer(kStopFooter);
 
   SetOptions setOptions;
@@ -312,12 +328,15 @@ int main(int argc, char** argv) {
   setCommand->add_option("--altitude", setOptions.altitude, "Air pressure from the altitude in m")
       ->type_name("M")
       ->excludes(pressureOption);
+  setCommand->add_flag("--json", setOptions.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
+  CLI::Option* nameOption = setCommand->get_option("--name");
   setCommand->footer(kSetFooter);
 
   AutocalOptions autocalOptions;
   CLI::App* autocalCommand = cli.add_subcommand("autocal", "Switch the CO2 sensor's automatic calibration");
   autocalCommand->add_option("ARGS", autocalOptions.args, "[LOGGER] on|off")->type_name("");
-  autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead: the recording restarts and its records are erased");
+  autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead without asking: the recording restarts and its records are erased");
+  autocalCommand->add_flag("--json", autocalOptions.json, "One JSON object (keys: see docs/cli.md)");
   autocalCommand->footer(kAutocalFooter);
 
   ArchiveOptions archive;
@@ -349,6 +368,26 @@ int main(int argc, char** argv) {
     return rc == 0 ? kExitOk : kExitUsage;
   }
 
+  if (*helpCommand || cli.get_subcommands().empty()) {
+    // "aq50ctl help COMMAND" is "aq50ctl COMMAND --help"; a bare aq50ctl, or
+    // help alone, shows the summary.
+    if (helpTopic.empty()) {
+      PrintOut(QString::fromStdString(cli.get_formatter()->make_help(&cli, kProgramName, CLI::AppFormatMode::Normal)));
+      return kExitOk;
+    }
+    for (CLI::App* command : cli.get_subcommands({})) {
+      if (command->get_name() == helpTopic) {
+        PrintOut(QString::fromStdString(command->help(kProgramName)));
+        return kExitOk;
+      }
+    }
+    PrintError(QStringLiteral("help: unknown command '%1' (the commands: %2)")
+                   .arg(QString::fromStdString(helpTopic), QString::fromStdString(known)));
+    return kExitUsage;
+  }
+  setOptions.nameGiven = nameOption->count() > 0;
+  setOptions.channelNamesGiven = setCommand->get_option("--channel-names")->count() > 0;
+
   if (!portDir.empty()) {
     qputenv(kPortDirVariable, QFile::encodeName(QFileInfo(QString::fromStdString(portDir)).absoluteFilePath()));
   }
@@ -357,6 +396,7 @@ int main(int argc, char** argv) {
   const auto run = [&]() -> int {
     if (*exportCommand) return RunExport(exportOptions);
     Session session(verbose, quiet);
+    session.SetPortWait(std::chrono::milliseconds(std::llround(waitSeconds * 1000.0)));
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
     download.verbose = verbose;
@@ -367,7 +407,6 @@ int main(int argc, char** argv) {
     if (*stopCommand) return RunStopCommand(session, stop);
     if (*setCommand) return RunSet(session, setOptions);
     if (*autocalCommand) return RunAutocal(session, autocalOptions);
-    monitor.ids = OneOrNone(monitorId);
     monitor.format = ParseMonitorFormat(monitorFormat).value_or(MonitorFormat::kText);
     return RunMonitor(session, monitor);
   };

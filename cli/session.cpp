@@ -19,6 +19,12 @@ QString BusyPortText(const IdentifiedPort& port) {
   return port.holder.isEmpty() ? port.name : QStringLiteral("%1 (held by %2)").arg(port.name, port.holder);
 }
 
+// "COM4: the port is held by another program (aq50ctl, pid 4242); close it and try again"
+QString BusyPortLine(const IdentifiedPort& port) {
+  const QString holder = port.holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(port.holder);
+  return QStringLiteral("%1: %2%3; close it and try again").arg(port.name, device::ResultCodeText(port.result), holder);
+}
+
 }  // namespace
 
 std::optional<uint32_t> ParseLoggerId(const std::string& text) {
@@ -150,8 +156,7 @@ bool Session::NotePortProblems() {
       PrintError(PermissionDeniedText(port.device));
       any = true;
     } else if (port.result == KVAQ50_ERR_PORT_BUSY && !port.leftAlone) {
-      PrintError(QStringLiteral("%1: %2; close it and try again")
-                     .arg(BusyPortText(port), device::ResultCodeText(port.result)));
+      PrintError(BusyPortLine(port));
       any = true;
     }
   }
@@ -192,8 +197,7 @@ std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) 
       return std::nullopt;
     }
     if (port->result == KVAQ50_ERR_PORT_BUSY) {
-      PrintError(QStringLiteral("%1: %2; close it and try again")
-                     .arg(BusyPortText(*port), device::ResultCodeText(port->result)));
+      PrintError(BusyPortLine(*port));
       exitCode = kExitFailure;
       return std::nullopt;
     }
@@ -246,7 +250,7 @@ std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) 
   PrintError(QStringLiteral("%1: not a logger ID (1 to 8 hexadecimal digits), a port or the name of a connected "
                             "logger (%2)")
                  .arg(text, ConnectedText()));
-  exitCode = kExitUsage;
+  exitCode = kExitFailure;
   return std::nullopt;
 }
 

@@ -8,10 +8,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "user_interface.h"
 
 namespace aq50::cli {
+
+// True when a person can answer: standard input and standard error are a terminal.
+bool CanAsk();
+// Asks on stderr "<question> [y/N] " and reads the answer from standard input;
+// only "y" or "yes" (any case) is yes.
+bool AskYesNo(const QString& question);
+// Shows the text on stderr and waits until Enter is pressed (or input ends).
+void WaitForEnter(const QString& text);
 
 class TerminalUi final : public UserInterface {
  public:
@@ -22,6 +31,9 @@ class TerminalUi final : public UserInterface {
   std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 
   const QStringList& messages() const { return messages_; }
+  // Called with every message before it is answered: a command that expects
+  // one (a step the user must take) can stop there and wait for the user.
+  void SetMessageHook(std::function<void(const QString& text)> hook) { hook_ = std::move(hook); }
 
  protected:
   std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
@@ -30,6 +42,7 @@ class TerminalUi final : public UserInterface {
  private:
   bool echo_;
   QStringList messages_;
+  std::function<void(const QString& text)> hook_;
 };
 
 }  // namespace aq50::cli

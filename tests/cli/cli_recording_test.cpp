@@ -115,6 +115,7 @@ TEST_F(CliRecording, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
   const struct {
     QStringList args;
     const char* says;
+    int exitCode = 2;  // wrong usage; a logger that is not there: 1
   } cases[] = {
       {{"start", "--interval", "7s"}, "--interval 7s"},
       {{"start", "--interval", "abc"}, "--interval abc"},
@@ -126,12 +127,12 @@ TEST_F(CliRecording, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
       {{"start", "--names", QString::fromUtf8("a,b,c,\xED\x95\x9C")}, "Shift_JIS"},
       {{"start", "--power-saving"}, "--one-time"},
       {{"start", "--one-time", "--endless"}, "excludes"},
-      {{"start", "zz"}, "not a logger ID"},
-      {{"stop", "zz"}, "not a logger ID"},
+      {{"start", "zz"}, "not a logger ID", 1},
+      {{"stop", "zz"}, "not a logger ID", 1},
   };
   for (const auto& c : cases) {
     const CliRun run = Aq50ctl(c.args);
-    EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
   }
   const std::vector<std::string> commands = Commands(a);
