@@ -3,7 +3,9 @@
 #
 # Layout under the prefix:
 #   bin/aq50ctl, bin/aq50sim                   the command-line programs
-#   share/bash-completion/completions/aq50ctl  aq50ctl's bash completion
+#   share/bash-completion/completions/aq50ctl  aq50ctl's completions for bash,
+#   share/zsh/vendor-completions/_aq50ctl       zsh
+#   share/fish/vendor_completions.d/aq50ctl.fish  and fish
 #   bin/Aq50, bin/Aq50Tsr, bin/GraphTool       links into the program folder
 #   libexec/aq50/                              the program folder: Aq50, Aq50Tsr,
 #                                              GraphTool and help -> share/aq50/help
@@ -56,9 +58,14 @@ endfunction()
 aq50_install_program(aq50ctl ${CMAKE_INSTALL_BINDIR})
 aq50_install_program(aq50sim ${CMAKE_INSTALL_BINDIR})
 
-# aq50ctl's bash completion, where bash-completion looks for it below the prefix.
+# aq50ctl's completions, where bash-completion, zsh (Debian's vendor folder)
+# and fish look for them below the prefix.
 install(FILES ${PROJECT_SOURCE_DIR}/cli/aq50ctl.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME aq50ctl COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/_aq50ctl
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/aq50ctl.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT programs)
 
 # The window programs in their folder, each with a link in bin/.
 foreach(program Aq50 Aq50Tsr GraphTool)

@@ -978,8 +978,8 @@ TEST_F(Cli, TheDocumentedJsonKeysAreTheTools) {
   };
   QStringList listKeys;
   for (const QStringList& row : DocTable(QStringLiteral("JSON"))) {
-    // error and result stand only beside a failure.
-    if (row.value(0) != QLatin1String("error") && row.value(0) != QLatin1String("result")) listKeys << row.value(0);
+    // error, result and held_by stand only beside a failure.
+    if (!row.value(1).startsWith(QLatin1String("only"))) listKeys << row.value(0);
   }
   listKeys.sort();
   QStringList infoKeys;
