@@ -69,7 +69,10 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
   PrintOut(MonitorHeader(options.format));
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.interval));
   // A busy port is tried again within its round for at least this long.
-  const auto budget = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(period), kMinBusyBudget);
+  // A busy port is tried again within the round for as long as a command
+  // waits for one (--wait), and at least one interval.
+  const auto budget = std::max({std::chrono::duration_cast<std::chrono::milliseconds>(period), kMinBusyBudget,
+                                session.portWait()});
   const Clock::time_point first = Clock::now();
   std::map<uint32_t, int> failuresInARow;
   std::optional<int64_t> lastAnswered;

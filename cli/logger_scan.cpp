@@ -108,6 +108,7 @@ class PortLook {
     scan.tableResult = KVAQ50_OK;
     claim->Publish({0, scan.id, NameText(scan), false});
     if (request_.extras) ReadExtras(scan);
+    if (!request_.keepClaims) return nullptr;
     return claim;
   }
 
@@ -253,7 +254,8 @@ int PortNumberOf(const QString& text) {
 }
 
 QString PermissionDeniedText(const QString& device) {
-  return QStringLiteral("cannot open %1: permission denied \u2014 see docs/udev.md").arg(device);
+  // The device itself, not the port folder's link to it: its rights are the ones to change.
+  return QStringLiteral("cannot open %1: permission denied \u2014 see docs/udev.md").arg(Canonical(device));
 }
 
 }  // namespace aq50::cli

@@ -55,6 +55,9 @@ struct FindRequest {
   // The loggers the command works on (by port, id and name); null: every logger.
   std::function<bool(int port, uint32_t id, const QString& name)> wanted;
   bool extras = false;  // history result, battery and record count of every wanted logger
+  // Keep the claims of the wanted loggers' ports after the search; without,
+  // each port is let go as soon as it was read (a listing).
+  bool keepClaims = true;
   std::chrono::milliseconds wait = kDefaultPortWait;
 };
 

@@ -42,6 +42,13 @@ QByteArray ReadAll(int fd) {
   return text;
 }
 
+// The note replaced in place: written first, then cut to its length, so a
+// reader never finds the file empty while a note is being written.
+void WriteNote(int fd, const QByteArray& text) {
+  if (!text.isEmpty() && ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0) != text.size()) return;
+  if (::ftruncate(fd, text.size()) != 0) return;
+}
+
 }  // namespace
 
 QString ClaimFolder() {
@@ -111,12 +118,23 @@ bool PortClaim::TryTake() {
   if (path_.isEmpty()) return true;
   const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // An open-file-description lock: it belongs to this open like flock's, and
+  // unlike flock's it can be tested without taking it, so the runs that look
+  // at a claim never keep its taker out.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     ::close(fd);
     return false;
   }
   fd_ = fd;
   monitor_ = false;
+  monitorNote_.reset();
+  if (const std::optional<ClaimNote> note = ParseClaimNote(ReadAll(fd)); note && note->monitor && ProcessRuns(note->pid) &&
+                                                                          !IsOwnNote(*note)) {
+    monitorNote_ = note;
+  }
   Publish({});
   return true;
 }
@@ -136,17 +154,16 @@ void PortClaim::Publish(ClaimNote note) {
   if (fd_ < 0) return;
   note.pid = static_cast<long>(::getpid());
   monitor_ = note.monitor;
-  const QByteArray text = ClaimNoteText(note);
-  if (::ftruncate(fd_, 0) != 0) return;
-  if (::pwrite(fd_, text.constData(), static_cast<size_t>(text.size()), 0) < 0) return;
+  WriteNote(fd_, ClaimNoteText(note));
 }
 
 void PortClaim::Release() {
   if (fd_ < 0) return;
-  if (!monitor_ && ::ftruncate(fd_, 0) != 0) {
-    // A note left behind names this process: once it has ended, nobody trusts it.
+  if (monitorNote_) {
+    WriteNote(fd_, ClaimNoteText(*monitorNote_));
+  } else if (!monitor_) {
+    WriteNote(fd_, {});
   }
-  ::flock(fd_, LOCK_UN);
   ::close(fd_);
   fd_ = -1;
 }
@@ -157,11 +174,13 @@ bool PortClaim::IsOwnNote(const ClaimNote& note) {
 
 std::optional<ClaimNote> PortClaim::Holder() const {
   if (path_.isEmpty()) return std::nullopt;
-  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  struct flock test {};
+  test.l_type = F_WRLCK;
+  test.l_whence = SEEK_SET;
+  const bool free = ::fcntl(fd, F_OFD_GETLK, &test) == 0 && test.l_type == F_UNLCK;
   const std::optional<ClaimNote> note = ParseClaimNote(ReadAll(fd));
-  if (free) ::flock(fd, LOCK_UN);
   ::close(fd);
   if (!note) return free ? std::nullopt : std::optional<ClaimNote>(ClaimNote{});
   if (free && !(note->monitor && ProcessRuns(note->pid))) return std::nullopt;

@@ -69,6 +69,9 @@ class PortClaim {
   QString path_;
   int fd_ = -1;
   bool monitor_ = false;
+  // A monitor's note found when the claim was taken: put back on release, so
+  // that the monitored port stays known to the other runs.
+  std::optional<ClaimNote> monitorNote_;
 };
 
 // The folder of the claim files.

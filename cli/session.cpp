@@ -62,9 +62,10 @@ void Session::FindLoggersToDownload(int onlyPort) {
   onlyPort_ = onlyPort > 0 && onlyPort <= kMaxBridgePorts ? onlyPort : 0;
 }
 
-void Session::Search(const std::vector<std::string>& ids, bool all) {
+void Session::Search(const std::vector<std::string>& ids, bool all, bool keepClaims) {
   list_.Clear();
   FindRequest request;
+  request.keepClaims = keepClaims;
   request.extras = extras_;
   request.wait = wait_;
   std::vector<int> namedPorts;
@@ -124,7 +125,7 @@ std::optional<uint16_t> Session::HeldRecordsOf(uint32_t id) const {
 }
 
 const std::vector<IdentifiedPort>& Session::Ports() {
-  if (!ports_) Search({}, true);
+  if (!ports_) Search({}, true, false);
   return *ports_;
 }
 

@@ -65,11 +65,12 @@ class Session final {
   bool quiet() const { return quiet_; }
 
   // The bridge ports with what answers on each: those of the last search,
-  // or all of them, each identified.
+  // or all of them, each identified. The ports are let go as soon as each
+  // was read when nothing was chosen.
   const std::vector<IdentifiedPort>& Ports();
 
  private:
-  void Search(const std::vector<std::string>& ids, bool all);
+  void Search(const std::vector<std::string>& ids, bool all, bool keepClaims = true);
   // The selector `text` resolved to list indexes; prints why and sets
   // exitCode when it names nothing connected.
   std::optional<size_t> Resolve(const std::string& text, int& exitCode);
