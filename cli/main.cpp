@@ -213,6 +213,11 @@ int main(int argc, char** argv) {
       ->check(NumberIn<double>(0.0, kMaxWaitSeconds, "a number of seconds"))
       ->type_name("S");
 
+  // The manual page is made from this: the summary and every command's
+  // options, each under a heading of its own.
+  bool helpAll = false;
+  cli.add_flag("--help-all", helpAll)->group("");
+
   std::string helpTopic;
   CLI::App* helpCommand = cli.add_subcommand("help", "Show the help of the tool or of one command");
   helpCommand->add_option("COMMAND", helpTopic, "The command")->type_name("");
@@ -368,6 +373,18 @@ int main(int argc, char** argv) {
     return rc == 0 ? kExitOk : kExitUsage;
   }
 
+  if (helpAll) {
+    QString text = QString::fromStdString(cli.get_formatter()->make_help(&cli, kProgramName, CLI::AppFormatMode::Normal));
+    for (CLI::App* command : cli.get_subcommands({})) {
+      QString help = QString::fromStdString(command->help(kProgramName));
+      const QString name = QString::fromStdString(command->get_name());
+      help.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptions of %1:\n").arg(name));
+      help.replace(QStringLiteral("\nPositionals:\n"), QStringLiteral("\nArguments of %1:\n").arg(name));
+      text += QStringLiteral("\n") + help;
+    }
+    PrintOut(text);
+    return kExitOk;
+  }
   if (*helpCommand || cli.get_subcommands().empty()) {
     // "aq50ctl help COMMAND" is "aq50ctl COMMAND --help"; a bare aq50ctl, or
     // help alone, shows the summary.

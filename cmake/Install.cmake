@@ -133,6 +133,9 @@ endif()
 find_program(HELP2MAN help2man)
 set(AQ50_MAN_PAGES)
 if(HELP2MAN AND NOT AQ50_SANITIZE)
+  # aq50ctl's --help-all adds every command's options to the summary.
+  set(aq50ctl_help_option --help-option=--help-all)
+  set(aq50sim_help_option --help-option=--help)
   foreach(program aq50ctl aq50sim)
     if(TARGET ${program})
       set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
@@ -140,7 +143,7 @@ if(HELP2MAN AND NOT AQ50_SANITIZE)
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-                ${HELP2MAN} --no-info --no-discard-stderr --section=1
+                ${HELP2MAN} --no-info --no-discard-stderr --section=1 ${${program}_help_option}
                 --version-string=${PROJECT_VERSION}
                 --include=${PROJECT_SOURCE_DIR}/docs/man/${program}.h2m
                 --output=${PROJECT_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
