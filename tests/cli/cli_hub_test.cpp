@@ -295,3 +295,52 @@ TEST_F(CliHub, APortThisUserMayNotOpenIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal (the pseudo-terminal of script(1)) start asks before it
+// erases, with the number of records, and does what the answer says; autocal
+// asks, then has each power-cycle step confirmed with Enter, in order, before
+// the recording restarts.
+TEST_F(CliHub, OnATerminalTheQuestionsAreAskedAndAnswered) {
+  SimLogger& sim = Plug(0x00A50001, 1, 120, false);
+  const auto onTerminal = [&](const QStringList& args, const QByteArray& answers) {
+    QProcess process;
+    process.setProcessEnvironment(Env());
+    QStringList quoted;
+    for (const QString& arg : args) quoted << QStringLiteral("'%1'").arg(arg);
+    process.start(QStringLiteral("script"),
+                  {QStringLiteral("-qec"), QStringLiteral(AQ50CTL_PATH " ") + quoted.join(' '), QStringLiteral("/dev/null")});
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(answers);
+    CliRun run;
+    EXPECT_TRUE(process.waitForFinished(kRunTimeoutMs));
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+  };
+  const CliRun no = onTerminal({"start", "00A50001"}, "n\n");
+  EXPECT_EQ(no.exitCode, kExitFailure) << no.out.toStdString();
+  EXPECT_TRUE(no.out.contains(QStringLiteral("00A50001 holds 120 records"))) << no.out.toStdString();
+  EXPECT_TRUE(no.out.contains(QStringLiteral("Starting erases 120 records. Start recording? [y/N]"))) << no.out.toStdString();
+  EXPECT_EQ(CountOf(sim, "3D"), 0);
+
+  const CliRun yes = onTerminal({"start", "00A50001"}, "y\n");
+  EXPECT_EQ(yes.exitCode, 0) << yes.out.toStdString();
+  EXPECT_TRUE(yes.out.contains(QStringLiteral("00A50001: recording started"))) << yes.out.toStdString();
+  EXPECT_EQ(CountOf(sim, "3D"), 1);
+
+  const CliRun autocal = onTerminal({"autocal", "00A50001", "on"}, "y\n\n\n");
+  EXPECT_EQ(autocal.exitCode, 0) << autocal.out.toStdString();
+  const qsizetype question = autocal.out.indexOf(QStringLiteral("Go ahead? [y/N]"));
+  const qsizetype off = autocal.out.indexOf(QStringLiteral("Step 1: unplug"));
+  const qsizetype on = autocal.out.indexOf(QStringLiteral("Step 2: plug"));
+  const qsizetype done = autocal.out.indexOf(QStringLiteral("00A50001: auto-calibration on; recording restarted"));
+  EXPECT_GE(question, 0) << autocal.out.toStdString();
+  EXPECT_LT(question, off);
+  EXPECT_LT(off, on);
+  EXPECT_LT(on, done);
+  EXPECT_EQ(CountOf(sim, "3D"), 2);
+}
+
+}  // namespace
