@@ -169,6 +169,8 @@ QString Session::ConnectedText() const {
   if (ports_) {
     for (const IdentifiedPort& port : *ports_) {
       if (port.IsOurs()) connected << device::LoggerIdText(port.id);
+      // A logger another run works on is connected too.
+      if (port.leftAlone && port.heldId) connected << device::LoggerIdText(*port.heldId);
     }
   }
   return connected.isEmpty() ? QStringLiteral("no logger is connected")
