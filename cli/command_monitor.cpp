@@ -88,7 +88,10 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
       const RoundAnswer& answer = answers[i];
       const uint32_t id = asked[i].id;
       if (!answer.reading.stale) lastAnswered = answer.reading.time;
-      PrintOut(MonitorLine(options.format, answer.reading));
+      // Text lines carry no ID: with several loggers each line starts with its own.
+      const QString line = MonitorLine(options.format, answer.reading);
+      const bool tagged = options.format == MonitorFormat::kText && loggers.size() > 1 && !line.isEmpty();
+      PrintOut(tagged ? device::LoggerIdText(id) + QStringLiteral("  ") + line : line);
       if (!options.textfile.empty()) {
         QString error;
         const QString path = QString::fromStdString(options.textfile);
