@@ -10,7 +10,6 @@
 #include "aq50/recording_state.h"
 #include "commands.h"
 #include "logger_scan.h"
-#include "known_loggers.h"
 #include "port_registry.h"
 #include "output.h"
 #include "result_text.h"
@@ -118,7 +117,6 @@ int RunList(Session& session, bool json) {
     }
     loggers.append(logger);
   }
-  RememberLoggers(ports);
   if (json) {
     PrintJson(QJsonDocument(loggers));
     return status;

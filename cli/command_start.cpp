@@ -157,6 +157,14 @@ QString StartStateText(const recording::LoggerResult& logger, bool namesAsked) {
   return state;
 }
 
+// A stop that failed leaves the logger as it was: still recording, if it
+// was, and its records stay.
+void PrintStopFailure(const recording::LoggerResult& logger) {
+  PrintLoggerNote(logger.id, QStringLiteral("%1 (%2); the logger records as before, if it did, and keeps its records")
+                                 .arg(device::ResultCodeText(logger.code))
+                                 .arg(logger.code));
+}
+
 int Report(const recording::OperationReport& report, const QString& done, TerminalUi& ui) {
   if (report.outcome == Outcome::kRefused) {
     PrintError(QStringLiteral("nothing was sent: %1").arg(ui.messages().isEmpty() ? QString() : ui.messages().last()));
@@ -256,12 +264,20 @@ int RunStopCommand(Session& session, const StopOptions& options) {
   recording::RecordingSession recording(session.list(), session.access());
   // The command is the answer to the stop question.
   const recording::OperationReport report = recording.StopSelected();
-  if (!options.json || report.outcome == Outcome::kRefused) {
-    return Report(report, QStringLiteral("recording stopped"), session.ui());
+  if (report.outcome == Outcome::kRefused) return Report(report, QStringLiteral("recording stopped"), session.ui());
+  if (!options.json) {
+    for (const recording::LoggerResult& logger : report.loggers) {
+      if (logger.code == 0) {
+        PrintLine(QStringLiteral("%1: recording stopped").arg(device::LoggerIdText(logger.id)));
+      } else {
+        PrintStopFailure(logger);
+      }
+    }
+    return report.outcome == Outcome::kDone ? kExitOk : kExitFailure;
   }
   QJsonArray loggers;
   for (const recording::LoggerResult& logger : report.loggers) {
-    if (logger.code != 0) PrintLoggerError(logger.id, logger.code);
+    if (logger.code != 0) PrintStopFailure(logger);
     loggers.append(QJsonObject{{QStringLiteral("id"), device::LoggerIdText(logger.id)},
                                {QStringLiteral("ok"), logger.code == 0},
                                {QStringLiteral("result"), logger.code},

@@ -18,6 +18,11 @@ QString KnownLoggersPath() {
 void RememberLoggers(const std::vector<IdentifiedPort>& ports) {
   QString text;
   for (const IdentifiedPort& port : ports) {
+    // A logger another run works on was not asked, but its claim named it.
+    if (port.leftAlone && port.heldId) {
+      text += device::LoggerIdText(*port.heldId) + QLatin1Char('\t') + port.name + QStringLiteral("\t\n");
+      continue;
+    }
     if (!port.IsOurs()) continue;
     // A name is one field of one line.
     QString name = Printable(text::FromShiftJis(QByteArray(port.scan.name.data())));

@@ -5,6 +5,7 @@
 
 #include "KvAq50Com.h"
 #include "device_detection.h"
+#include "known_loggers.h"
 #include "output.h"
 #include "port_registry.h"
 #include "result_text.h"
@@ -98,6 +99,8 @@ void Session::Search(const std::vector<std::string>& ids, bool all, bool keepCla
     };
   }
   ports_ = finder_.Find(request);
+  // A search of every port is what shell completion offers next time.
+  if (request.ports.empty()) RememberLoggers(*ports_);
   for (const IdentifiedPort& port : *ports_) {
     if (port.IsOurs() && port.TableRead()) list_.Append(EntryFromScan(port.scan));
   }

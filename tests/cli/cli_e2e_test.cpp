@@ -494,7 +494,9 @@ TEST_F(Cli, AHostileLoggerNameWritesInsideTheFolder) {
   EXPECT_EQ(Entries(scratch()), QStringList{"a"});
   EXPECT_EQ(Entries(scratch() + QStringLiteral("/a")), QStringList{"b"});
   EXPECT_EQ(Entries(base), QStringList{"00A50001"});
-  EXPECT_EQ(Entries(home()), QStringList({"Documents", "config"}));
+  // Beside them only the cache of the loggers found, for shell completion.
+  EXPECT_EQ(Entries(home()), QStringList({".cache", "Documents", "config"}));
+  EXPECT_EQ(Entries(home() + QStringLiteral("/.cache/aq50ctl")), QStringList{"loggers"});
 }
 
 TEST_F(Cli, MonitorPrintsOneLinePerReading) {

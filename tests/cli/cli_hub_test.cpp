@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -341,6 +343,21 @@ TEST_F(CliHub, OnATerminalTheQuestionsAreAskedAndAnswered) {
   EXPECT_LT(off, on);
   EXPECT_LT(on, done);
   EXPECT_EQ(CountOf(sim, "3D"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A search of every port leaves the loggers it found for shell completion,
+// one line each: ID, port, name.
+TEST_F(CliHub, ASearchOfEveryPortLeavesTheLoggersForCompletion) {
+  Plug(0x00A50001, 1, 0, false);
+  Plug(0x00A5BEEF, 4, 0, false);
+  ASSERT_EQ(Aq50ctl({"list"}).exitCode, 0);
+  QFile cache(QString::fromStdString(home_.path()) + QStringLiteral("/.cache/aq50ctl/loggers"));
+  ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(cache.readAll()), QStringLiteral("00A50001\tCOM1\tHub-1\n00A5BEEF\tCOM4\tHub-4\n"));
 }
 
 }  // namespace
