@@ -27,7 +27,13 @@ QString CanonicalDevice(const QString& devicePath) {
   return real.isEmpty() ? devicePath : real;
 }
 
-bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// A monitor's note is trusted while its process runs and still is aq50ctl:
+// a process ID the system gave to another program since means nothing.
+bool ProcessRuns(long pid) {
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+  return !comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() == "aq50ctl";
+}
 
 QByteArray ReadAll(int fd) {
   QByteArray text;
@@ -166,6 +172,13 @@ void PortClaim::Release() {
   }
   ::close(fd_);
   fd_ = -1;
+}
+
+void PortClaim::Forget(std::chrono::milliseconds wait) {
+  if (!Take(wait, {})) return;
+  monitor_ = false;
+  monitorNote_.reset();
+  Release();
 }
 
 bool PortClaim::IsOwnNote(const ClaimNote& note) {

@@ -54,6 +54,9 @@ class PortClaim {
   // Lets the port go. A monitor's note stays behind for the others to read;
   // every other note is cleared.
   void Release();
+  // A monitor that ends takes its note away (waiting for the claim at most
+  // this long).
+  void Forget(std::chrono::milliseconds wait);
 
   // The holder's note while somebody else holds the claim, or a monitor's note
   // whose process still runs; nullopt when the port is free of both. The

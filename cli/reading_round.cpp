@@ -17,7 +17,22 @@ ReadingRound::ReadingRound(std::vector<RoundLogger> loggers) : loggers_(std::mov
   }
 }
 
+namespace {
+
+constexpr std::chrono::milliseconds kForgetWait{1000};
+
+}  // namespace
+
+ReadingRound::~ReadingRound() {
+  for (const RoundLogger& logger : loggers_) {
+    if (logger.claim != nullptr) logger.claim->Forget(kForgetWait);
+  }
+}
+
 void ReadingRound::Drop(uint32_t id) {
+  for (const RoundLogger& logger : loggers_) {
+    if (logger.id == id && logger.claim != nullptr) logger.claim->Forget(kForgetWait);
+  }
   std::erase_if(loggers_, [id](const RoundLogger& logger) { return logger.id == id; });
 }
 

@@ -36,6 +36,10 @@ class ReadingRound {
  public:
   // The loggers in the order their answers are given.
   explicit ReadingRound(std::vector<RoundLogger> loggers);
+  // The monitor's notes go with it.
+  ~ReadingRound();
+  ReadingRound(const ReadingRound&) = delete;
+  ReadingRound& operator=(const ReadingRound&) = delete;
   // One round: every logger asked once, a busy port retried until `budget`
   // has passed. The answers in the order of the loggers.
   std::vector<RoundAnswer> Read(std::chrono::milliseconds budget);
