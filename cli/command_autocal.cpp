@@ -83,6 +83,7 @@ int RunAutocal(Session& session, const AutocalOptions& options) {
         {QStringLiteral("result"), result.code},
         {QStringLiteral("error"), result.ok() ? QJsonValue(QJsonValue::Null) : QJsonValue(device::ResultCodeText(result.code))},
         {QStringLiteral("auto_calibration"), on ? QStringLiteral("on") : QStringLiteral("off")},
+        {QStringLiteral("stopped"), result.stopped},
         {QStringLiteral("switch_written"), result.switchWritten},
         {QStringLiteral("recording"), result.restarted},
         {QStringLiteral("buttons_as_before"), result.lockRestored},
@@ -90,9 +91,18 @@ int RunAutocal(Session& session, const AutocalOptions& options) {
   }
   if (!result.ok()) {
     PrintLoggerError(id, result.code);
-    PrintLoggerNote(id, result.switchWritten ? QStringLiteral("the auto-calibration switch was written")
-                                             : QStringLiteral("the auto-calibration switch was not written"));
-    if (!result.restarted) PrintLoggerNote(id, QStringLiteral("the logger may not be recording"));
+    // What took effect, in the order of the sequence.
+    QString state;
+    if (!result.stopped) {
+      state = QStringLiteral("nothing changed: it records as before and keeps its records");
+    } else if (!result.switchWritten) {
+      state = QStringLiteral("its recording was stopped and not started again (its records stay); the switch is as before");
+    } else if (!result.restarted) {
+      state = QStringLiteral("the switch was written; its recording was stopped and not started again (its records stay)");
+    } else {
+      state = QStringLiteral("the switch was written and it records again (its records were erased)");
+    }
+    PrintLoggerNote(id, state);
     if (!result.lockRestored) PrintLoggerNote(id, QStringLiteral("the logger's buttons were left unlocked"));
     return kExitFailure;
   }

@@ -170,7 +170,11 @@ TEST_F(CliSettings, AutocalFailingMidwayFailsAndKeepsTheLock) {
   a.ControlOk("set table 44 01");
   const Outcome run = Aq50ctl({"autocal", "on", "--yes"});
   EXPECT_EQ(run.exitCode, kExitFailure);
-  EXPECT_NE(run.err.find("may not be recording"), std::string::npos) << run.err;
+  // The message says what took effect: stopped, not restarted, the switch as before.
+  EXPECT_NE(run.err.find("its recording was stopped and not started again (its records stay); the switch is as before"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(a.Control("get state"), "ok idle");
   EXPECT_EQ(Words(a.Control("get lcd")).back(), "lock=1");
 }
 
