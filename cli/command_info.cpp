@@ -52,9 +52,7 @@ int RunInfo(Session& session, const std::vector<std::string>& ids, bool json) {
       status = kExitFailure;
     }
     const std::vector<InfoLine> lines = DescribeLogger(entry, live);
-    QJsonObject object;
-    for (const InfoLine& line : lines) object.insert(JsonKey(line.key), line.value);
-    objects.append(object);
+    objects.append(DescribeLoggerJson(entry, live));
     if (!out.isEmpty()) out += QLatin1Char('\n');
     out += FormatInfoLines(lines);
   }
@@ -62,7 +60,7 @@ int RunInfo(Session& session, const std::vector<std::string>& ids, bool json) {
     // One logger: its object; several: an array of them.
     const QJsonDocument document = objects.size() == 1 ? QJsonDocument(objects.first().toObject())
                                                        : QJsonDocument(objects);
-    PrintOut(QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+    PrintJson(document);
     return status;
   }
   PrintOut(out);

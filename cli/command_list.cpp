@@ -46,10 +46,8 @@ QJsonValue OrNull(bool known, const QJsonValue& value) { return known ? value : 
 }  // namespace
 
 int RunList(Session& session, bool json) {
-  device::DeviceAccess& access = session.access();
-  if (!access.AcquireForCommand()) return kExitFailure;
-  const std::vector<ListedPort> ports = ScanPorts(access);
-  access.lock().Release();
+  session.FindLoggers();
+  const std::vector<IdentifiedPort>& ports = session.Ports();
 
   int status = kExitOk;
   const int64_t now = QDateTime::currentSecsSinceEpoch();
@@ -57,26 +55,41 @@ int RunList(Session& session, bool json) {
       {QStringLiteral("PORT"), QStringLiteral("ID"), QStringLiteral("MODEL"), QStringLiteral("NAME"),
        QStringLiteral("STATE"), QStringLiteral("RECORDS"), QStringLiteral("BATTERY")}};
   QJsonArray loggers;
-  for (const ListedPort& listed : ports) {
+  for (const IdentifiedPort& listed : ports) {
     const ScannedPort& p = listed.scan;
-    const QString port = device::PortName(p.port);
-    if (p.result != KVAQ50_OK) {
-      PrintError(QStringLiteral("%1: %2 (%3)").arg(port, device::ResultCodeText(p.result)).arg(p.result));
+    const QString port = listed.name;
+    if (listed.denied) {
+      PrintError(PermissionDeniedText(listed.device));
       status = kExitFailure;
-      if (json) {
-        loggers.append(QJsonObject{{QStringLiteral("port"), port},
-                                   {QStringLiteral("device"), device::PortDevicePath(p.port)},
-                                   {QStringLiteral("error"), device::ResultCodeText(p.result)},
-                                   {QStringLiteral("result"), p.result}});
-      }
+      rows.push_back({port, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("no access"),
+                      QStringLiteral("-"), QStringLiteral("-")});
+      loggers.append(QJsonObject{{QStringLiteral("port"), port},
+                                 {QStringLiteral("device"), listed.device},
+                                 {QStringLiteral("state"), QStringLiteral("no access")},
+                                 {QStringLiteral("error"), PermissionDeniedText(listed.device)},
+                                 {QStringLiteral("result"), listed.result}});
       continue;
     }
-    const bool tableRead = p.read && p.tableResult == KVAQ50_OK;
+    if (listed.result != KVAQ50_OK) {
+      const QString holder = listed.holder.isEmpty() ? QString() : QStringLiteral(", held by %1").arg(listed.holder);
+      PrintError(QStringLiteral("%1: %2 (%3)%4").arg(port, device::ResultCodeText(listed.result)).arg(listed.result).arg(holder));
+      status = kExitFailure;
+      QJsonObject failed{{QStringLiteral("port"), port},
+                         {QStringLiteral("device"), listed.device},
+                         {QStringLiteral("error"), device::ResultCodeText(listed.result)},
+                         {QStringLiteral("result"), listed.result}};
+      if (!listed.holder.isEmpty()) failed.insert(QStringLiteral("held_by"), listed.holder);
+      if (listed.heldId) failed.insert(QStringLiteral("id"), device::LoggerIdText(*listed.heldId));
+      loggers.append(failed);
+      continue;
+    }
+    const bool tableRead = listed.TableRead();
     std::optional<RecordingState> state;
     if (tableRead && listed.heldRecords) {
       state = JudgeRecordingState(FactsFromTable(std::span(p.table), *listed.heldRecords), now);
     }
-    if (p.IsOurs() && !tableRead) {
+    const bool tableFailed = p.IsOurs() && p.read && p.tableResult != KVAQ50_OK;
+    if (tableFailed) {
       PrintLoggerError(p.id, p.tableResult);
       status = kExitFailure;
     }
@@ -88,7 +101,7 @@ int RunList(Session& session, bool json) {
                     BatteryText(p.batteryVoltage)});
     QJsonObject logger{
         {QStringLiteral("port"), port},
-        {QStringLiteral("device"), device::PortDevicePath(p.port)},
+        {QStringLiteral("device"), listed.device},
         {QStringLiteral("id"), device::LoggerIdText(p.id)},
         {QStringLiteral("model"), ModelText(p.model)},
         {QStringLiteral("model_code"), p.model},
@@ -96,15 +109,16 @@ int RunList(Session& session, bool json) {
         {QStringLiteral("state"), OrNull(state.has_value(), state ? RecordingStateText(*state) : QString())},
         {QStringLiteral("records"), OrNull(listed.heldRecords.has_value(), listed.heldRecords.value_or(0))},
         {QStringLiteral("battery_volts"), OrNull(hasBattery, p.batteryVoltage / 100.0)},
+        {QStringLiteral("battery_level"), OrNull(tableRead, tableRead ? BatteryLevelWord(p.table) : QString())},
     };
-    if (p.IsOurs() && !tableRead) {
+    if (tableFailed) {
       logger.insert(QStringLiteral("error"), device::ResultCodeText(p.tableResult));
       logger.insert(QStringLiteral("result"), p.tableResult);
     }
     loggers.append(logger);
   }
   if (json) {
-    PrintOut(QString::fromUtf8(QJsonDocument(loggers).toJson(QJsonDocument::Indented)));
+    PrintJson(QJsonDocument(loggers));
     return status;
   }
   if (rows.size() == 1) {

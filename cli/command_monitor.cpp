@@ -1,5 +1,7 @@
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "KvAq50Com.h"
 #include "commands.h"
@@ -7,6 +9,7 @@
 #include "interrupt.h"
 #include "monitor_output.h"
 #include "output.h"
+#include "reading_round.h"
 #include "reading_codes.h"
 #include "settings_text.h"
 #include "wait.h"
@@ -22,6 +25,7 @@ constexpr int kMaxFailuresInARow = 3;
 constexpr int kWaitSliceMs = 50;
 constexpr int kCo2Width = 5;
 constexpr int kTenthsWidth = 5;
+constexpr std::chrono::milliseconds kMinBusyBudget{2000};
 
 QString Cell(const std::optional<QString>& value, int width) {
   return value.value_or(QStringLiteral("-")).rightJustified(width);
@@ -46,21 +50,31 @@ QString ReadingLine(int64_t time, uint16_t co2, uint16_t temperature, uint16_t h
 }
 
 int RunMonitor(Session& session, const MonitorOptions& options) {
-  session.TakesAll(false);
-  session.FindLoggers();
+  session.FindLoggersToDownload();
   int status = kExitOk;
-  const auto chosen = session.Choose(options.ids, false, status);
+  const auto chosen = session.Choose(options.ids, options.all, status);
   if (!chosen) return status;
-  const DeviceEntry& entry = session.list()[chosen->front()];
-  const uint32_t id = entry.serial;
-  const QString name = Printable(entry.DeviceNameText());
-  device::DeviceAccess& access = session.access();
+  if (!options.textfile.empty() && chosen->size() > 1) {
+    PrintError(QStringLiteral("--textfile takes one logger: the file describes a single logger"));
+    return kExitUsage;
+  }
+  std::vector<RoundLogger> loggers;
+  for (const size_t index : *chosen) {
+    const DeviceEntry& entry = session.list()[index];
+    loggers.push_back({entry.serial, Printable(entry.DeviceNameText()), session.ClaimOf(entry.serial)});
+  }
+  ReadingRound round(loggers);
 
   const InterruptGuard interrupt;
   PrintOut(MonitorHeader(options.format));
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.interval));
+  // A busy port is tried again within its round for at least this long.
+  // A busy port is tried again within the round for as long as a command
+  // waits for one (--wait), and at least one interval.
+  const auto budget = std::max({std::chrono::duration_cast<std::chrono::milliseconds>(period), kMinBusyBudget,
+                                session.portWait()});
   const Clock::time_point first = Clock::now();
-  int failuresInARow = 0;
+  std::map<uint32_t, int> failuresInARow;
   std::optional<int64_t> lastAnswered;
   for (int64_t n = 0; options.count == 0 || n < options.count; ++n) {
     // Readings keep to a fixed grid, so a slow answer does not shift the next.
@@ -68,35 +82,36 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
     while (Clock::now() < due && !InterruptGuard::Interrupted()) device::Wait(kWaitSliceMs);
     if (InterruptGuard::Interrupted()) break;
 
-    if (!access.AcquireForCommand()) return kExitFailure;
-    uint16_t co2 = 0;
-    uint16_t temperature = 0;
-    uint16_t humidity = 0;
-    const int32_t rc = access.GetCurrent(id, &co2, &temperature, &humidity);
-    access.lock().Release();
-    const int64_t now = QDateTime::currentSecsSinceEpoch();
-    const LiveReading reading = rc == KVAQ50_OK ? ReadingFromCodes(id, name, now, co2, temperature, humidity)
-                                                : StaleReading(id, name, now);
-    if (!reading.stale) lastAnswered = now;
-    PrintOut(MonitorLine(options.format, reading));
-    if (!options.textfile.empty()) {
-      QString error;
-      const QString path = QString::fromStdString(options.textfile);
-      if (!ReplaceTextfile(path, PrometheusTextfile(reading, lastAnswered), &error)) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(path, error));
-        return kExitFailure;
+    const std::vector<RoundAnswer> answers = round.Read(budget);
+    const std::vector<RoundLogger> asked = round.loggers();
+    for (size_t i = 0; i < answers.size(); ++i) {
+      const RoundAnswer& answer = answers[i];
+      const uint32_t id = asked[i].id;
+      if (!answer.reading.stale) lastAnswered = answer.reading.time;
+      // Text lines carry no ID: with several loggers each line starts with its own.
+      const QString line = MonitorLine(options.format, answer.reading);
+      const bool tagged = options.format == MonitorFormat::kText && loggers.size() > 1 && !line.isEmpty();
+      PrintOut(tagged ? device::LoggerIdText(id) + QStringLiteral("  ") + line : line);
+      if (!options.textfile.empty()) {
+        QString error;
+        const QString path = QString::fromStdString(options.textfile);
+        if (!ReplaceTextfile(path, PrometheusTextfile(answer.reading, lastAnswered), &error)) {
+          PrintError(QStringLiteral("cannot write %1: %2").arg(path, error));
+          return kExitFailure;
+        }
       }
-    }
-    if (rc != KVAQ50_OK) {
-      PrintLoggerError(id, rc);
-      status = kExitFailure;
-      if (++failuresInARow >= kMaxFailuresInARow) {
-        PrintLoggerNote(id, QStringLiteral("%1 readings failed in a row; giving up").arg(kMaxFailuresInARow));
-        return kExitFailure;
+      if (answer.code != KVAQ50_OK) {
+        PrintLoggerError(id, answer.code);
+        status = kExitFailure;
+        if (++failuresInARow[id] >= kMaxFailuresInARow) {
+          PrintLoggerNote(id, QStringLiteral("%1 readings failed in a row; giving up").arg(kMaxFailuresInARow));
+          round.Drop(id);
+        }
+        continue;
       }
-      continue;
+      failuresInARow[id] = 0;
     }
-    failuresInARow = 0;
+    if (round.loggers().empty()) return kExitFailure;
   }
   return status;
 }

@@ -3,11 +3,17 @@
 // to every chosen logger in list order. The options are turned into the
 // tab's form and checked before any logger is looked for.
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
 
 #include "commands.h"
 #include "core_messages.h"
+#include "csv_export.h"
+#include "result_text.h"
+#include "terminal_ui.h"
 #include "output.h"
 #include "recording_session.h"
 #include "text_codec.h"
@@ -81,14 +87,18 @@ std::optional<RecordingForm> FormOf(const StartOptions& options) {
     return std::nullopt;
   }
   if (!options.at.empty()) {
-    const QDateTime at = QDateTime::fromString(QString::fromStdString(options.at).trimmed(), "yyyy-MM-dd HH:mm");
-    if (!at.isValid()) {
+    // Date and time apart: a local time skipped by a change to summer time
+    // is no date-time of its own, and the start's rule places it.
+    const QStringList parts = QString::fromStdString(options.at).simplified().split(QLatin1Char(' '));
+    const QDate date = parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QTime time = parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm")) : QTime();
+    if (!date.isValid() || !time.isValid()) {
       PrintError(QStringLiteral("--at %1: not a date and time \"YYYY-MM-DD HH:MM\"").arg(QString::fromStdString(options.at)));
       return std::nullopt;
     }
     form.reserved = true;
-    form.reservedDate = at.date();
-    form.reservedTime = at.time();
+    form.reservedDate = date;
+    form.reservedTime = time;
   }
   if (options.namesGiven) {
     const QStringList parts = QString::fromStdString(options.names).split(QLatin1Char(','));
@@ -98,6 +108,13 @@ std::optional<RecordingForm> FormOf(const StartOptions& options) {
     }
     form.setNames = true;
     for (int k = 0; k < recording::kNameFields; ++k) form.names[static_cast<size_t>(k)] = parts[k];
+    // A control character would reach every screen that shows the name.
+    if (std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+          return std::any_of(part.begin(), part.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        })) {
+      PrintError(QStringLiteral("--names: control characters are not allowed in a name"));
+      return std::nullopt;
+    }
     if (const std::optional<recording::NameProblem> problem = recording::CheckNames(form)) {
       const auto field = problem->field;
       const QString name = form.names[static_cast<size_t>(field)];
@@ -128,6 +145,26 @@ bool Select(Session& session, const std::vector<std::string>& ids, bool all, int
   return !chosen->empty();
 }
 
+QJsonValue ErrorOrNull(int32_t code) {
+  return code == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(device::ResultCodeText(code));
+}
+
+// After a failure the logger's state in words: which steps took effect.
+QString StartStateText(const recording::LoggerResult& logger, bool namesAsked) {
+  if (!logger.started) return QStringLiteral("nothing changed: it records as before and keeps its records");
+  QString state = QStringLiteral("it is recording with the new settings and its records were erased");
+  if (namesAsked) state += logger.namesSet ? QStringLiteral("; the names are the new ones") : QStringLiteral("; the names are the old ones");
+  return state;
+}
+
+// A stop that failed leaves the logger as it was: still recording, if it
+// was, and its records stay.
+void PrintStopFailure(const recording::LoggerResult& logger) {
+  PrintLoggerNote(logger.id, QStringLiteral("%1 (%2); the logger records as before, if it did, and keeps its records")
+                                 .arg(device::ResultCodeText(logger.code))
+                                 .arg(logger.code));
+}
+
 int Report(const recording::OperationReport& report, const QString& done, TerminalUi& ui) {
   if (report.outcome == Outcome::kRefused) {
     PrintError(QStringLiteral("nothing was sent: %1").arg(ui.messages().isEmpty() ? QString() : ui.messages().last()));
@@ -135,12 +172,41 @@ int Report(const recording::OperationReport& report, const QString& done, Termin
   }
   for (const recording::LoggerResult& logger : report.loggers) {
     if (logger.code == 0) {
-      PrintOut(QStringLiteral("%1: %2").arg(device::LoggerIdText(logger.id), done));
+      PrintLine(QStringLiteral("%1: %2").arg(device::LoggerIdText(logger.id), done));
     } else {
       PrintLoggerError(logger.id, logger.code);
     }
   }
   return report.outcome == Outcome::kDone ? kExitOk : kExitFailure;
+}
+
+// Starting erases what the loggers hold: asked on a terminal, refused off one
+// without --yes. True to go on.
+bool ConsentToErase(Session& session, const StartOptions& options, int& status) {
+  QStringList holding;
+  qint64 total = 0;
+  for (const DeviceEntry& entry : session.list()) {
+    if (entry.selected == 0) continue;
+    const std::optional<uint16_t> held = session.HeldRecordsOf(entry.serial);
+    if (held && *held == 0) continue;
+    const QString id = device::LoggerIdText(entry.serial);
+    holding << (held ? QStringLiteral("%1 holds %2 records").arg(id).arg(*held)
+                     : QStringLiteral("%1 may hold records (the count could not be read)").arg(id));
+    total += held.value_or(0);
+  }
+  if (holding.isEmpty() || options.yes) return true;
+  if (!CanAsk()) {
+    PrintError(QStringLiteral("%1; starting erases them. Nothing was sent: run again with --yes to go ahead")
+                   .arg(holding.join(QStringLiteral(", "))));
+    status = kExitUsage;
+    return false;
+  }
+  if (AskYesNo(QStringLiteral("%1.\nStarting erases %2 records. Start recording?").arg(holding.join(QStringLiteral(", "))).arg(total))) {
+    return true;
+  }
+  PrintError(QStringLiteral("nothing was sent"));
+  status = kExitFailure;
+  return false;
 }
 
 }  // namespace
@@ -150,6 +216,7 @@ int RunStartCommand(Session& session, const StartOptions& options) {
   if (!form) return kExitUsage;
   int status = kExitOk;
   if (!Select(session, options.ids, options.all, status)) return status == kExitOk ? kExitFailure : status;
+  if (!ConsentToErase(session, options, status)) return status;
 
   recording::RecordingSession recording(session.list(), session.access());
   recording::RecordingHooks hooks;
@@ -157,13 +224,38 @@ int RunStartCommand(Session& session, const StartOptions& options) {
   hooks.confirmStart = [] { return std::optional<bool>(false); };
   recording.SetHooks(hooks);
   const recording::OperationReport report = recording.Start(*form);
+  const qint64 reservedFor =
+      form->reserved ? recording::LocalToSeconds(form->reservedDate, form->reservedTime) : 0;
   const QString done =
-      form->reserved
-          ? QStringLiteral("recording reserved for %1")
-                .arg(QDateTime::fromSecsSinceEpoch(recording::LocalToSeconds(form->reservedDate, form->reservedTime))
-                         .toString(Qt::ISODate))
-          : QStringLiteral("recording started");
-  return Report(report, done, session.ui());
+      form->reserved ? QStringLiteral("recording reserved for %1").arg(datafile::IsoLocalTime(reservedFor))
+                     : QStringLiteral("recording started");
+  if (report.outcome == Outcome::kRefused) return Report(report, done, session.ui());
+  QJsonArray loggers;
+  for (const recording::LoggerResult& logger : report.loggers) {
+    if (logger.code != 0) {
+      PrintLoggerNote(logger.id, QStringLiteral("%1 (%2); %3")
+                                     .arg(device::ResultCodeText(logger.code))
+                                     .arg(logger.code)
+                                     .arg(StartStateText(logger, form->setNames)));
+    } else if (!options.json) {
+      PrintLine(QStringLiteral("%1: %2").arg(device::LoggerIdText(logger.id), done));
+    }
+    loggers.append(QJsonObject{
+        {QStringLiteral("id"), device::LoggerIdText(logger.id)},
+        {QStringLiteral("ok"), logger.code == 0},
+        {QStringLiteral("result"), logger.code},
+        {QStringLiteral("error"), ErrorOrNull(logger.code)},
+        {QStringLiteral("started"), logger.started},
+        {QStringLiteral("records_erased"), logger.started},
+        {QStringLiteral("names"), form->setNames ? QJsonValue(logger.namesSet ? QStringLiteral("new") : QStringLiteral("old"))
+                                                 : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("reserved"), form->reserved},
+        {QStringLiteral("start_time"), form->reserved ? QJsonValue(datafile::IsoLocalTime(reservedFor)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("start_epoch"), form->reserved ? QJsonValue(reservedFor) : QJsonValue(QJsonValue::Null)},
+    });
+  }
+  if (options.json) PrintJson(QJsonDocument(loggers));
+  return report.outcome == Outcome::kDone ? kExitOk : kExitFailure;
 }
 
 int RunStopCommand(Session& session, const StopOptions& options) {
@@ -171,7 +263,29 @@ int RunStopCommand(Session& session, const StopOptions& options) {
   if (!Select(session, options.ids, options.all, status)) return status == kExitOk ? kExitFailure : status;
   recording::RecordingSession recording(session.list(), session.access());
   // The command is the answer to the stop question.
-  return Report(recording.StopSelected(), QStringLiteral("recording stopped"), session.ui());
+  const recording::OperationReport report = recording.StopSelected();
+  if (report.outcome == Outcome::kRefused) return Report(report, QStringLiteral("recording stopped"), session.ui());
+  if (!options.json) {
+    for (const recording::LoggerResult& logger : report.loggers) {
+      if (logger.code == 0) {
+        PrintLine(QStringLiteral("%1: recording stopped").arg(device::LoggerIdText(logger.id)));
+      } else {
+        PrintStopFailure(logger);
+      }
+    }
+    return report.outcome == Outcome::kDone ? kExitOk : kExitFailure;
+  }
+  QJsonArray loggers;
+  for (const recording::LoggerResult& logger : report.loggers) {
+    if (logger.code != 0) PrintStopFailure(logger);
+    loggers.append(QJsonObject{{QStringLiteral("id"), device::LoggerIdText(logger.id)},
+                               {QStringLiteral("ok"), logger.code == 0},
+                               {QStringLiteral("result"), logger.code},
+                               {QStringLiteral("error"), ErrorOrNull(logger.code)},
+                               {QStringLiteral("stopped"), logger.code == 0}});
+  }
+  PrintJson(QJsonDocument(loggers));
+  return report.outcome == Outcome::kDone ? kExitOk : kExitFailure;
 }
 
 }  // namespace aq50::cli

@@ -68,7 +68,8 @@ int RunPush(const PushOptions& options);
 int RunExport(const ExportOptions& options);
 
 struct MonitorOptions {
-  std::vector<std::string> ids;  // at most one
+  std::vector<std::string> ids;
+  bool all = false;
   double interval = 2.0;         // seconds between readings
   int count = 0;                 // 0: until interrupted
   MonitorFormat format = MonitorFormat::kText;
@@ -106,6 +107,8 @@ struct StartOptions {
   std::string at;               // "YYYY-MM-DD HH:MM" local: a reserved start; empty: now
   std::string names;            // "device,ch1,ch2,ch3"
   bool namesGiven = false;
+  bool yes = false;   // erase the records held without asking
+  bool json = false;  // the outcome as JSON
 };
 // start [ID...|--all]: starts (or reserves) recording, as the recording tab does.
 int RunStartCommand(Session& session, const StartOptions& options);
@@ -113,6 +116,7 @@ int RunStartCommand(Session& session, const StartOptions& options);
 struct StopOptions {
   std::vector<std::string> ids;
   bool all = false;
+  bool json = false;
 };
 // stop [ID...|--all]: stops recording.
 int RunStopCommand(Session& session, const StopOptions& options);
@@ -127,6 +131,9 @@ struct SetOptions {
   std::string lock;          // on|off
   std::string pressure;      // hPa
   std::string altitude;      // m
+  bool nameGiven = false;    // --name was typed, also empty
+  bool channelNamesGiven = false;
+  bool json = false;
 };
 // set [ID...|--all]: names, LCD, button lock and air pressure through the
 // device-settings core. Every option is checked before a logger is asked.
@@ -135,6 +142,7 @@ int RunSet(Session& session, const SetOptions& options);
 struct AutocalOptions {
   std::vector<std::string> args;  // [ID] on|off
   bool yes = false;               // the user agrees to the recording restart
+  bool json = false;
 };
 // autocal [ID] on|off --yes: the CO2 sensor's automatic calibration.
 int RunAutocal(Session& session, const AutocalOptions& options);

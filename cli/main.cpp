@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -22,6 +24,8 @@ namespace {
 constexpr char kPortDirVariable[] = "AQ50_PORT_DIR";
 constexpr double kMinMonitorInterval = 0.5;
 constexpr double kMaxMonitorInterval = 86400.0;
+constexpr double kDefaultWaitSeconds = 10.0;
+constexpr double kMaxWaitSeconds = 3600.0;
 
 std::vector<std::string> OneOrNone(const std::string& id) {
   if (id.empty()) return {};
@@ -141,7 +145,8 @@ CLI::Validator NumberIn(Number low, Number high, const char* kind) {
         const char* end = text.data() + text.size();
         const auto [stop, error] = std::from_chars(text.data(), end, value);
         if (text.empty() || error != std::errc() || stop != end) return "'" + text + "' is not " + kind;
-        if (value < low || value > high) {
+        // NaN compares false with everything: it is outside every range.
+        if (!(value >= low && value <= high)) {
           std::ostringstream range;
           range << "'" << text << "' is outside " << low << " to " << high;
           return range.str();
@@ -156,8 +161,8 @@ CLI::Validator NumberIn(Number low, Number high, const char* kind) {
 std::string TypedCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-dir" || arg == "--capture") {
-      ++i;  // its folder
+    if (arg == "--port-dir" || arg == "--capture" || arg == "--wait") {
+      ++i;  // its value
       continue;
     }
     if (arg.empty() || arg[0] == '-') continue;
@@ -220,7 +225,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Command-line tool for the AQ-50 CO2 data loggers.", kProgramName};
   cli.set_version_flag("--version", std::string(kProgramName) + " " + AQ50_VERSION);
   cli.footer(kExitFooter);
-  cli.require_subcommand(1);
+  cli.require_subcommand(0, 1);
   cli.fallthrough();
   // Every message of the tool starts with its name, the parser's too.
   cli.failure_message([](const CLI::App* app, const CLI::Error& e) {
@@ -240,6 +245,19 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   cli.add_flag("-v,--verbose", verbose, "Also print the messages the main program would show");
   cli.add_flag("-q,--quiet,--no-progress", quiet, "No progress display");
+  double waitSeconds = kDefaultWaitSeconds;
+  cli.add_option("--wait", waitSeconds, "Seconds to wait for a logger another program is using (default 10)")
+      ->check(NumberIn<double>(0.0, kMaxWaitSeconds, "a number of seconds"))
+      ->type_name("S");
+
+  // The manual page is made from this: the summary and every command's
+  // options, each under a heading of its own.
+  bool helpAll = false;
+  cli.add_flag("--help-all", helpAll)->group("");
+
+  std::string helpTopic;
+  CLI::App* helpCommand = cli.add_subcommand("help", "Show the help of the tool or of one command");
+  helpCommand->add_option("COMMAND", helpTopic, "The command")->type_name("");
 
   bool listJson = false;
   CLI::App* list = cli.add_subcommand("list", "List the connected loggers");
@@ -294,10 +312,10 @@ int main(int argc, char** argv) {
   exportCommand->add_flag("--csv", csvFormat, "CSV (the default, and the only format)");
   exportCommand->footer(kExportFooter);
 
-  std::string monitorId;
   MonitorOptions monitor;
-  CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show a logger's live readings");
-  monitorCommand->add_option("LOGGER", monitorId, kLoggerHelp)->type_name("");
+  CLI::App* monitorCommand = cli.add_subcommand("monitor", "Show live readings of one or more loggers");
+  monitorCommand->add_option("LOGGER", monitor.ids, kLoggersHelp)->type_name("");
+  monitorCommand->add_flag("--all", monitor.all, "Every connected logger");
   monitorCommand->add_option("--interval", monitor.interval, "Seconds between readings (default 2)")
       ->check(NumberIn<double>(kMinMonitorInterval, kMaxMonitorInterval, "a number of seconds"))
       ->type_name("S");
@@ -349,12 +367,15 @@ int main(int argc, char** argv) {
   startCommand->add_option("--at", start.at, "Reserved start, local time")->type_name("\"YYYY-MM-DD HH:MM\"");
   CLI::Option* namesOption =
       startCommand->add_option("--names", start.names, "Device and channel names")->type_name("\"dev,ch1,ch2,ch3\"");
+  startCommand->add_flag("--yes", start.yes, "Go ahead without asking: the records the loggers hold are erased");
+  startCommand->add_flag("--json", start.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
   startCommand->footer(kStartFooter);
 
   StopOptions stop;
   CLI::App* stopCommand = cli.add_subcommand("stop", "Stop recording");
   stopCommand->add_option("LOGGER", stop.ids, kLoggersHelp)->type_name("");
   stopCommand->add_flag("--all", stop.all, "Every connected logger");
+  stopCommand->add_flag("--json", stop.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
   stopCommand->footer(kStopFooter);
 
   SetOptions setOptions;
@@ -373,12 +394,15 @@ int main(int argc, char** argv) {
   setCommand->add_option("--altitude", setOptions.altitude, "Air pressure from the altitude in m")
       ->type_name("M")
       ->excludes(pressureOption);
+  setCommand->add_flag("--json", setOptions.json, "One JSON array, an object a logger (keys: see docs/cli.md)");
+  CLI::Option* nameOption = setCommand->get_option("--name");
   setCommand->footer(kSetFooter);
 
   AutocalOptions autocalOptions;
   CLI::App* autocalCommand = cli.add_subcommand("autocal", "Switch the CO2 sensor's automatic calibration");
   autocalCommand->add_option("ARGS", autocalOptions.args, "[LOGGER] on|off")->type_name("");
-  autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead: the recording restarts and its records are erased");
+  autocalCommand->add_flag("--yes", autocalOptions.yes, "Go ahead without asking: the recording restarts and its records are erased");
+  autocalCommand->add_flag("--json", autocalOptions.json, "One JSON object (keys: see docs/cli.md)");
   autocalCommand->footer(kAutocalFooter);
 
   ArchiveOptions archive;
@@ -415,7 +439,7 @@ int main(int argc, char** argv) {
     isCommand = isCommand || command->get_name() == typed;
   }
   if (!typed.empty() && !isCommand) {
-    PrintError(QStringLiteral("unknown command '%1' (the commands: %2; see %3 --help)")
+    PrintError(QStringLiteral("unknown command '%1' (see %3 --help)\nthe commands: %2")
                    .arg(QString::fromStdString(typed), QString::fromStdString(known), QLatin1String(kProgramName)));
     return kExitUsage;
   }
@@ -426,6 +450,38 @@ int main(int argc, char** argv) {
     const int rc = cli.exit(e);
     return rc == 0 ? kExitOk : kExitUsage;
   }
+
+  if (helpAll) {
+    QString text = QString::fromStdString(cli.get_formatter()->make_help(&cli, kProgramName, CLI::AppFormatMode::Normal));
+    for (CLI::App* command : cli.get_subcommands({})) {
+      QString help = QString::fromStdString(command->help(kProgramName));
+      const QString name = QString::fromStdString(command->get_name());
+      help.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptions of %1:\n").arg(name));
+      help.replace(QStringLiteral("\nPositionals:\n"), QStringLiteral("\nArguments of %1:\n").arg(name));
+      text += QStringLiteral("\n") + help;
+    }
+    PrintOut(text);
+    return kExitOk;
+  }
+  if (*helpCommand || cli.get_subcommands().empty()) {
+    // "aq50ctl help COMMAND" is "aq50ctl COMMAND --help"; a bare aq50ctl, or
+    // help alone, shows the summary.
+    if (helpTopic.empty()) {
+      PrintOut(QString::fromStdString(cli.get_formatter()->make_help(&cli, kProgramName, CLI::AppFormatMode::Normal)));
+      return kExitOk;
+    }
+    for (CLI::App* command : cli.get_subcommands({})) {
+      if (command->get_name() == helpTopic) {
+        PrintOut(QString::fromStdString(command->help(kProgramName)));
+        return kExitOk;
+      }
+    }
+    PrintError(QStringLiteral("help: unknown command '%1' (the commands: %2)")
+                   .arg(QString::fromStdString(helpTopic), QString::fromStdString(known)));
+    return kExitUsage;
+  }
+  setOptions.nameGiven = nameOption->count() > 0;
+  setOptions.channelNamesGiven = setCommand->get_option("--channel-names")->count() > 0;
 
   if (!portDir.empty()) {
     qputenv(kPortDirVariable, QFile::encodeName(QFileInfo(QString::fromStdString(portDir)).absoluteFilePath()));
@@ -449,6 +505,7 @@ int main(int argc, char** argv) {
     if (*exportCommand) return RunExport(exportOptions);
     if (*pushCommand) return RunPush(push);
     Session session(verbose, quiet);
+    session.SetPortWait(std::chrono::milliseconds(std::llround(waitSeconds * 1000.0)));
     if (*list) return RunList(session, listJson);
     if (*info) return RunInfo(session, OneOrNone(infoId), infoJson);
     download.verbose = verbose;
@@ -461,7 +518,6 @@ int main(int argc, char** argv) {
     if (*autocalCommand) return RunAutocal(session, autocalOptions);
     mqtt.discovery = !noDiscovery;
     if (*mqttCommand) return RunMqtt(session, mqtt);
-    monitor.ids = OneOrNone(monitorId);
     monitor.format = ParseMonitorFormat(monitorFormat).value_or(MonitorFormat::kText);
     return RunMonitor(session, monitor);
   };

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <QJsonDocument>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,14 @@ void WriteOut(const QByteArray& bytes) {
 }
 
 void PrintOut(const QString& text) { WriteOut(text.toUtf8()); }
+
+void PrintLine(const QString& text) { WriteOut((text + QLatin1Char('\n')).toUtf8()); }
+
+void PrintJson(const QJsonDocument& document) {
+  QByteArray bytes = document.toJson(QJsonDocument::Indented);
+  if (!bytes.endsWith('\n')) bytes += '\n';
+  WriteOut(bytes);
+}
 
 void PrintError(const QString& text) {
   const QByteArray bytes = (QLatin1String(kProgramName) + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +18,10 @@ inline constexpr int kExitUsage = 2;
 
 // Text on stdout as it is.
 void PrintOut(const QString& text);
+// One result line on stdout: the text and a line end.
+void PrintLine(const QString& text);
+// A JSON value on stdout, indented, ending in a line end.
+void PrintJson(const QJsonDocument& document);
 // Bytes as they are (a CSV) to stdout.
 void WriteOut(const QByteArray& bytes);
 // The status to end with once every result went to stdout: a write that

@@ -2,12 +2,11 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <array>
 
 #include "KvAq50Com.h"
 #include "device_detection.h"
+#include "known_loggers.h"
 #include "output.h"
-#include "port_holder.h"
 #include "port_registry.h"
 #include "result_text.h"
 
@@ -16,6 +15,16 @@ namespace {
 
 constexpr size_t kMaxIdDigits = 8;
 constexpr int kHexBase = 16;
+
+QString BusyPortText(const IdentifiedPort& port) {
+  return port.holder.isEmpty() ? port.name : QStringLiteral("%1 (held by %2)").arg(port.name, port.holder);
+}
+
+// "COM4: the port is held by another program (aq50ctl, pid 4242); close it and try again"
+QString BusyPortLine(const IdentifiedPort& port) {
+  const QString holder = port.holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(port.holder);
+  return QStringLiteral("%1: %2%3; close it and try again").arg(port.name, device::ResultCodeText(port.result), holder);
+}
 
 }  // namespace
 
@@ -41,50 +50,59 @@ std::optional<uint32_t> ParseLoggerId(const std::string& text) {
 }
 
 Session::Session(bool verbose, bool quiet)
-    : quiet_(quiet),
-      ui_(verbose),
-      core_(ui_),
-      access_(core_.access()),
-      list_(core_.deviceList()),
-      detection_(core_.detection()) {}
+    : quiet_(quiet), ui_(verbose), core_(ui_), access_(core_.access()), list_(core_.deviceList()) {}
 
-void Session::FindLoggers() { detection_.StartUp(); }
+void Session::FindLoggers() {
+  extras_ = true;
+  onlyPort_ = 0;
+}
 
 void Session::FindLoggersToDownload(int onlyPort) {
+  extras_ = false;
+  onlyPort_ = onlyPort > 0 && onlyPort <= kMaxBridgePorts ? onlyPort : 0;
+}
+
+void Session::Search(const std::vector<std::string>& ids, bool all, bool keepClaims) {
   list_.Clear();
-  busyByHolder_ = true;
-  std::vector<IdentifiedPort> ports;
-  if (!access_.AcquireForCommand()) {
-    ports_ = ports;
-    return;
+  FindRequest request;
+  request.keepClaims = keepClaims;
+  request.extras = extras_;
+  request.wait = wait_;
+  std::vector<int> namedPorts;
+  bool onlyPorts = !ids.empty() && !all;
+  for (const std::string& typed : ids) {
+    const QString text = QString::fromStdString(typed);
+    if (LooksLikePort(text)) {
+      if (const int port = PortNumberOf(text)) namedPorts.push_back(port);
+    } else {
+      onlyPorts = false;
+    }
   }
-  std::array<uint8_t, kMaxBridgePorts> flags{};
-  int portCount = std::min<int>(ReadPortCount(), kMaxBridgePorts);
-  bool any = true;
-  if (onlyPort > 0 && onlyPort <= kMaxBridgePorts) {
-    flags[static_cast<size_t>(onlyPort - 1)] = 1;
-    portCount = onlyPort;
-  } else {
-    any = access_.IsConnect(flags.data(), portCount) > 0;
+  if (onlyPort_ > 0) {
+    request.ports = {onlyPort_};
+  } else if (onlyPorts) {
+    // Named by their ports: those ports alone are opened.
+    request.ports = namedPorts;
+    if (namedPorts.empty()) {
+      ports_.emplace();
+      return;
+    }
   }
-  if (any) {
-    ScanBridgePorts(
-        access_, flags, portCount, {},
-        [&](const ScannedPort& scanned) {
-          IdentifiedPort port;
-          port.port = scanned.port;
-          port.name = device::PortName(scanned.port);
-          port.device = device::PortDevicePath(scanned.port);
-          port.result = scanned.result;
-          port.id = scanned.id;
-          port.model = scanned.model;
-          ports.push_back(port);
-          if (scanned.IsOurs() && scanned.read && scanned.tableResult == KVAQ50_OK) list_.Append(EntryFromScan(scanned));
-        },
-        false);
+  if (!all && !ids.empty()) {
+    request.wanted = [ids, namedPorts](int port, uint32_t id, const QString& name) {
+      if (std::find(namedPorts.begin(), namedPorts.end(), port) != namedPorts.end()) return true;
+      for (const std::string& typed : ids) {
+        if (ParseLoggerId(typed) == id || QString::fromStdString(typed) == name) return true;
+      }
+      return false;
+    };
   }
-  access_.lock().Release();
-  ports_ = ports;
+  ports_ = finder_.Find(request);
+  // A search of every port is what shell completion offers next time.
+  if (request.ports.empty()) RememberLoggers(*ports_);
+  for (const IdentifiedPort& port : *ports_) {
+    if (port.IsOurs() && port.TableRead()) list_.Append(EntryFromScan(port.scan));
+  }
 }
 
 int Session::PortOf(uint32_t id) const {
@@ -95,12 +113,34 @@ int Session::PortOf(uint32_t id) const {
   return 0;
 }
 
+PortClaim* Session::ClaimOf(uint32_t id) {
+  const int port = PortOf(id);
+  return port > 0 ? finder_.ClaimOf(port) : nullptr;
+}
+
+std::optional<uint16_t> Session::HeldRecordsOf(uint32_t id) const {
+  if (!ports_) return std::nullopt;
+  for (const IdentifiedPort& port : *ports_) {
+    if (port.result == KVAQ50_OK && port.id == id) return port.heldRecords;
+  }
+  return std::nullopt;
+}
+
+const std::vector<IdentifiedPort>& Session::Ports() {
+  if (!ports_) Search({}, true, false);
+  return *ports_;
+}
+
 bool Session::NoteBusyLogger(uint32_t id) {
+  for (const IdentifiedPort& port : Ports()) {
+    if (port.result == KVAQ50_ERR_PORT_BUSY && port.heldId == id) {
+      PrintLoggerNote(id, QStringLiteral("busy: its port %1 is in use; try again when it is free").arg(BusyPortText(port)));
+      return true;
+    }
+  }
   QStringList held;
   for (const IdentifiedPort& port : Ports()) {
-    if (port.result != KVAQ50_ERR_PORT_BUSY) continue;
-    const QString holder = PortHolderText(port.device);
-    held << (holder.isEmpty() ? port.name : QStringLiteral("%1 (held by %2)").arg(port.name, holder));
+    if (port.result == KVAQ50_ERR_PORT_BUSY && !port.heldId) held << BusyPortText(port);
   }
   if (held.isEmpty()) return false;
   if (held.size() == 1) {
@@ -112,24 +152,29 @@ bool Session::NoteBusyLogger(uint32_t id) {
   return true;
 }
 
-const std::vector<IdentifiedPort>& Session::Ports() {
-  if (!ports_) ports_ = IdentifyPorts(access_);
-  return *ports_;
-}
-
-bool Session::NoteBusyPorts() {
+bool Session::NotePortProblems() {
   bool any = false;
   for (const IdentifiedPort& port : Ports()) {
-    if (port.result != KVAQ50_ERR_PORT_BUSY) continue;
-    PrintError(QStringLiteral("%1: %2; close it and try again").arg(port.name, device::ResultCodeText(port.result)));
-    any = true;
+    if (port.denied) {
+      PrintError(PermissionDeniedText(port.device));
+      any = true;
+    } else if (port.result == KVAQ50_ERR_PORT_BUSY && !port.leftAlone) {
+      PrintError(BusyPortLine(port));
+      any = true;
+    }
   }
   return any;
 }
 
 QString Session::ConnectedText() const {
   QStringList connected;
-  for (const DeviceEntry& entry : list_) connected << device::LoggerIdText(entry.serial);
+  if (ports_) {
+    for (const IdentifiedPort& port : *ports_) {
+      if (port.IsOurs()) connected << device::LoggerIdText(port.id);
+      // A logger another run works on is connected too.
+      if (port.leftAlone && port.heldId) connected << device::LoggerIdText(*port.heldId);
+    }
+  }
   return connected.isEmpty() ? QStringLiteral("no logger is connected")
                              : QStringLiteral("connected: ") + connected.join(QStringLiteral(", "));
 }
@@ -144,15 +189,20 @@ std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) 
     const IdentifiedPort* port = FindPort(Ports(), text);
     if (port == nullptr) {
       QStringList names;
-      for (const IdentifiedPort& p : Ports()) names << p.name;
+      for (const int number : device::BridgePortNumbers()) names << device::PortName(number);
       PrintError(QStringLiteral("%1: no logger's bridge on this port (%2)")
                      .arg(text, names.isEmpty() ? QStringLiteral("no bridge is plugged in")
                                                 : QStringLiteral("bridges: ") + names.join(QStringLiteral(", "))));
       exitCode = kExitFailure;
       return std::nullopt;
     }
+    if (port->denied) {
+      PrintError(PermissionDeniedText(port->device));
+      exitCode = kExitFailure;
+      return std::nullopt;
+    }
     if (port->result == KVAQ50_ERR_PORT_BUSY) {
-      NoteBusyPorts();
+      PrintError(BusyPortLine(*port));
       exitCode = kExitFailure;
       return std::nullopt;
     }
@@ -183,28 +233,44 @@ std::optional<size_t> Session::Resolve(const std::string& typed, int& exitCode) 
     return std::nullopt;
   }
   if (id) {
-    if (busyByHolder_ && NoteBusyLogger(*id)) {
-      exitCode = kExitFailure;
-      return std::nullopt;
-    }
+    exitCode = kExitFailure;
+    if (NoteBusyLogger(*id)) return std::nullopt;
     PrintLoggerNote(*id, QStringLiteral("no such logger connected (%1)").arg(ConnectedText()));
-    NoteBusyPorts();
+    NotePortProblems();
+    return std::nullopt;
+  }
+  // A name: a logger whose port is busy or may not be opened could bear it.
+  bool busy = false;
+  for (const IdentifiedPort& port : Ports()) {
+    if (port.result == KVAQ50_ERR_PORT_BUSY && (!port.leftAlone || port.heldId)) {
+      busy = busy || !port.leftAlone;
+    }
+  }
+  if (busy || std::any_of(Ports().begin(), Ports().end(), [](const IdentifiedPort& p) { return p.denied; })) {
+    PrintError(QStringLiteral("%1: no connected logger has this name that could be asked (%2)").arg(text, ConnectedText()));
+    NotePortProblems();
     exitCode = kExitFailure;
     return std::nullopt;
   }
   PrintError(QStringLiteral("%1: not a logger ID (1 to 8 hexadecimal digits), a port or the name of a connected "
                             "logger (%2)")
                  .arg(text, ConnectedText()));
-  exitCode = kExitUsage;
+  exitCode = kExitFailure;
   return std::nullopt;
 }
 
 std::optional<std::vector<size_t>> Session::Choose(const std::vector<std::string>& ids, bool all, int& exitCode) {
+  if (!ports_) Search(all ? std::vector<std::string>{} : ids, all);
   std::vector<size_t> chosen;
+  const auto keepClaims = [&] {
+    std::vector<int> ports;
+    for (const size_t index : chosen) ports.push_back(PortOf(list_[index].serial));
+    finder_.KeepClaimsOf(ports);
+  };
   if (all || ids.empty()) {
     if (list_.empty()) {
       // A logger whose port another program holds cannot answer the search.
-      if (!NoteBusyPorts()) PrintError(QStringLiteral("no logger connected"));
+      if (!NotePortProblems()) PrintError(QStringLiteral("no logger connected"));
       exitCode = kExitFailure;
       return std::nullopt;
     }
@@ -218,6 +284,9 @@ std::optional<std::vector<size_t>> Session::Choose(const std::vector<std::string
       return std::nullopt;
     }
     for (size_t i = 0; i < list_.size(); ++i) chosen.push_back(i);
+    // Every logger is meant: a port that could not be asked is a failure too.
+    if (all && NotePortProblems()) exitCode = kExitFailure;
+    keepClaims();
     return chosen;
   }
 
@@ -237,6 +306,7 @@ std::optional<std::vector<size_t>> Session::Choose(const std::vector<std::string
     exitCode = kExitFailure;
     return std::nullopt;
   }
+  keepClaims();
   return chosen;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <span>
 
+#include <QJsonObject>
+
 #include "csv_export.h"
 #include "device_access.h"
 #include "aq50/le_bytes.h"
@@ -124,6 +126,10 @@ QString IntervalText(uint32_t seconds) {
   return QStringLiteral("%1 min %2 s").arg(minutes).arg(rest);
 }
 
+QString BatteryLevelWord(const std::array<uint8_t, table::kSize>& table) {
+  return BatteryLevelText(table[table::kBatteryLevel]);
+}
+
 QString BatteryText(uint16_t voltage10mV) {
   if (voltage10mV == kNoBatteryReading) return QStringLiteral("-");
   return QStringLiteral("%1.%2 V").arg(voltage10mV / 100).arg(voltage10mV % 100, 2, 10, QLatin1Char('0'));
@@ -212,6 +218,102 @@ std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& 
                                      .arg(BatteryText(live.batteryVoltage),
                                           BatteryLevelText(reader.U8(table::kBatteryLevel))));
   return lines;
+}
+
+namespace {
+
+QJsonValue OrNull(bool known, const QJsonValue& value) { return known ? value : QJsonValue(QJsonValue::Null); }
+
+// A limit's value in its unit, or null for none or a code without a value.
+QJsonValue LimitValue(const ChannelFields& f, uint16_t code) {
+  if (table::IsNoLimit(f.kind, code)) return QJsonValue::Null;
+  switch (f.channel) {
+    case Channel::Co2:
+      if (const auto ppm = reading::Co2Reading(code)) return *ppm;
+      break;
+    case Channel::Temperature:
+      if (const auto tenths = reading::TemperatureTenths(code)) return *tenths / 10.0;
+      break;
+    case Channel::Humidity:
+      if (const auto tenths = reading::HumidityTenths(code)) return *tenths / 10.0;
+      break;
+  }
+  return QJsonValue::Null;
+}
+
+QJsonValue LimitsJson(const ChannelFields& f, const bytes::LeReader& reader) {
+  const uint16_t lower = reader.U16(f.at.lower);
+  const uint16_t upper = reader.U16(f.at.upper);
+  if (table::IsNoLimit(f.kind, lower) && table::IsNoLimit(f.kind, upper)) return QJsonValue::Null;
+  const uint8_t judge = reader.U8(f.at.judgement);
+  return QJsonObject{{QStringLiteral("lower"), LimitValue(f, lower)},
+                     {QStringLiteral("upper"), LimitValue(f, upper)},
+                     {QStringLiteral("judged_after_seconds"),
+                      judge == 0 ? table::kJudgementZeroSeconds : static_cast<int>(judge) * kSecondsPerMinute}};
+}
+
+QJsonValue CorrectionJson(const ChannelFields& f, const bytes::LeReader& reader) {
+  const int16_t slope = reader.I16(f.at.slope);
+  const int16_t intercept = reader.I16(f.at.intercept);
+  // Channel 1 takes its intercept in whole ppm, the others in thousandths.
+  return QJsonObject{{QStringLiteral("slope"), slope / 1000.0},
+                     {QStringLiteral("intercept"), f.channel == Channel::Co2 ? double(intercept) : intercept / 1000.0}};
+}
+
+QJsonValue TimeOrNull(int64_t seconds) {
+  return seconds == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(datafile::IsoLocalTime(seconds));
+}
+QJsonValue EpochOrNull(int64_t seconds) {
+  return seconds == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(static_cast<qint64>(seconds));
+}
+
+QJsonValue Word(uint8_t value, std::initializer_list<const char*> words) {
+  if (value < words.size()) return QString::fromUtf8(*(words.begin() + value));
+  return QJsonValue::Null;
+}
+
+}  // namespace
+
+QJsonObject DescribeLoggerJson(const DeviceEntry& entry, const LiveFacts& live) {
+  const std::span<const uint8_t> tableBytes(entry.table);
+  const bytes::LeReader reader(tableBytes);
+  const RecordingFacts facts = FactsFromTable(tableBytes, live.heldRecords.value_or(0));
+  QJsonObject o;
+  o.insert(QStringLiteral("id"), device::LoggerIdText(entry.serial));
+  o.insert(QStringLiteral("model"), ModelText(reader.U16(table::kModel)));
+  o.insert(QStringLiteral("model_code"), reader.U16(table::kModel));
+  o.insert(QStringLiteral("name"), Printable(entry.DeviceNameText()));
+  for (int ch = 1; ch <= 3; ++ch) o.insert(QStringLiteral("channel_%1_name").arg(ch), Printable(entry.ChannelNameText(ch)));
+  o.insert(QStringLiteral("interval_seconds"), static_cast<qint64>(facts.interval));
+  const int64_t start = facts.startMode == table::kStartButton ? 0 : facts.startTime;
+  o.insert(QStringLiteral("start_time"), TimeOrNull(start));
+  o.insert(QStringLiteral("start_epoch"), EpochOrNull(start));
+  QJsonValue mode = QJsonValue::Null;
+  if (facts.startMode == table::kStartImmediate) mode = QStringLiteral("immediate");
+  if (facts.startMode == table::kStartReserved) mode = QStringLiteral("reserved");
+  if (facts.startMode == table::kStartButton) mode = QStringLiteral("button");
+  o.insert(QStringLiteral("start_mode"), mode);
+  o.insert(QStringLiteral("record_mode"),
+           table::IsOneTime(facts.recordMode) ? QStringLiteral("one-time") : QStringLiteral("endless"));
+  o.insert(QStringLiteral("records_held"), OrNull(live.heldRecords.has_value(), live.heldRecords.value_or(0)));
+  o.insert(QStringLiteral("state"),
+           OrNull(live.heldRecords.has_value(), RecordingStateText(JudgeRecordingState(facts, live.now))));
+  for (const ChannelFields& f : kChannels) {
+    QString label = QString::fromLatin1(f.label).toLower();
+    o.insert(QStringLiteral("limits_") + label, LimitsJson(f, reader));
+    o.insert(QStringLiteral("correction_") + label, CorrectionJson(f, reader));
+  }
+  o.insert(QStringLiteral("last_adjustment"), TimeOrNull(entry.adjustTime));
+  o.insert(QStringLiteral("last_adjustment_epoch"), EpochOrNull(entry.adjustTime));
+  o.insert(QStringLiteral("lcd_unit"), Word(reader.U8(table::kLcdUnit), {"c", "f"}));
+  o.insert(QStringLiteral("lcd_display"), Word(reader.U8(table::kLcdDisplay), {"alternate", "temperature", "humidity"}));
+  o.insert(QStringLiteral("button_lock"), reader.U8(table::kButtonLock) != 0);
+  o.insert(QStringLiteral("power_saving"), reader.U8(table::kPowerSaving) != 0);
+  o.insert(QStringLiteral("infrared"), reader.U8(table::kInfrared) == table::kInfraredAllowed);
+  o.insert(QStringLiteral("battery_volts"),
+           OrNull(live.batteryVoltage != kNoBatteryReading, live.batteryVoltage / 100.0));
+  o.insert(QStringLiteral("battery_level"), BatteryLevelText(reader.U8(table::kBatteryLevel)));
+  return o;
 }
 
 QString FormatInfoLines(const std::vector<InfoLine>& lines) {

@@ -3,12 +3,15 @@
 // holds its no-value code.
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "aq50/recording_state.h"
+#include "aq50/settings_table.h"
 #include "device_entry.h"
 
 namespace aq50::cli {
@@ -28,6 +31,10 @@ struct LiveFacts {
 };
 
 std::vector<InfoLine> DescribeLogger(const DeviceEntry& entry, const LiveFacts& live);
+// The same facts typed for `info --json`: numbers as numbers, times as ISO
+// 8601 with the offset beside seconds since 1970, choices as words, switches
+// as true/false, null where the logger holds no value.
+QJsonObject DescribeLoggerJson(const DeviceEntry& entry, const LiveFacts& live);
 
 // "key: value" lines with the values aligned, each ending in a line feed.
 QString FormatInfoLines(const std::vector<InfoLine>& lines);
@@ -37,6 +44,8 @@ QString FormatInfoLines(const std::vector<InfoLine>& lines);
 QString IntervalText(uint32_t seconds);
 // 310 -> "3.10 V"; "-" for kNoBatteryReading.
 QString BatteryText(uint16_t voltage10mV);
+// The battery level byte of the table as a word: "fine", "low", "empty".
+QString BatteryLevelWord(const std::array<uint8_t, table::kSize>& table);
 // The model code as a name: "AQ-50" for 1124, "model N" otherwise.
 QString ModelText(uint16_t modelCode);
 // "waiting", "recording", "full", "stopped", "unknown".

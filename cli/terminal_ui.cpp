@@ -1,12 +1,48 @@
 #include "terminal_ui.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
 #include "core_messages.h"
 #include "output.h"
 
 namespace aq50::cli {
 
+bool CanAsk() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
+
+namespace {
+
+QString ReadAnswerLine() {
+  std::string line;
+  std::getline(std::cin, line);
+  return QString::fromStdString(line).trimmed();
+}
+
+void Prompt(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool AskYesNo(const QString& question) {
+  Prompt(question + QStringLiteral(" [y/N] "));
+  const QString answer = ReadAnswerLine().toLower();
+  return answer == QLatin1String("y") || answer == QLatin1String("yes");
+}
+
+void WaitForEnter(const QString& text) {
+  Prompt(text + QStringLiteral("\nPress Enter when done. "));
+  ReadAnswerLine();
+}
+
 MessageAnswer TerminalUi::ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) {
   (void)icon;
+  if (hook_) hook_(notice);
   MessageAnswer answer = MessageAnswer::Ok;
   if (buttons == MessageButtons::OkCancel) answer = MessageAnswer::Cancel;
   if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo) answer = MessageAnswer::No;

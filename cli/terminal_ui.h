@@ -7,10 +7,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "user_interface.h"
 
 namespace aq50::cli {
+
+// True when a person can answer: standard input and standard error are a terminal.
+bool CanAsk();
+// Asks on stderr "<question> [y/N] " and reads the answer from standard input;
+// only "y" or "yes" (any case) is yes.
+bool AskYesNo(const QString& question);
+// Shows the text on stderr and waits until Enter is pressed (or input ends).
+void WaitForEnter(const QString& text);
 
 class TerminalUi final : public UserInterface {
  public:
@@ -23,6 +32,9 @@ class TerminalUi final : public UserInterface {
 
   // What the core told, in English, in the order it came.
   const QStringList& messages() const { return messages_; }
+  // Called with every message before it is answered: a command that expects
+  // one (a step the user must take) can stop there and wait for the user.
+  void SetMessageHook(std::function<void(const Notice& notice)> hook) { hook_ = std::move(hook); }
 
  protected:
   std::optional<QString> ShowSaveDialog(const QString& suggestedPath, const QString& filter,
@@ -33,6 +45,7 @@ class TerminalUi final : public UserInterface {
 
   bool echo_;
   QStringList messages_;
+  std::function<void(const Notice& notice)> hook_;
 };
 
 }  // namespace aq50::cli

@@ -3,7 +3,9 @@
 #
 # Layout under the prefix:
 #   bin/aq50ctl, bin/aq50sim                   the command-line programs
-#   share/bash-completion/completions/aq50ctl  aq50ctl's bash completion
+#   share/bash-completion/completions/aq50ctl  aq50ctl's completions for bash,
+#   share/zsh/vendor-completions/_aq50ctl       zsh
+#   share/fish/vendor_completions.d/aq50ctl.fish  and fish
 #   bin/Aq50, bin/Aq50Tsr, bin/GraphTool       links into the program folder
 #   libexec/aq50/                              the program folder: Aq50, Aq50Tsr,
 #                                              GraphTool and help -> share/aq50/help
@@ -56,9 +58,14 @@ endfunction()
 aq50_install_program(aq50ctl ${CMAKE_INSTALL_BINDIR})
 aq50_install_program(aq50sim ${CMAKE_INSTALL_BINDIR})
 
-# aq50ctl's bash completion, where bash-completion looks for it below the prefix.
+# aq50ctl's completions, where bash-completion, zsh (Debian's vendor folder)
+# and fish look for them below the prefix.
 install(FILES ${PROJECT_SOURCE_DIR}/cli/aq50ctl.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME aq50ctl COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/_aq50ctl
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/aq50ctl.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT programs)
 
 # The window programs in their folder, each with a link in bin/.
 foreach(program Aq50 Aq50Tsr GraphTool)
@@ -126,6 +133,9 @@ endif()
 find_program(HELP2MAN help2man)
 set(AQ50_MAN_PAGES)
 if(HELP2MAN AND NOT AQ50_SANITIZE)
+  # aq50ctl's --help-all adds every command's options to the summary.
+  set(aq50ctl_help_option --help-option=--help-all)
+  set(aq50sim_help_option --help-option=--help)
   foreach(program aq50ctl aq50sim)
     if(TARGET ${program})
       set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
@@ -133,7 +143,7 @@ if(HELP2MAN AND NOT AQ50_SANITIZE)
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-                ${HELP2MAN} --no-info --no-discard-stderr --section=1
+                ${HELP2MAN} --no-info --no-discard-stderr --section=1 ${${program}_help_option}
                 --version-string=${PROJECT_VERSION}
                 --include=${PROJECT_SOURCE_DIR}/docs/man/${program}.h2m
                 --output=${PROJECT_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>

@@ -13,9 +13,13 @@ namespace aq50::platform {
 QString UserIdText() { return QString::number(::getuid()); }
 
 QString RuntimeDir() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (!dir.isEmpty() && QDir(dir).exists()) return dir;
-  dir = QDir::tempPath() + QStringLiteral("/aq50-") + UserIdText();
+  return PrivateTempRuntimeDir();
+}
+
+QString PrivateTempRuntimeDir() {
+  const QString dir = QDir::tempPath() + QStringLiteral("/aq50-") + UserIdText();
   const QByteArray native = QFile::encodeName(dir);
   if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) return {};
   // A folder of that name owned by someone else must not be used: another

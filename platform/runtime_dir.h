@@ -9,6 +9,9 @@ namespace aq50::platform {
 // private folder "aq50-<uid>" in the temporary folder. The folder exists
 // when this returns a non-empty path.
 QString RuntimeDir();
+// The fallback alone: "aq50-<uid>" in the temporary folder, made private to
+// this user; empty when it cannot be (another user owns that name).
+QString PrivateTempRuntimeDir();
 
 // The numeric user id as text; it keeps names of different users apart.
 QString UserIdText();

@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
-  bash-completion
+  bash-completion zsh fish  # the shells whose completions of aq50ctl the tests check
   bsdutils
   xvfb
   fonts-ipaexfont-gothic

@@ -9,17 +9,36 @@
 
 namespace aq50::device {
 
-int HighestBridgePort() {
+namespace {
+
+// The bridge ports' flags (entry k: port k+1); false when the registry cannot be asked.
+bool BridgePortFlags(std::array<uint8_t, transport::kMaxPorts>& ports) {
   const transport::BridgeIds ids = transport::ConfiguredBridgeIds();
   char vidPid[16];
   std::snprintf(vidPid, sizeof vidPid, "%04x-%04x", static_cast<unsigned>(ids.vendor),
                 static_cast<unsigned>(ids.product));
+  return transport::CheckPort(vidPid, ports.data()) == transport::kOk;
+}
+
+}  // namespace
+
+int HighestBridgePort() {
   std::array<uint8_t, transport::kMaxPorts> ports{};
-  if (transport::CheckPort(vidPid, ports.data()) != transport::kOk) return -1;
+  if (!BridgePortFlags(ports)) return -1;
   for (int port = transport::kMaxPorts; port >= 1; --port) {
     if (ports[static_cast<size_t>(port - 1)] != 0) return port;
   }
   return 0;
+}
+
+std::vector<int> BridgePortNumbers() {
+  std::array<uint8_t, transport::kMaxPorts> ports{};
+  std::vector<int> numbers;
+  if (!BridgePortFlags(ports)) return numbers;
+  for (int port = 1; port <= transport::kMaxPorts; ++port) {
+    if (ports[static_cast<size_t>(port - 1)] != 0) numbers.push_back(port);
+  }
+  return numbers;
 }
 
 QStringList BridgeDevicesWithoutAccess() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 namespace aq50::device {
 
@@ -11,6 +12,9 @@ namespace aq50::device {
 // configured vendor and product id. 0 when there is none, -1 when the registry
 // cannot be asked.
 int HighestBridgePort();
+// The numbers of every port that belongs to a logger's bridge right now, in
+// order; the same ports HighestBridgePort looks at. Opens no device.
+std::vector<int> BridgePortNumbers();
 
 // Device paths of the loggers' bridges that are plugged in but that this
 // program has no right to open (on Linux: the user is not in the group that

@@ -92,6 +92,7 @@ AutoCalibrationResult AutoCalibrationSession::SendConfirmed(bool on) {
 
   access_.Pause(kStepPauseMs);
   result.code = access_.RecStop(serial_);
+  result.stopped = result.code == KVAQ50_OK;
   if (lock != 0) {
     access_.Pause(kStepPauseMs);
     access_.SwitchLockOnce(serial_, 0);

@@ -20,6 +20,7 @@ struct AutoCalibrationResult {
   // The result of the last of read, stop, switch write and restart that ran,
   // or the failed lock restore when everything before it succeeded.
   int32_t code = 0;
+  bool stopped = false;        // the recording was stopped (the records are kept until the restart)
   bool switchWritten = false;  // the sensor took the switch
   bool restarted = false;      // the logger records again
   bool lockRestored = true;    // false: the buttons were left unlocked

@@ -128,7 +128,8 @@ OperationReport RecordingSession::Start(const RecordingForm& form) {
   if (AppPrefs::confirmRecStart() == 0) {
     const std::optional<bool> answer = hooks_.confirmStart ? hooks_.confirmStart() : std::nullopt;
     if (!answer) return report;
-    AppPrefs::setConfirmRecStart(*answer ? 1 : 0);
+    // Only a ticked "do not show again" changes the setting.
+    if (*answer) AppPrefs::setConfirmRecStart(1);
   }
   SetBusy(true);
   const qint64 now = Now();
@@ -140,8 +141,10 @@ OperationReport RecordingSession::Start(const RecordingForm& form) {
   device::ErrorReport failures;
   for (DeviceEntry& entry : list_) {
     if (entry.selected == 0) continue;
-    const int32_t code = SendStart(entry, *plan);
-    report.loggers.push_back({entry.serial, code});
+    LoggerResult result{entry.serial, 0};
+    const int32_t code = SendStart(entry, *plan, result);
+    result.code = code;
+    report.loggers.push_back(result);
     if (code != 0) failures.Add(entry.serial, code);
   }
   access_.lock().Release();
@@ -152,7 +155,7 @@ OperationReport RecordingSession::Start(const RecordingForm& form) {
   return report;
 }
 
-int32_t RecordingSession::SendStart(DeviceEntry& entry, const StartPlan& plan) {
+int32_t RecordingSession::SendStart(DeviceEntry& entry, const StartPlan& plan, LoggerResult& steps) {
   const qint64 t = Now();
   qint64 startTime = plan.startTime;
   uint32_t delay = 0;
@@ -174,6 +177,7 @@ int32_t RecordingSession::SendStart(DeviceEntry& entry, const StartPlan& plan) {
       limits[1].judgement, limits[1].upper, limits[1].lower, limits[2].judgement, limits[2].upper, limits[2].lower,
       plan.powerSaving);
   if (started != 0) return started;
+  steps.started = true;
 
   // The logger holds the new setting: so does its cache.
   LeWriter table(entry.table);
@@ -191,6 +195,7 @@ int32_t RecordingSession::SendStart(DeviceEntry& entry, const StartPlan& plan) {
                               plan.names[3].constData());
     if (names == 0) names = access_.SetMacName(entry.serial, plan.names[0].constData());
     if (names == 0) {
+      steps.namesSet = true;
       entry.SetDeviceName(plan.names[0]);
       CopyName(entry.ch1Name, plan.names[1]);
       CopyName(entry.ch2Name, plan.names[2]);

@@ -51,6 +51,11 @@ enum class Outcome {
 struct LoggerResult {
   uint32_t id;
   int32_t code;  // 0 = success
+  // Which steps of a start took effect, for a report after a partial failure:
+  // the start command (the logger records, the records it held are gone) and
+  // the names.
+  bool started = false;
+  bool namesSet = false;
 };
 
 struct OperationReport {
@@ -118,7 +123,7 @@ class RecordingSession {
                       int doneTextId);
   // The start, the names and the infrared switch of one logger; 0 or the
   // code it is reported with.
-  int32_t SendStart(DeviceEntry& entry, const StartPlan& plan);
+  int32_t SendStart(DeviceEntry& entry, const StartPlan& plan, LoggerResult& steps);
 
   DeviceList& list_;
   device::DeviceAccess& access_;

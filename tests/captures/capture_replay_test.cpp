@@ -96,10 +96,10 @@ TEST_F(CaptureReplay, ReplayNamesTheFirstRequestThatDiffers) {
     QStringList report;  // what the replay's report says
   };
   const std::vector<Case> cases = {
-      // info identifies the logger as a download does, then asks for its table
-      // where the download asked for the transfer header.
+      // info identifies the logger as a download does, then asks for the
+      // records it holds where the download asked for the transfer header.
       {"another command", {"info"}, {"replay mismatch", "request 4 of", "expected 01 40 00", "(command 0x40, sub 0x00)",
-                                     "came 01 55 00 00 00 56 00", "(command 0x55, sub 0x00)"}},
+                                     "came 01 34 00 00 00 35 00", "(command 0x34, sub 0x00)"}},
       // Nobody asks: the first request is reported as missing.
       {"no exchange at all", {}, {"replay incomplete", "request 1 of", "never came", "(command 0x55, sub 0x00)"}},
   };

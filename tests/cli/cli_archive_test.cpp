@@ -143,7 +143,7 @@ TEST_F(CliArchive, SuccessiveRunsHoldEveryRecordOnceAcrossARestartAndANewInterva
 
   // A restarted recording: the memory is erased and a new run begins.
   sim.ControlOk("set current " + std::to_string(next_++) + " 1200 1500");  // 515
-  ASSERT_EQ(Aq50ctl({"start", kId, "--interval", "1m", "--endless"}).exitCode, 0);
+  ASSERT_EQ(Aq50ctl({"start", kId, "--interval", "1m", "--endless", "--yes"}).exitCode, 0);
   const int64_t secondStart = TableStart(sim);
   Record(sim, 4, 60);  // 516..519
   run = Archive();
@@ -156,7 +156,7 @@ TEST_F(CliArchive, SuccessiveRunsHoldEveryRecordOnceAcrossARestartAndANewInterva
 
   // A new interval (the logger restarts for it).
   sim.ControlOk("set current " + std::to_string(next_++) + " 1200 1500");  // 525
-  ASSERT_EQ(Aq50ctl({"start", kId, "--interval", "2m", "--endless"}).exitCode, 0);
+  ASSERT_EQ(Aq50ctl({"start", kId, "--interval", "2m", "--endless", "--yes"}).exitCode, 0);
   const int64_t thirdStart = TableStart(sim);
   Record(sim, 3, 120);  // 526..528
   run = Archive();

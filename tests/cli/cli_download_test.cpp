@@ -147,10 +147,12 @@ TEST_F(CliDownload, ALoggerHeldElsewhereIsReportedBusyWithItsHolder) {
   SimLogger sim(portDir(), options);
   const PortHolder holder(portDir() + "/COM1");
   ASSERT_TRUE(holder.holds());
-  const Outcome run = Aq50ctl({QStringLiteral("download"), QStringLiteral("00A50001"), QStringLiteral("--out-dir"),
-                               scratch()});
+  // The port is waited for a while (--wait 1), saying so, then reported.
+  const Outcome run = Aq50ctl({QStringLiteral("--wait"), QStringLiteral("1"), QStringLiteral("download"),
+                               QStringLiteral("00A50001"), QStringLiteral("--out-dir"), scratch()});
   EXPECT_EQ(run.exitCode, kExitFailure);
-  EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: 00A50001: busy: its port COM1 (held by ")))
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("aq50ctl: COM1: in use by "))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("\naq50ctl: 00A50001: busy: its port COM1 (held by ")))
       << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QStringLiteral("pid %1)").arg(getpid()))) << run.err.toStdString();
   EXPECT_FALSE(run.err.contains(QStringLiteral("no such logger")));

@@ -414,19 +414,22 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndSaysWhy) {
     const char* said;  // a piece of stderr
   } cases[] = {
       {{"download", "00A50001", "--all"}, "not both"},
-      {{"download", "12G4"}, "not a logger ID"},
       {{"download", "--hours", "0"}, "--hours"},
       {{"download", "--hours", "100000"}, "--hours"},
       {{"monitor", "--interval", "0.1"}, "'0.1' is outside 0.5 to 86400"},
       {{"download", "--hours", "abc"}, "'abc' is not a whole number of hours"},
       {{"monitor", "--count", "-1"}, "'-1' is outside 0 to"},
       {{"monitor", "--interval", "x"}, "'x' is not a number of seconds"},
+      {{"monitor", "--interval", "nan"}, "'nan' is outside 0.5 to 86400"},
+      {{"monitor", "--interval", "inf"}, "'inf' is outside 0.5 to 86400"},
+      {{"monitor", "--interval", "-0.5"}, "'-0.5' is outside 0.5 to 86400"},
+      {{"--wait", "nan", "list"}, "'nan' is outside 0 to 3600"},
       {{"export"}, "FILE"},
       {{"export", "a.thc", "b.thc", "-o", "c.csv"}, "--out-dir"},
       {{"export", "a.thc", "-o", "c.csv", "--out-dir", "d"}, "not both"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{"lsit"}, "unknown command 'lsit'"},
-      {{}, "subcommand"},
+      {{"help", "lsit"}, "unknown command 'lsit'"},
   };
   for (const auto& c : cases) {
     const Outcome run = Aq50ctl(c.args);
@@ -443,6 +446,20 @@ TEST_F(Cli, HelpAndVersionSucceed) {
     const Outcome run = Aq50ctl({QLatin1String(command), QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0) << command;
     EXPECT_TRUE(run.out.contains(QLatin1String(command))) << run.out.toStdString();
+  }
+  // "help COMMAND" is "COMMAND --help"; help alone and a bare aq50ctl give
+  // the summary of every command.
+  for (const char* command : {"start", "autocal"}) {
+    const Outcome help = Aq50ctl({QStringLiteral("help"), QLatin1String(command)});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_EQ(help.out, Aq50ctl({QLatin1String(command), QStringLiteral("--help")}).out) << command;
+  }
+  const Outcome summary = Aq50ctl({QStringLiteral("--help")});
+  for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("help")}}) {
+    const Outcome run = Aq50ctl(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+    EXPECT_EQ(run.out, summary.out) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Subcommands:")));
   }
   const Outcome version = Aq50ctl({QStringLiteral("--version")});
   EXPECT_EQ(version.exitCode, 0);
@@ -478,7 +495,9 @@ TEST_F(Cli, AHostileLoggerNameWritesInsideTheFolder) {
   EXPECT_EQ(Entries(scratch()), QStringList{"a"});
   EXPECT_EQ(Entries(scratch() + QStringLiteral("/a")), QStringList{"b"});
   EXPECT_EQ(Entries(base), QStringList{"00A50001"});
-  EXPECT_EQ(Entries(home()), QStringList({"Documents", "config"}));
+  // Beside them only the cache of the loggers found, for shell completion.
+  EXPECT_EQ(Entries(home()), QStringList({".cache", "Documents", "config"}));
+  EXPECT_EQ(Entries(home() + QStringLiteral("/.cache/aq50ctl")), QStringList{"loggers"});
 }
 
 TEST_F(Cli, MonitorPrintsOneLinePerReading) {
@@ -581,9 +600,24 @@ TEST_F(Cli, ListAndInfoAsJsonHoldWhatTheTextShows) {
   ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
   const QJsonObject info = Json(json).object();
   const std::map<QString, QString> fields = InfoFields(text.out);
-  EXPECT_EQ(static_cast<size_t>(info.size()), fields.size());
-  for (const auto& [key, value] : fields) {
-    EXPECT_EQ(info[aq50::cli::JsonKey(key)].toString(), value) << key.toStdString();
+  // Typed values that say what the text says: numbers as numbers, times
+  // with their offset and as seconds, switches as true or false.
+  const auto field = [&fields](const char* key) { return fields.at(QLatin1String(key)); };
+  EXPECT_TRUE(info[QStringLiteral("records_held")].isDouble());
+  EXPECT_EQ(QString::number(info[QStringLiteral("records_held")].toInt()), field("records held"));
+  EXPECT_EQ(info[QStringLiteral("state")].toString(), field("state"));
+  EXPECT_EQ(info[QStringLiteral("model_code")].toInt(), 1124);
+  EXPECT_TRUE(info[QStringLiteral("interval_seconds")].isDouble());
+  EXPECT_TRUE(field("battery").startsWith(
+      QStringLiteral("%1 V").arg(info[QStringLiteral("battery_volts")].toDouble(), 0, 'f', 2)))
+      << field("battery").toStdString();
+  EXPECT_TRUE(field("battery").contains(info[QStringLiteral("battery_level")].toString()));
+  EXPECT_EQ(info[QStringLiteral("button_lock")].toBool(), field("button lock") == QLatin1String("on"));
+  EXPECT_TRUE(info[QStringLiteral("button_lock")].isBool());
+  if (field("start time") != QLatin1String("none")) {
+    EXPECT_EQ(info[QStringLiteral("start_time")].toString(), field("start time"));
+    EXPECT_EQ(QDateTime::fromString(info[QStringLiteral("start_time")].toString(), Qt::ISODate).toSecsSinceEpoch(),
+              info[QStringLiteral("start_epoch")].toInteger());
   }
   EXPECT_EQ(info[QStringLiteral("name")].toString(), QStringLiteral("温度計"));
   EXPECT_EQ(info[QStringLiteral("channel_1_name")].toString(), QStringLiteral("CO2"));
@@ -667,8 +701,12 @@ TEST_F(Cli, ALoggerIsChosenByIdPortOrName) {
   EXPECT_EQ(nowhere.exitCode, kExitFailure);
   EXPECT_EQ(nowhere.err, QStringLiteral("aq50ctl: COM9: no logger's bridge on this port (bridges: COM2, COM3)\n"));
   const Outcome nobody = Aq50ctl({QStringLiteral("info"), QStringLiteral("Kitchen")});
-  EXPECT_EQ(nobody.exitCode, kExitUsage);
+  EXPECT_EQ(nobody.exitCode, kExitFailure);
   EXPECT_TRUE(nobody.err.startsWith(QStringLiteral("aq50ctl: Kitchen: not a logger ID"))) << nobody.err.toStdString();
+  // Neither an ID nor a name of a connected logger: no such logger.
+  const Outcome noId = Aq50ctl({QStringLiteral("download"), QStringLiteral("12G4")});
+  EXPECT_EQ(noId.exitCode, kExitFailure);
+  EXPECT_TRUE(noId.err.contains(QStringLiteral("12G4: not a logger ID"))) << noId.err.toStdString();
 }
 
 TEST_F(Cli, TwoLoggersOfOneNameAreChosenByIdOrPort) {
@@ -701,7 +739,7 @@ TEST_F(Cli, SeveralLoggersGetAHintTheCommandAccepts) {
     bool takesAll;
   } cases[] = {
       {{"info"}, false},
-      {{"monitor", "--count", "1"}, false},
+      {{"monitor", "--count", "1"}, true},
       {{"download", "--out-dir", scratch()}, true},
   };
   for (const auto& c : cases) {
@@ -721,7 +759,12 @@ TEST_F(Cli, APortHeldByAnotherProgramIsNamedAsSuch) {
   SimLogger sim(portDir(), options);
   const PortHolder holder(portDir() + "/COM4");
   ASSERT_TRUE(holder.holds());
-  const QString said = QStringLiteral("aq50ctl: COM4: the port is held by another program; close it and try again\n");
+  // The holder is named, and each command waits for the port a short while
+  // (--wait 1) before it gives up, saying so.
+  const QString holderText = QStringLiteral("cli_tests, pid %1").arg(getpid());
+  const QString waiting = QStringLiteral("aq50ctl: COM4: in use by %1; waiting up to 1 s\n").arg(holderText);
+  const QString said =
+      QStringLiteral("aq50ctl: COM4: the port is held by another program (%1); close it and try again\n").arg(holderText);
   const struct {
     QStringList args;
     QString err;
@@ -730,13 +773,15 @@ TEST_F(Cli, APortHeldByAnotherProgramIsNamedAsSuch) {
       {{"monitor", "--count", "1"}, said},
       {{"download", "--out-dir", scratch()}, said},
       {{"download", "COM4", "--out-dir", scratch()}, said},
+      // A logger asked for by ID is busy, never missing.
       {{"info", "00A50001"},
-       QStringLiteral("aq50ctl: 00A50001: no such logger connected (no logger is connected)\n") + said},
+       QStringLiteral("aq50ctl: 00A50001: busy: its port COM4 (held by %1) is in use; try again when it is free\n")
+           .arg(holderText)},
   };
   for (const auto& c : cases) {
-    const Outcome run = Aq50ctl(c.args);
+    const Outcome run = Aq50ctl(QStringList{QStringLiteral("--wait"), QStringLiteral("1")} + c.args);
     EXPECT_EQ(run.exitCode, kExitFailure) << c.args.join(' ').toStdString();
-    EXPECT_EQ(run.err.toStdString(), c.err.toStdString()) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.err.toStdString(), (waiting + c.err).toStdString()) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.out.isEmpty());
   }
   EXPECT_TRUE(QDir(scratch()).isEmpty());
@@ -940,8 +985,8 @@ TEST_F(Cli, TheDocumentedJsonKeysAreTheTools) {
   };
   QStringList listKeys;
   for (const QStringList& row : DocTable(QStringLiteral("JSON"))) {
-    // error and result stand only beside a failure.
-    if (row.value(0) != QLatin1String("error") && row.value(0) != QLatin1String("result")) listKeys << row.value(0);
+    // error, result and held_by stand only beside a failure.
+    if (!row.value(1).startsWith(QLatin1String("only"))) listKeys << row.value(0);
   }
   listKeys.sort();
   QStringList infoKeys;
@@ -1066,7 +1111,7 @@ TEST_F(Cli, EveryMessageIsEnglishInAJapaneseLocale) {
   {
     const PortHolder holder(portDir() + "/COM1");
     EXPECT_TRUE(holder.holds());
-    runs.push_back(Aq50ctl({"-v", "set", "00A50001", "--lcd-unit", "f"}));
+    runs.push_back(Aq50ctl({"-v", "--wait", "0", "set", "00A50001", "--lcd-unit", "f"}));
   }
   if (lang.isNull()) qunsetenv("LANG"); else qputenv("LANG", lang);
   if (all.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", all);
@@ -1080,7 +1125,7 @@ TEST_F(Cli, EveryMessageIsEnglishInAJapaneseLocale) {
       EXPECT_TRUE(run.err.contains(QString::fromUtf8(cases[i].shows))) << run.err.toStdString();
     } else {
       EXPECT_EQ(run.exitCode, kExitFailure);
-      EXPECT_TRUE(run.err.contains(QStringLiteral("COM1: the port is held by another program"))) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QStringLiteral("busy: its port COM1 (held by"))) << run.err.toStdString();
     }
     for (const QString& line : Lines(run.out + QLatin1Char('\n') + run.err)) {
       EXPECT_FALSE(std::any_of(line.begin(), line.end(), japanese)) << line.toStdString();

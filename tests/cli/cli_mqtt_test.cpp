@@ -267,7 +267,7 @@ TEST(MqttOptions, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
       {"a password in the URL", {"--broker", "mqtt://u:secret@127.0.0.1"}, "no user name or password"},
       {"a wildcard prefix", {"--broker", "mqtt://127.0.0.1", "--prefix", "aq50/#"}, "topic prefix"},
       {"a CA without TLS", {"--broker", "mqtt://127.0.0.1", "--cafile", AQ50CTL_PATH}, "mqtts://"},
-      {"no number", {"--broker", "mqtt://127.0.0.1", "--interval", "nan"}, "number of seconds"},
+      {"no number", {"--broker", "mqtt://127.0.0.1", "--interval", "nan"}, "--interval: 'nan'"},
   };
   for (const auto& c : cases) {
     const aq50::test::CliRun run = aq50::test::RunAq50ctl(env, QStringList{"mqtt"} + c.args, 30000);

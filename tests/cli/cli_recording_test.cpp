@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
@@ -115,6 +118,7 @@ TEST_F(CliRecording, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
   const struct {
     QStringList args;
     const char* says;
+    int exitCode = 2;  // wrong usage; a logger that is not there: 1
   } cases[] = {
       {{"start", "--interval", "7s"}, "--interval 7s"},
       {{"start", "--interval", "abc"}, "--interval abc"},
@@ -123,20 +127,40 @@ TEST_F(CliRecording, WrongOptionsAreRefusedBeforeAnyLoggerIsAsked) {
       {{"start", "--names", "a,b,c"}, "four names"},
       {{"start", "--names", "a,,c,d"}, "at least one character"},
       {{"start", "--names", "a,abcdefghijklmnopq,c,d"}, "Ch.1 name"},
+      {{"start", "--names", "a,b\tc,d,e"}, "control characters"},
       {{"start", "--names", QString::fromUtf8("a,b,c,\xED\x95\x9C")}, "Shift_JIS"},
       {{"start", "--power-saving"}, "--one-time"},
       {{"start", "--one-time", "--endless"}, "excludes"},
-      {{"start", "zz"}, "not a logger ID"},
-      {{"stop", "zz"}, "not a logger ID"},
+      {{"start", "zz"}, "not a logger ID", 1},
+      {{"stop", "zz"}, "not a logger ID", 1},
   };
   for (const auto& c : cases) {
     const CliRun run = Aq50ctl(c.args);
-    EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
   }
   const std::vector<std::string> commands = Commands(a);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "3D:00"), 0);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "32:00"), 0);
+}
+
+// A reserved start at a local time that the change to summer time skips is
+// placed by the start's rule (as far after the change), not refused; and a
+// start from the command line leaves the window's settings as they were.
+TEST_F(CliRecording, ASkippedLocalTimeIsPlacedAndNoSettingIsWritten) {
+  SimLogger& a = Plug(0x00A50001, 1);
+  const CliRun run = aq50::test::RunAq50ctl(
+      aq50::test::Aq50ctlEnvironment(ports_.path(), home_.path(), QStringLiteral("Europe/Berlin")),
+      {"start", "--at", "2027-03-28 02:30", "--interval", "1m"}, kRunTimeoutMs);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, QStringLiteral("00A50001: recording reserved for 2027-03-28T03:30:00+02:00\n"));
+  EXPECT_EQ(a.Control("get state"), "ok armed");
+  QDirIterator files(QString::fromStdString(home_.path()), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("ConfirmRecStart")) << file.fileName().toStdString();
+  }
 }
 
 }  // namespace

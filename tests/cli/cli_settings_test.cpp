@@ -113,6 +113,9 @@ TEST_F(CliSettings, WrongInputIsRefusedBeforeAnythingIsSent) {
       {"set", "--name", "LAB", "--channel-names", "a,b"},
       {"set", "--name", "LAB"},
       {"set", "--name", "LAB", "--channel-names", "a,,c"},
+      {"set", "--name", "", "--channel-names", "a,b,c"},
+      {"set", "--name", "A\x01" "B", "--channel-names", "a,b,c"},
+      {"set", "--name", "LAB", "--channel-names", "a,b\x1b[2J,c"},
       {"set", "--lcd-unit", "k"},
       {"set", "--lcd-show", "co2"},
       {"set", "--lock", "yes"},
@@ -128,6 +131,12 @@ TEST_F(CliSettings, WrongInputIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(run.err.rfind("aq50ctl: ", 0), 0u) << run.err;
   }
   EXPECT_TRUE(Words(a.Control("log")).empty()) << a.Control("log");
+  // An empty name is the names check's to judge, not a missing option.
+  const Outcome empty = Aq50ctl({"set", "--name", "", "--channel-names", "a,b,c"});
+  EXPECT_TRUE(empty.err.rfind("aq50ctl: --name: ", 0) == 0) << empty.err;
+  EXPECT_EQ(empty.err.find("go together"), std::string::npos) << empty.err;
+  EXPECT_NE(Aq50ctl({"set", "--name", "A\x01" "B", "--channel-names", "a,b,c"}).err.find("control characters"),
+            std::string::npos);
   EXPECT_EQ(a.Control("get pressure"), [&] {
     a.ControlOk("set pressure 1013");
     return a.Control("get pressure");
@@ -161,7 +170,11 @@ TEST_F(CliSettings, AutocalFailingMidwayFailsAndKeepsTheLock) {
   a.ControlOk("set table 44 01");
   const Outcome run = Aq50ctl({"autocal", "on", "--yes"});
   EXPECT_EQ(run.exitCode, kExitFailure);
-  EXPECT_NE(run.err.find("may not be recording"), std::string::npos) << run.err;
+  // The message says what took effect: stopped, not restarted, the switch as before.
+  EXPECT_NE(run.err.find("its recording was stopped and not started again (its records stay); the switch is as before"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(a.Control("get state"), "ok idle");
   EXPECT_EQ(Words(a.Control("get lcd")).back(), "lock=1");
 }
 

@@ -36,4 +36,13 @@ for option in $(help_options); do
 done
 [[ $(complete_line aq50ctl dow) == " download " ]] || { echo "dow does not give download"; failed=1; }
 [[ $(complete_line aq50ctl --port-dir /tmp li) == " list " ]] || { echo "the folder of --port-dir is taken for a command"; failed=1; }
+[[ $(complete_line aq50ctl monitor --format j) == " json " ]] || { echo "--format values not offered"; failed=1; }
+[[ $(complete_line aq50ctl start --interval 1) == " 1s 10s 15s 1m 10m 15m " ]] || { echo "start --interval values not offered"; failed=1; }
+# Logger IDs come from the cache file of the last search, without a scan.
+cache=$(mktemp -d)
+mkdir -p "$cache/aq50ctl"
+printf '00A50001\tCOM1\tLab\n00A5BEEF\tCOM2\tOffice\n' >"$cache/aq50ctl/loggers"
+ids=$(XDG_CACHE_HOME=$cache complete_line aq50ctl info 00A5)
+rm -rf "$cache"
+[[ $ids == " 00A50001 00A5BEEF " ]] || { echo "logger IDs not offered from the cache: $ids"; failed=1; }
 exit $failed
