@@ -26,6 +26,11 @@
 // real-time priority or be kept on its processor, nothing is taken out and
 // the last line is the raw gap.
 // The program's own threads are left where the system puts them.
+//
+// With --monitor-reads N the operation is N current-value reads of the
+// monitor (each started as soon as the last has reported back) instead of the
+// download: the read runs on the device worker, so the window's thread only
+// starts it and shows what comes back.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -51,6 +57,7 @@
 #include "download_commands.h"
 #include "download_prefs.h"
 #include "main_window.h"
+#include "monitor_session.h"
 #include "sim_logger.h"
 
 namespace {
@@ -151,7 +158,9 @@ int main(int argc, char** argv) {
   // two seconds into the run, busy, and about four seconds in, asleep outside
   // its event loop; both must show in the figure.
   int injectMs = 0;
+  int monitorReads = 0;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--inject-stall") && i + 1 < argc) injectMs = std::atoi(argv[++i]);
   }
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
 
   aq50::test::PortDir ports;
   aq50::test::SimOptions options;
-  options.records = records;
+  options.records = monitorReads > 0 ? 0 : records;
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
 
@@ -224,12 +233,46 @@ int main(int argc, char** argv) {
     });
     QTimer::singleShot(4000, [&] { std::this_thread::sleep_for(std::chrono::milliseconds(injectMs)); });
   }
+  // The monitor of the listed logger, on a clock that makes every tick due.
+  std::unique_ptr<aq50::monitor::MonitorSession> monitor;
+  int readsDone = 0;
+  int readsWithValues = 0;
+  if (monitorReads > 0 && !core.deviceList().empty()) {
+    aq50::monitor::MonitorSession::Environment env;
+    qint64 clockMs = 0;
+    env.monotonicMs = [clockMs]() mutable { return clockMs += 3'600'000; };
+    env.dataFolder = QString::fromStdString(home.path());
+    monitor = std::make_unique<aq50::monitor::MonitorSession>(core.deviceList()[0], core.access(), core.deviceList(),
+                                                              env);
+  }
   QTimer::singleShot(0, [&] {
     running = true;
     tick();
     ticker.start();
     run.start();
-    page->StartDownload();
+    if (monitorReads > 0) {
+      if (monitor) {
+        QEventLoop reads;
+        // A tick that meets the poll's lock is skipped; the read is tried
+        // again a moment later.
+        std::function<void()> startRead = [&] {
+          monitor->Tick();
+          if (!monitor->IsReading()) QTimer::singleShot(kTickMs, &reads, startRead);
+        };
+        QObject::connect(monitor.get(), &aq50::monitor::MonitorSession::readFinished, &reads, [&] {
+          if (monitor->lastCodes()[0] != aq50::monitor::NoReading()[0]) ++readsWithValues;
+          if (++readsDone >= monitorReads) {
+            reads.quit();
+          } else {
+            startRead();
+          }
+        });
+        startRead();
+        reads.exec();
+      }
+    } else {
+      page->StartDownload();
+    }
     // The stretch after the last tick counts as well.
     tick();
     running = false;
@@ -243,7 +286,11 @@ int main(int argc, char** argv) {
   }
 
   const aq50::DownloadRunResult& result = page->lastRun();
-  if (result.files.size() != 1 || tickAt.size() < 2) {
+  if (monitorReads > 0 && (readsWithValues != monitorReads || tickAt.size() < 2)) {
+    std::fprintf(stderr, "ui_stall_bench: %d of %d monitor reads brought values\n", readsWithValues, monitorReads);
+    return 1;
+  }
+  if (monitorReads == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -287,8 +334,13 @@ int main(int argc, char** argv) {
     for (const Stretch& stall : witness->stalls()) longestStall = std::max(longestStall, stall.second - stall.first);
   }
 
-  std::printf("download of %d records (paced), %lld ms, %zu timer ticks\n", records, static_cast<long long>(runMs),
-              gaps.size());
+  if (monitorReads > 0) {
+    std::printf("%d monitor reads (paced), %lld ms, %zu timer ticks\n", monitorReads, static_cast<long long>(runMs),
+                gaps.size());
+  } else {
+    std::printf("download of %d records (paced), %lld ms, %zu timer ticks\n", records, static_cast<long long>(runMs),
+                gaps.size());
+  }
   std::printf("largest gap between 5 ms ticks: %lld ms, ending %lld ms into the run\n",
               static_cast<long long>(raw[rawWorst]), static_cast<long long>(Ms(gaps[rawWorst].second - runStart)));
   std::printf("99th percentile gap: %lld ms\n", static_cast<long long>(p99));
@@ -298,8 +350,10 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
-              static_cast<long long>(QFileInfo(result.files[0]).size()));
+  if (monitorReads == 0) {
+    std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
+                static_cast<long long>(QFileInfo(result.files[0]).size()));
+  }
   constexpr double kFrameMs = 16.0;
   std::printf("raw largest gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(raw[rawWorst]) / kFrameMs);
   std::printf("program's largest gap / one 60 Hz frame (%.0f ms): %.2f\n", kFrameMs, double(own[ownWorst]) / kFrameMs);
