@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "device_detection.h"
 #include "monitor_session.h"
 #include "no_view.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "utilities.h"
 
@@ -29,7 +31,12 @@ std::vector<std::string> S(const ChannelTexts& texts) { return {S(texts[0]), S(t
 
 class MonitorSessionTest : public ::testing::Test {
  protected:
-  MonitorSessionTest() { AppPrefs::setDateForm(0); }
+  // Each case starts from an empty store: a monitor's stored interval must
+  // not reach the next case's monitor of the same ID.
+  MonitorSessionTest() {
+    QSettings(settings::kCompany, settings::kApplication).clear();
+    AppPrefs::setDateForm(0);
+  }
 
   test::SimLogger& Plug(uint32_t id, int com, const std::string& name = "ROOM-101") {
     test::SimOptions options;
