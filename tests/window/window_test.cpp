@@ -56,6 +56,14 @@ bool PaneEmpty(Harness& h) {
   return true;
 }
 
+// Moves the pointer from inside the device list onto the splitter's band, so
+// the view sees it arrive. Qt drops a move to where the pointer already is,
+// and an earlier case of the process may have left it on the band.
+void PointerOntoTheBand(QWidget& view, QPoint band) {
+  QTest::mouseMove(&view, QPoint(band.x(), band.y() - 40));
+  QTest::mouseMove(&view, band);
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -294,7 +302,7 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const int y = v.listCtrl()->geometry().bottom() + 3;  // on the band
     const QPoint start(v.listCtrl()->geometry().center().x(), y);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     QTest::mouseMove(&v, QPoint(start.x(), 220));
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
@@ -311,7 +319,7 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const QRect list = v.listCtrl()->geometry();
     const QPoint start(list.center().x(), list.bottom() + 3);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     for (const int y : {list.top() + 40, v.propertyList()->geometry().top() + 30}) {
       QTest::mouseMove(&v, QPoint(start.x(), y));
