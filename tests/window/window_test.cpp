@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <signal.h>
 #include <vector>
 
 #include "about_dialog.h"
@@ -30,6 +31,7 @@
 #include "program_state.h"
 #include "property_pane.h"
 #include "settings_store.h"
+#include "single_instance.h"
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"
@@ -572,6 +574,33 @@ class WindowTest : public QObject {
     QVERIFY(platform::SendToWindow(MainWindow::WindowClass(), platform::kActivateMessage, {}));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+  }
+
+  // SIGTERM (log-out, a service manager) and SIGINT (Ctrl+C) end the program
+  // as its exit command does: status 0, the window's position stored, the
+  // instance lock released for the next start.
+  void terminationSignalsEndCleanly() {
+    for (const int signo : {SIGTERM, SIGINT}) {
+      const QString name = signo == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+      QSettings(settings::kCompany, settings::kApplication).clear();
+      QTemporaryDir ports;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("AQ50_PORT_DIR", ports.path());
+      QProcess program;
+      program.setProcessEnvironment(env);
+      program.start(AQ50_MAIN_PROGRAM, {});
+      QVERIFY(program.waitForStarted(10000));
+      QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+      QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signo), 0);
+      QVERIFY2(program.waitForFinished(20000), qPrintable(name));
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program.exitCode(), 0);
+      QVERIFY2(settings::GetInt("position", "frameX", -1) != -1, qPrintable(name + ": the position is stored"));
+      platform::SingleInstanceLock lock;
+      QVERIFY2(lock.TryLock(Application::InstanceLockName()), qPrintable(name + ": the lock is free"));
+      lock.Unlock();
+    }
   }
 };
 

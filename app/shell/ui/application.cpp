@@ -11,6 +11,7 @@
 #include "program_state.h"
 #include "qt_translations.h"
 #include "string_table.h"
+#include "termination.h"
 #include "text_ids.h"
 #include "utilities.h"
 #include "window_link.h"
@@ -57,6 +58,12 @@ bool Application::InitInstance() {
   windowServer_ = std::make_unique<platform::WindowServer>(MainWindow::WindowClass());
   connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &MainWindow::Activate);
   windowServer_->Listen();
+  // SIGTERM and SIGINT end the program as its exit command does, so the
+  // window state is stored and the instance lock released.
+  platform::OnTerminationSignals([this] {
+    if (frame_) frame_->EndWhenPossible();
+    else QCoreApplication::quit();
+  });
 
   frame_->StartUp();
   frame_->show();
