@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <memory>
 #include <signal.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "about_dialog.h"
@@ -574,6 +576,31 @@ class WindowTest : public QObject {
     QVERIFY(platform::SendToWindow(MainWindow::WindowClass(), platform::kActivateMessage, {}));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+  }
+
+  // A settings store that is a pipe would hold up the start at its first
+  // read: the window opens on the defaults, the program says which file it
+  // left alone, and the pipe stays.
+  void aSettingsStoreThatIsAPipeHoldsUpNoStart() {
+    QTemporaryDir ports, home;
+    const QString company = home.path() + QStringLiteral("/config/KORVELL CORPORATION");
+    QVERIFY(QDir().mkpath(company));
+    const QString store = company + QStringLiteral("/Tavlo for Windows.conf");
+    QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AQ50_PORT_DIR", ports.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + QStringLiteral("/config"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(AQ50_MAIN_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(store + QStringLiteral(" is not a regular file")));
+    QVERIFY(QFileInfo(store).exists() && !QFileInfo(store).isFile());
   }
 
   // SIGTERM (log-out, a service manager) and SIGINT (Ctrl+C) end the program

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 
 #include "app_prefs.h"
 #include "main_window.h"
@@ -10,6 +11,7 @@
 #include "process_start.h"
 #include "program_state.h"
 #include "qt_translations.h"
+#include "settings_store.h"
 #include "string_table.h"
 #include "termination.h"
 #include "text_ids.h"
@@ -68,6 +70,16 @@ bool Application::InitInstance() {
   frame_->StartUp();
   frame_->show();
   frame_->repaint();
+
+  // A settings file that is no regular file is left alone; the user learns
+  // why nothing they set is kept. The message waits for the event loop, so
+  // an end request while it is open ends the program.
+  if (const QString refused = settings::RefusedStoreFile(); !refused.isEmpty()) {
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), refused] {
+      frame->ui().ShowMessage(res::Text(kTextSettingsStoreRefused).arg(QDir::toNativeSeparators(refused)),
+                              MessageIcon::Warning, MessageButtons::Ok);
+    });
+  }
 
   SetTemperatureUnit(AppPrefs::appOndoMode());
 
