@@ -39,7 +39,7 @@ stage install bash scripts/install-deps.sh
 status=0
 stage "build (release)" bash scripts/build.sh release
 stage "tests (release)" run_tests build || status=1
-stage "package" bash scripts/check-package.sh build || status=1
+stage "package check" bash scripts/check-package.sh build || status=1
 stage "build (asan)" bash scripts/build.sh asan
 stage "tests (asan)" run_tests build-asan || status=1
 # Every parser of outside input fuzzed for a short while under the

@@ -40,7 +40,6 @@ void ReportRefused(const QString& path) {
                                << "is not a regular file; the defaults are used and nothing is stored";
 }
 
-
 // The store as the last writer left it. Each access gets its own QSettings,
 // which re-reads the file when another process has changed it.
 class Store {
