@@ -1,4 +1,4 @@
-// Ending cleanly when the session ends or someone asks: SIGTERM, SIGINT and
+// Ending cleanly at log-out or when someone asks: SIGTERM, SIGINT and
 // SIGHUP are turned into a call on the event loop, so a program ends as on
 // its own exit command (its windows store their state, its window link
 // closes, its single-instance lock is released) instead of dying.
