@@ -13,7 +13,7 @@
 #   include/KvAq50Com.h
 #   share/aq50/help/                           the help pages
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor,
-#   share/man/man1, share/doc/aq50
+#   share/man/man1, share/doc/aq50 (README, docs/, examples/)
 #   /etc/xdg/autostart/                        the launcher's log-in entry
 #   lib/udev/rules.d/60-aq50.rules             access to the logger's tty
 #
@@ -178,5 +178,16 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# The documents the README points to go into docs/ beside it, with the
+# pictures it shows, so its relative links work in the installed folder too;
+# the systemd units are examples to copy.
+set(AQ50_USER_DOCS cli.md monitoring.md udev.md aq50sim.md datafile-format.md graphtool.md)
+list(TRANSFORM AQ50_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+file(GLOB AQ50_DOC_PICTURES ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${AQ50_USER_DOCS} ${AQ50_DOC_PICTURES}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/aq50-archive.service ${PROJECT_SOURCE_DIR}/docs/aq50-archive.timer
+  ${PROJECT_SOURCE_DIR}/docs/aq50-mqtt.service
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT programs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   app.setApplicationDisplayName(aq50::res::Text(aq50::kTextTrayTooltip));
   // It has no main window: closing its last dialog must not end it.
   app.setQuitOnLastWindowClosed(false);
-  aq50::launcher::QuitOnTerminationSignals();
+  aq50::platform::OnTerminationSignals([] { QCoreApplication::quit(); });
 
   aq50::launcher::ResidentLauncher core(aq50::launcher::InstalledMainProgram());
   // A second copy, or launching switched off: end at once, silently.

@@ -72,6 +72,7 @@ constexpr Entry kTable[] = {
     // the selection messages of the command table.
     {kTextFrameTitle, "ﾌﾟﾛﾊﾟﾃｨ ｼｰﾄ"},
     {kTextCannotExit, "データ吸い上げ中のため、終了できません。"},
+    {kTextSettingsStoreRefused, "設定ファイル「%1」は通常のファイルではないため使用できません。\n既定の設定で動作し、設定は保存されません。"},
     {kTextPaneMailIcon, "Mail Icon"},
     {kTextPaneMailStatus, "Mail Status"},
     {kTextPaneMonitorIcon, "Mon Icon"},

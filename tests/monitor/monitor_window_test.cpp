@@ -195,11 +195,11 @@ class MonitorWindowTest : public QObject {
   }
 
   void limitCrossingsReachTheDesktopsNotificationService() {
-    test::PrivateBus bus;
-    QVERIFY2(!bus.address.isEmpty(), "dbus-daemon did not start");
-    // The program's session bus is this one from here on.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
-    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("service"));
+    // The process's session bus is the private one main() started; the
+    // service lives on it for this case only.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "dbus-daemon did not start");
+    QDBusConnection service =
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("service"));
     test::FakeNotifications fake;
     QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                    QDBusConnection::ExportAllSlots));
@@ -219,7 +219,21 @@ class MonitorWindowTest : public QObject {
     sim.ControlOk("set current 800 1250 1500");
     QTRY_COMPARE_WITH_TIMEOUT(fake.shown.size(), 2, kReadWaitMs);
     QCOMPARE(fake.shown[1].body, QStringLiteral("CO2が上下限値の範囲内に戻りました。現在値 800ppm"));
+    service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+  }
+
+  void escapeClosesTheMonitorAsItsCloseButtonDoes() {
+    Monitors m;
+    m.h.Plug(kIdA, 1, "Lab-1");
+    m.Start();
+    const QList<MonitorWindow*> opened = m.Open();
+    QCOMPARE(opened.size(), 1);
+    QPointer<MonitorWindow> w = opened[0];
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kReadWaitMs);
   }
 
   void monitorsCloseWithTheMainWindow() {
@@ -237,6 +251,11 @@ class MonitorWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   auto home = aq50::test::PrepareQtTestEnvironment();
+  // One session bus of the process's own from the start: the program's
+  // connection to it is made once, by whichever case opens a monitor first.
+  aq50::test::PrivateBus bus;
+  if (!bus.address.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+  else qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   QApplication app(argc, argv);
   MonitorWindowTest test;
   return QTest::qExec(&test, argc, argv);

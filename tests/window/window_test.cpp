@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <signal.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "about_dialog.h"
@@ -30,6 +33,7 @@
 #include "program_state.h"
 #include "property_pane.h"
 #include "settings_store.h"
+#include "single_instance.h"
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"
@@ -54,6 +58,14 @@ bool PaneEmpty(Harness& h) {
     if (!h.Row(r).isEmpty()) return false;
   }
   return true;
+}
+
+// Moves the pointer from inside the device list onto the splitter's band, so
+// the view sees it arrive. Qt drops a move to where the pointer already is,
+// and an earlier case of the process may have left it on the band.
+void PointerOntoTheBand(QWidget& view, QPoint band) {
+  QTest::mouseMove(&view, QPoint(band.x(), band.y() - 40));
+  QTest::mouseMove(&view, band);
 }
 
 }  // namespace
@@ -294,7 +306,7 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const int y = v.listCtrl()->geometry().bottom() + 3;  // on the band
     const QPoint start(v.listCtrl()->geometry().center().x(), y);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     QTest::mouseMove(&v, QPoint(start.x(), 220));
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
@@ -311,7 +323,7 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const QRect list = v.listCtrl()->geometry();
     const QPoint start(list.center().x(), list.bottom() + 3);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     for (const int y : {list.top() + 40, v.propertyList()->geometry().top() + 30}) {
       QTest::mouseMove(&v, QPoint(start.x(), y));
@@ -565,6 +577,58 @@ class WindowTest : public QObject {
     QVERIFY(platform::SendToWindow(MainWindow::WindowClass(), platform::kActivateMessage, {}));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+  }
+
+  // A settings store that is a pipe would hold up the start at its first
+  // read: the window opens on the defaults, the program says which file it
+  // left alone, and the pipe stays.
+  void aSettingsStoreThatIsAPipeHoldsUpNoStart() {
+    QTemporaryDir ports, home;
+    const QString company = home.path() + QStringLiteral("/config/KORVELL CORPORATION");
+    QVERIFY(QDir().mkpath(company));
+    const QString store = company + QStringLiteral("/Tavlo for Windows.conf");
+    QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AQ50_PORT_DIR", ports.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + QStringLiteral("/config"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(AQ50_MAIN_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(store + QStringLiteral(" is not a regular file")));
+    QVERIFY(QFileInfo(store).exists() && !QFileInfo(store).isFile());
+  }
+
+  // SIGTERM (log-out, a service manager) and SIGINT (Ctrl+C) end the program
+  // as its exit command does: status 0, the window's position stored, the
+  // instance lock released for the next start.
+  void terminationSignalsEndCleanly() {
+    for (const int signo : {SIGTERM, SIGINT}) {
+      const QString name = signo == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+      QSettings(settings::kCompany, settings::kApplication).clear();
+      QTemporaryDir ports;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("AQ50_PORT_DIR", ports.path());
+      QProcess program;
+      program.setProcessEnvironment(env);
+      program.start(AQ50_MAIN_PROGRAM, {});
+      QVERIFY(program.waitForStarted(10000));
+      QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+      QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signo), 0);
+      QVERIFY2(program.waitForFinished(20000), qPrintable(name));
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program.exitCode(), 0);
+      QVERIFY2(settings::GetInt("position", "frameX", -1) != -1, qPrintable(name + ": the position is stored"));
+      platform::SingleInstanceLock lock;
+      QVERIFY2(lock.TryLock(Application::InstanceLockName()), qPrintable(name + ": the lock is free"));
+      lock.Unlock();
+    }
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -101,6 +102,9 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   connect(clear, &QPushButton::clicked, this, &MonitorWindow::ClearExtremes);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpCurrentMonitor); });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  // "閉じる" is the window's Cancel button, so Escape closes it as a click does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, close, &QPushButton::click);
 
   auto* extremes = new QGridLayout;
   extremes->addWidget(highLabel, 0, 0);

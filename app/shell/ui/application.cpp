@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 
 #include "app_prefs.h"
 #include "main_window.h"
@@ -10,7 +11,9 @@
 #include "process_start.h"
 #include "program_state.h"
 #include "qt_translations.h"
+#include "settings_store.h"
 #include "string_table.h"
+#include "termination.h"
 #include "text_ids.h"
 #include "utilities.h"
 #include "window_link.h"
@@ -57,10 +60,26 @@ bool Application::InitInstance() {
   windowServer_ = std::make_unique<platform::WindowServer>(MainWindow::WindowClass());
   connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &MainWindow::Activate);
   windowServer_->Listen();
+  // SIGTERM and SIGINT end the program as its exit command does, so the
+  // window state is stored and the instance lock released.
+  platform::OnTerminationSignals([this] {
+    if (frame_) frame_->EndWhenPossible();
+    else QCoreApplication::quit();
+  });
 
   frame_->StartUp();
   frame_->show();
   frame_->repaint();
+
+  // A settings file that is no regular file is left alone; the user learns
+  // why nothing they set is kept. The message waits for the event loop, so
+  // an end request while it is open ends the program.
+  if (const QString refused = settings::RefusedStoreFile(); !refused.isEmpty()) {
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), refused] {
+      frame->ui().ShowMessage(Notice(kTextSettingsStoreRefused, QDir::toNativeSeparators(refused)),
+                              MessageIcon::Warning, MessageButtons::Ok);
+    });
+  }
 
   SetTemperatureUnit(AppPrefs::appOndoMode());
 

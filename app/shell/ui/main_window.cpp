@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -356,6 +357,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::EndWhenPossible() {
+  constexpr int kRetryMs = 100;
+  if (view_->downloadSession().IsRunning()) view_->downloadSession().Cancel();
+  if (view::DecideClose(view_->downloadSession().IsRunning(), view_->IsScanning()) != view::CloseDecision::Accept) {
+    QTimer::singleShot(kRetryMs, this, &MainWindow::EndWhenPossible);
+    return;
+  }
+  close();
+  QCoreApplication::quit();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
