@@ -6,7 +6,8 @@
 #   share/bash-completion/completions/aq50ctl  aq50ctl's bash completion
 #   bin/Aq50, bin/Aq50Tsr, bin/GraphTool       links into the program folder
 #   libexec/aq50/                              the program folder: Aq50, Aq50Tsr,
-#                                              GraphTool and help -> share/aq50/help
+#                                              GraphTool, aq50_en.qm (the English
+#                                              catalogue) and help -> share/aq50/help
 #   <libdir>/libKvAq50Com.so.*                 the link library (+ .so, pkgconfig/)
 #   include/KvAq50Com.h
 #   share/aq50/help/                           the help pages
@@ -73,6 +74,11 @@ foreach(program Aq50 Aq50Tsr GraphTool)
       file(CREATE_LINK \"${to_program}\" \"\${link}\" SYMBOLIC)" COMPONENT programs)
   endif()
 endforeach()
+
+# The windows' English catalogue beside the programs, where they look for it.
+if(AQ50_QM_FILES)
+  install(FILES ${AQ50_QM_FILES} DESTINATION ${AQ50_INSTALL_PROGRAMDIR} COMPONENT programs)
+endif()
 
 # The link library: the shared object with its version, the header and a
 # pkg-config file.

@@ -58,8 +58,8 @@ AdjustmentDialog::AdjustmentDialog(adjust::AdjustmentSession& session, UserInter
   reset_ = Named(new QPushButton(res::Text(kTextAdjustReset), this), id::kReset, res::Text(kTextAdjustReset));
   save_ = Named(new QPushButton(res::Text(kTextAdjustSaveFile), this), id::kSave, res::Text(kTextAdjustSaveFile));
   load_ = Named(new QPushButton(res::Text(kTextAdjustLoadFile), this), id::kLoad, res::Text(kTextAdjustLoadFile));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), id::kHelp, tr("ヘルプ"));
+  close_ = Named(new QPushButton(tr("閉じる"), this), res::kIdOk, tr("閉じる"));
   connect(send_, &QPushButton::clicked, this, &AdjustmentDialog::Send);
   connect(reset_, &QPushButton::clicked, this, &AdjustmentDialog::Reset);
   connect(save_, &QPushButton::clicked, this, [this] { session_.SaveFile(Take()); });
@@ -99,12 +99,12 @@ QWidget* AdjustmentDialog::BuildTab(Tab tab) {
   } else {
     const QString unit = res::Text(session_.fahrenheit() ? kTextUnitFahrenheit : kTextUnitCelsius);
     auto* row = new QHBoxLayout;
-    row->addWidget(BuildSlot(2, QStringLiteral("CH2 (温度)"), unit));
-    row->addWidget(BuildSlot(3, QStringLiteral("CH3 (湿度)"), res::Text(kTextUnitPercent)));
+    row->addWidget(BuildSlot(2, tr("CH2 (温度)"), unit));
+    row->addWidget(BuildSlot(3, tr("CH3 (湿度)"), res::Text(kTextUnitPercent)));
     layout->addLayout(row);
   }
   const int listId = tab == Tab::Co2 ? id::kHistoryCo2 : id::kHistoryTempHumi;
-  auto* list = Named(new QTreeWidget(page), listId, QStringLiteral("アジャストメント履歴"));
+  auto* list = Named(new QTreeWidget(page), listId, tr("アジャストメント履歴"));
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -62,7 +62,7 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   setWindowTitle(session_->Title());
   setAccessibleName(session_->Title());
 
-  panel_ = Named(new QFrame(this), id::kValuePanel, QStringLiteral("現在値"));
+  panel_ = Named(new QFrame(this), id::kValuePanel, tr("現在値"));
   panel_->setAutoFillBackground(true);
   const int labelTexts[] = {kTextLabelCo2, kTextLabelTemperature, kTextLabelHumidity};
   auto* grid = new QGridLayout(panel_);
@@ -70,8 +70,8 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   for (size_t k = 0; k < monitor::kChannels; ++k) {
     const QString name = res::Text(labelTexts[k]);
     labels_[k] = Named(new QLabel(name, panel_), id::kChannelLabel[k], name);
-    values_[k] = Named(new QLabel(panel_), id::kValue[k], name + QStringLiteral(" 値"));
-    units_[k] = Named(new QLabel(panel_), id::kUnit[k], name + QStringLiteral(" 単位"));
+    values_[k] = Named(new QLabel(panel_), id::kValue[k], name + tr(" 値"));
+    units_[k] = Named(new QLabel(panel_), id::kUnit[k], name + tr(" 単位"));
     labels_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     values_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     units_[k]->setFont(MonitorFont(kTextMonitorSmallFontHeight));
@@ -85,18 +85,18 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   }
   grid->setColumnStretch(3, 1);
 
-  time_ = Named(new QLabel(this), id::kReadingTime, QStringLiteral("取得日時"));
+  time_ = Named(new QLabel(this), id::kReadingTime, tr("取得日時"));
   highest_ = Named(new QLabel(this), id::kHighest, QStringLiteral("High"));
   lowest_ = Named(new QLabel(this), id::kLowest, QStringLiteral("Low"));
-  timerMessage_ = Named(new QLabel(this), id::kTimerMessage, QStringLiteral("状態"));
+  timerMessage_ = Named(new QLabel(this), id::kTimerMessage, tr("状態"));
   timerMessage_->setWordWrap(true);
   auto* highLabel = Named(new QLabel(QStringLiteral("High:"), this), id::kHighLabel, QStringLiteral("High:"));
   auto* lowLabel = Named(new QLabel(QStringLiteral("Low:"), this), id::kLowLabel, QStringLiteral("Low:"));
 
-  auto* settings = Named(new QPushButton(QStringLiteral("設定..."), this), id::kSettings, QStringLiteral("設定..."));
-  auto* clear = Named(new QPushButton(QStringLiteral("クリア"), this), id::kClear, QStringLiteral("クリア"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
-  auto* close = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdCancel, QStringLiteral("閉じる"));
+  auto* settings = Named(new QPushButton(tr("設定..."), this), id::kSettings, tr("設定..."));
+  auto* clear = Named(new QPushButton(tr("クリア"), this), id::kClear, tr("クリア"));
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), id::kHelp, tr("ヘルプ"));
+  auto* close = Named(new QPushButton(tr("閉じる"), this), res::kIdCancel, tr("閉じる"));
   connect(settings, &QPushButton::clicked, this, &MonitorWindow::OpenSettings);
   connect(clear, &QPushButton::clicked, this, &MonitorWindow::ClearExtremes);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpCurrentMonitor); });

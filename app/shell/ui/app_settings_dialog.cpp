@@ -15,10 +15,10 @@ namespace aq50::ui {
 
 AppSettingsDialog::AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, QWidget* parent)
     : QDialog(parent), form_(form), ui_(ui) {
-  setWindowTitle("アプリケーション設定");
+  setWindowTitle(tr("アプリケーション設定"));
   setProperty("aq50DialogId", res::kDlgAppSettings);
 
-  startOnConnect_ = new QCheckBox("Tavlo接続時に、アプリケーションを起動する", this);
+  startOnConnect_ = new QCheckBox(tr("Tavlo接続時に、アプリケーションを起動する"), this);
   startOnConnect_->setObjectName("startOnConnect");
   startOnConnect_->setAccessibleName(startOnConnect_->text());
   startOnConnect_->setChecked(form_.startOnConnect());
@@ -27,12 +27,12 @@ AppSettingsDialog::AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, Q
   ok->setObjectName("ok");
   ok->setAccessibleName("OK");
   ok->setDefault(true);
-  auto* cancel = new QPushButton("キャンセル", this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   cancel->setObjectName("cancel");
-  cancel->setAccessibleName("キャンセル");
-  auto* help = new QPushButton("ヘルプ", this);
+  cancel->setAccessibleName(tr("キャンセル"));
+  auto* help = new QPushButton(tr("ヘルプ"), this);
   help->setObjectName("help");
-  help->setAccessibleName("ヘルプ");
+  help->setAccessibleName(tr("ヘルプ"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAppSettings); });

@@ -25,9 +25,9 @@ const QColor kListColour(248, 255, 248);
 
 // What the user reads when a logger's bridge is there but may not be opened.
 QString NoAccessText(const QStringList& devices) {
-  return QString("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
-                 "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
-                 "データロガーを接続し直してください。")
+  return MainView::tr("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
+                      "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
+                      "データロガーを接続し直してください。")
       .arg(devices.join(", "));
 }
 
@@ -171,7 +171,7 @@ void MainView::CheckBridgeAccess() {
   }
   if (fresh.isEmpty()) return;
   for (const QString& device : fresh) toldWithoutAccess_.insert(device);
-  emit statusTextChanged(QString("%1 を開く権限がありません").arg(fresh.join(", ")));
+  emit statusTextChanged(tr("%1 を開く権限がありません").arg(fresh.join(", ")));
   // Shown once per device and run; polling goes on meanwhile.
   QTimer::singleShot(0, this, [this, fresh] {
     ui_.ShowMessage(NoAccessText(fresh), MessageIcon::Warning, MessageButtons::Ok);

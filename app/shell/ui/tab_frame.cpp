@@ -23,10 +23,10 @@ void TabPage::EnableControls(bool enable) {
 }
 
 PlaceholderDownloadTab::PlaceholderDownloadTab(QWidget* parent)
-    : TabPage(res::kDlgDownloadTab, "記録データ吸い上げ ", parent) {}
+    : TabPage(res::kDlgDownloadTab, tr("記録データ吸い上げ "), parent) {}
 
 PlaceholderRecordingTab::PlaceholderRecordingTab(QWidget* parent)
-    : TabPage(res::kDlgRecordingTab, "記録スタート ", parent) {}
+    : TabPage(res::kDlgRecordingTab, tr("記録スタート "), parent) {}
 
 TabSheet::TabSheet(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QTabWidget(parent), download_(downloadPage), recording_(recordingPage) {
