@@ -10,7 +10,7 @@ namespace {
 
 struct English {
   int id;
-  const char* text;  // %1, %2: the values of the text's %s / %d, in order
+  const char* text;  // %1, %2: the values of the text's %1, %2
 };
 
 // Every message the detection, the device access, the download, the
@@ -60,13 +60,12 @@ constexpr English kEnglish[] = {
     {kTextOutOfRange, "the value is out of range"},
 };
 
-// A text of the table as a pattern: its printf fields (%s, %d) catch the
+// A text of the table as a pattern: its numbered fields (%1, %2) catch the
 // values it was given.
 QRegularExpression PatternOf(const QString& format) {
-  // escape() has written the fields as "\%s" and "\%d".
+  // escape() has written the fields as "\%1", "\%2".
   QString pattern = QRegularExpression::escape(format);
-  pattern.replace(QStringLiteral("\\%s"), QStringLiteral("(.*)"));
-  pattern.replace(QStringLiteral("\\%d"), QStringLiteral("(-?\\d+)"));
+  pattern.replace(QRegularExpression(QStringLiteral("\\\\%\\d")), QStringLiteral("(.*)"));
   return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
                             QRegularExpression::DotMatchesEverythingOption);
 }

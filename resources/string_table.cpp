@@ -53,8 +53,8 @@ constexpr Entry kTable[] = {
     {kTextBusy, QT_TRANSLATE_NOOP3("StringTable", "別の処理が通信中のため、通信できませんでした。 もう一度実行してください。", "kTextBusy")},
     {kTextReportIntro, QT_TRANSLATE_NOOP3("StringTable", "以下のデータロガーとの通信がエラーです。\n\n", "kTextReportIntro")},
     {kTextReportHead, QT_TRANSLATE_NOOP3("StringTable", "通信もしくは設定に失敗しました。", "kTextReportHead")},
-    {kTextReportLine, QT_TRANSLATE_NOOP3("StringTable", "Name:%s\t Serial No.:%s  Error Code:%d  \n", "kTextReportLine")},
-    {kTextReportRecordingNote, QT_TRANSLATE_NOOP3("StringTable", "\n\n(Error Code:%d の場合は、現在記録中のための設定不可です。)", "kTextReportRecordingNote")},
+    {kTextReportLine, QT_TRANSLATE_NOOP3("StringTable", "Name:%1\t Serial No.:%2  Error Code:%3  \n", "kTextReportLine")},
+    {kTextReportRecordingNote, QT_TRANSLATE_NOOP3("StringTable", "\n\n(Error Code:%1 の場合は、現在記録中のための設定不可です。)", "kTextReportRecordingNote")},
     {kTextRecordingRefused, QT_TRANSLATE_NOOP3("StringTable", "現在記録中のため設定できません。\n\n記録停止後、再度設定や記録開始をしてください。", "kTextRecordingRefused")},
     {kTextNoLoggerConnected, QT_TRANSLATE_NOOP3("StringTable", "データロガーは接続されていません。", "kTextNoLoggerConnected")},
     {kTextTimerFailed, QT_TRANSLATE_NOOP3("StringTable", "タイマーの作成に失敗しました。現在値モニタは動作しません。", "kTextTimerFailed")},
@@ -63,11 +63,11 @@ constexpr Entry kTable[] = {
     {kTextSelectLoggers, QT_TRANSLATE_NOOP3("StringTable", "データを吸い上げる機器を選択してください。", "kTextSelectLoggers")},
     {kTextDownloadDone, QT_TRANSLATE_NOOP3("StringTable", "記録データの吸い上げが終了しました。", "kTextDownloadDone")},
     {kTextDownloadCancelled, QT_TRANSLATE_NOOP3("StringTable", "データ吸い上げはキャンセルされました。", "kTextDownloadCancelled")},
-    {kTextNoRecordedData, QT_TRANSLATE_NOOP3("StringTable", "[%s] はデータが記録されていません。", "kTextNoRecordedData")},
+    {kTextNoRecordedData, QT_TRANSLATE_NOOP3("StringTable", "[%1] はデータが記録されていません。", "kTextNoRecordedData")},
     {kTextSaveFailed, QT_TRANSLATE_NOOP3("StringTable", "ファイルの保存に失敗しました。", "kTextSaveFailed")},
     {kTextNoFileNoGraph, QT_TRANSLATE_NOOP3("StringTable", "ファイルが作成できなかったのでグラフは開けません。\n以下の原因が考えられます。\n\n１：ファイル保存フォルダにアクセス権がない。\n（アドミニ権限が無いアカウントで実行している場合\n権限のあるアカウントで保存先フォルダにアクセス権を与えてください。\nネット管理者の方がいる場合は、その方に権限を与えてもらってください。）\n\n２：保存先ディスクの空き容量がない。\n(保存先ドライブを変更してみてください。)", "kTextNoFileNoGraph")},
     {kTextSaveFilter, QT_TRANSLATE_NOOP3("StringTable", "Tavlo Data (*.thc)|*.thc||", "kTextSaveFilter")},
-    {kTextReplaceFile, QT_TRANSLATE_NOOP3("StringTable", "%s は既に存在します。\n上書きしますか?", "kTextReplaceFile")},
+    {kTextReplaceFile, QT_TRANSLATE_NOOP3("StringTable", "%1 は既に存在します。\n上書きしますか?", "kTextReplaceFile")},
     // File name and folder dialog: folder list columns, the example name, messages.
     {kTextFolderColumnName, QT_TRANSLATE_NOOP3("StringTable", "機器名", "kTextFolderColumnName")},
     {kTextFolderColumnFolder, QT_TRANSLATE_NOOP3("StringTable", "フォルダ", "kTextFolderColumnFolder")},
@@ -153,11 +153,11 @@ constexpr Entry kTable[] = {
     {kTextMonitorValueFontHeight, {"30", nullptr}},
     {kTextMonitorSmallFontHeight, {"18", nullptr}},
     {kTextMonitorFontFace, {"MS UI Gothic", nullptr}},
-    {kTextHumidityFormat, QT_TRANSLATE_NOOP3("StringTable", "%.1f%%", "kTextHumidityFormat")},
-    {kTextCelsiusFormat, QT_TRANSLATE_NOOP3("StringTable", "%5.1fﾟC", "kTextCelsiusFormat")},
-    {kTextFahrenheitFormat, QT_TRANSLATE_NOOP3("StringTable", "%5.1fﾟF", "kTextFahrenheitFormat")},
-    {kTextMonitorIntervalRange, QT_TRANSLATE_NOOP3("StringTable", "取得間隔は %d秒～%d秒の範囲で入力してください。", "kTextMonitorIntervalRange")},
-    {kTextMonitorGraphCountRange, QT_TRANSLATE_NOOP3("StringTable", "グラフデータ個数は %d～%dの範囲で入力してください。", "kTextMonitorGraphCountRange")},
+    {kTextHumidityFormat, QT_TRANSLATE_NOOP3("StringTable", "%1%", "kTextHumidityFormat")},
+    {kTextCelsiusFormat, QT_TRANSLATE_NOOP3("StringTable", "%1ﾟC", "kTextCelsiusFormat")},
+    {kTextFahrenheitFormat, QT_TRANSLATE_NOOP3("StringTable", "%1ﾟF", "kTextFahrenheitFormat")},
+    {kTextMonitorIntervalRange, QT_TRANSLATE_NOOP3("StringTable", "取得間隔は %1秒～%2秒の範囲で入力してください。", "kTextMonitorIntervalRange")},
+    {kTextMonitorGraphCountRange, QT_TRANSLATE_NOOP3("StringTable", "グラフデータ個数は %1～%2の範囲で入力してください。", "kTextMonitorGraphCountRange")},
     {kTextNoValueMonitor, {"-----", nullptr}},
     {kTextNoValueExchangeFile, {"-----", nullptr}},
     {kTextMonitorClearQuestion, QT_TRANSLATE_NOOP3("StringTable", "最大値、最小値をクリアしてよろしいですか？", "kTextMonitorClearQuestion")},
@@ -170,10 +170,10 @@ constexpr Entry kTable[] = {
     {kTextTabCo2Sensor, QT_TRANSLATE_NOOP3("StringTable", "CO2センサ", "kTextTabCo2Sensor")},
     {kTextTabClimateSensor, QT_TRANSLATE_NOOP3("StringTable", "温度・湿度センサ", "kTextTabClimateSensor")},
     {kTextCelsiusNote, QT_TRANSLATE_NOOP3("StringTable", "ﾟCに直して算出", "kTextCelsiusNote")},
-    {kTextHistoryTenthsFormat, {"%.1f --> %.1f", nullptr}},
-    {kTextHistoryTextFormat, {"%s --> %s", nullptr}},
+    {kTextHistoryTenthsFormat, {"%1 --> %2", nullptr}},
+    {kTextHistoryTextFormat, {"%1 --> %2", nullptr}},
     // Names dialog and recording start tab: the length message and its field names.
-    {kTextNameTooLong, QT_TRANSLATE_NOOP3("StringTable", "%d文字以内で入力してください。　<%s>", "kTextNameTooLong")},
+    {kTextNameTooLong, QT_TRANSLATE_NOOP3("StringTable", "%1文字以内で入力してください。　<%2>", "kTextNameTooLong")},
     {kTextFieldDeviceName, QT_TRANSLATE_NOOP3("StringTable", "機器名称 ： ", "kTextFieldDeviceName")},
     {kTextFieldCh1, QT_TRANSLATE_NOOP3("StringTable", "Ch.1 : ", "kTextFieldCh1")},
     {kTextFieldCh2, QT_TRANSLATE_NOOP3("StringTable", "Ch.2 : ", "kTextFieldCh2")},
@@ -196,7 +196,7 @@ constexpr Entry kTable[] = {
     {kTextRecFieldCh1, QT_TRANSLATE_NOOP3("StringTable", "CH.1 : ", "kTextRecFieldCh1")},
     {kTextRecFieldCh2, QT_TRANSLATE_NOOP3("StringTable", "CH.2 : ", "kTextRecFieldCh2")},
     {kTextRecFieldCh3, QT_TRANSLATE_NOOP3("StringTable", "CH.3 : ", "kTextRecFieldCh3")},
-    {kTextNameNotShiftJis, QT_TRANSLATE_NOOP3("StringTable", "データロガーに保存できない文字が含まれています。　<%s>", "kTextNameNotShiftJis")},
+    {kTextNameNotShiftJis, QT_TRANSLATE_NOOP3("StringTable", "データロガーに保存できない文字が含まれています。　<%1>", "kTextNameNotShiftJis")},
     {kTextNotANumber, QT_TRANSLATE_NOOP3("StringTable", "数値を正しく入力してください。", "kTextNotANumber")},
     {kTextOutOfRange, QT_TRANSLATE_NOOP3("StringTable", "入力されたデータの範囲は有効ではありません。", "kTextOutOfRange")},
     {kTextLowerAboveUpper, QT_TRANSLATE_NOOP3("StringTable", "入力された下限値が上限値より大きくなっています。", "kTextLowerAboveUpper")},
@@ -205,7 +205,7 @@ constexpr Entry kTable[] = {
     // Device settings: the names check, the send results, the auto-calibration steps and
     // the air-pressure input messages. The device-name message takes the forbidden set.
     {kTextNamesMissing, QT_TRANSLATE_NOOP3("StringTable", "機器名、チャンネル名を入力してください。", "kTextNamesMissing")},
-    {kTextDeviceNameChars, QT_TRANSLATE_NOOP3("StringTable", "機器名には全角文字と%sスペースは使用できません。", "kTextDeviceNameChars")},
+    {kTextDeviceNameChars, QT_TRANSLATE_NOOP3("StringTable", "機器名には全角文字と%1スペースは使用できません。", "kTextDeviceNameChars")},
     {kTextSendDone, QT_TRANSLATE_NOOP3("StringTable", "送信が終了しました。", "kTextSendDone")},
     {kTextLoggerVanished, QT_TRANSLATE_NOOP3("StringTable", "設定の途中で認識できなくなった機器があります。\n\nその機器には設定を送信できませんでした。", "kTextLoggerVanished")},
     {kTextReadSettingFailed, QT_TRANSLATE_NOOP3("StringTable", "設定の取得に失敗しました。", "kTextReadSettingFailed")},
@@ -217,20 +217,20 @@ constexpr Entry kTable[] = {
     {kTextSendFailed, QT_TRANSLATE_NOOP3("StringTable", "送信に失敗しました。", "kTextSendFailed")},
     // Adjustment: its messages and the labels of its dialog.
     {kTextAdjustFlatLine, QT_TRANSLATE_NOOP3("StringTable", "入力値から補正式(Y=aX+b)を求めますが\n傾きaが0にならないように入力してください。", "kTextAdjustFlatLine")},
-    {kTextAdjustSlopeLimit, QT_TRANSLATE_NOOP3("StringTable", "入力値から補正式(Y=aX+b)を求めますが\n傾きaは、%dより大、%d以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。", "kTextAdjustSlopeLimit")},
-    {kTextAdjustInterceptLimit, QT_TRANSLATE_NOOP3("StringTable", "入力値から補正式(Y=aX+b)を求めますが\n切片bは、%d以上、%d以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。", "kTextAdjustInterceptLimit")},
-    {kTextAdjustExplanation, QT_TRANSLATE_NOOP3("StringTable", "CH:%d\n\n %s (今回の入力値から)、\n %s (本体初期値から) という補正式になります。", "kTextAdjustExplanation")},
+    {kTextAdjustSlopeLimit, QT_TRANSLATE_NOOP3("StringTable", "入力値から補正式(Y=aX+b)を求めますが\n傾きaは、%1より大、%2以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。", "kTextAdjustSlopeLimit")},
+    {kTextAdjustInterceptLimit, QT_TRANSLATE_NOOP3("StringTable", "入力値から補正式(Y=aX+b)を求めますが\n切片bは、%1以上、%2以下になるように入力してください。\n\n詳しくはヘルプをご覧ください。", "kTextAdjustInterceptLimit")},
+    {kTextAdjustExplanation, QT_TRANSLATE_NOOP3("StringTable", "CH:%1\n\n %2 (今回の入力値から)、\n %3 (本体初期値から) という補正式になります。", "kTextAdjustExplanation")},
     {kTextAdjustUnchanged, QT_TRANSLATE_NOOP3("StringTable", "変更なし", "kTextAdjustUnchanged")},
-    {kTextAdjustConfirmCo2, QT_TRANSLATE_NOOP3("StringTable", "CH:1 %s\nという補正式になります。\n\n送信してよろしいですか？", "kTextAdjustConfirmCo2")},
-    {kTextAdjustConfirmClimate, QT_TRANSLATE_NOOP3("StringTable", "CH:2 %s\nCH:3 %s\nという補正式になります。\n\n送信してよろしいですか？", "kTextAdjustConfirmClimate")},
+    {kTextAdjustConfirmCo2, QT_TRANSLATE_NOOP3("StringTable", "CH:1 %1\nという補正式になります。\n\n送信してよろしいですか？", "kTextAdjustConfirmCo2")},
+    {kTextAdjustConfirmClimate, QT_TRANSLATE_NOOP3("StringTable", "CH:2 %1\nCH:3 %2\nという補正式になります。\n\n送信してよろしいですか？", "kTextAdjustConfirmClimate")},
     {kTextAdjustResetQuestion, QT_TRANSLATE_NOOP3("StringTable", "選択されている機器のアジャストメント設定を初期化します。\n\nよろしいですか？", "kTextAdjustResetQuestion")},
-    {kTextAdjustLogFailed, QT_TRANSLATE_NOOP3("StringTable", "アジャストメント履歴ファイルの保存に失敗しました。 (code=%d)", "kTextAdjustLogFailed")},
+    {kTextAdjustLogFailed, QT_TRANSLATE_NOOP3("StringTable", "アジャストメント履歴ファイルの保存に失敗しました。 (code=%1)", "kTextAdjustLogFailed")},
     {kTextAdjustHistoryFailed, QT_TRANSLATE_NOOP3("StringTable", "アジャストメント履歴の取得に失敗しました。", "kTextAdjustHistoryFailed")},
     {kTextAdjustFileSaved, QT_TRANSLATE_NOOP3("StringTable", "ファイルの保存が終了しました。", "kTextAdjustFileSaved")},
     {kTextAdjustFileReadFailed, QT_TRANSLATE_NOOP3("StringTable", "ファイルの読み込みに失敗しました。", "kTextAdjustFileReadFailed")},
     {kTextAdjustFileLoaded, QT_TRANSLATE_NOOP3("StringTable", "ファイルの読み込みが終了しました。", "kTextAdjustFileLoaded")},
     {kTextAdjustNotAdjustmentFile, QT_TRANSLATE_NOOP3("StringTable", "AQ-50アジャストメント情報ファイルではありません。", "kTextAdjustNotAdjustmentFile")},
-    {kTextAdjustInputTooLong, QT_TRANSLATE_NOOP3("StringTable", "%d文字以内で入力してください。", "kTextAdjustInputTooLong")},
+    {kTextAdjustInputTooLong, QT_TRANSLATE_NOOP3("StringTable", "%1文字以内で入力してください。", "kTextAdjustInputTooLong")},
     {kTextAdjustCaption, QT_TRANSLATE_NOOP3("StringTable", "アジャストメント", "kTextAdjustCaption")},
     {kTextAdjustThisChannel, QT_TRANSLATE_NOOP3("StringTable", "このチャンネルを調整する", "kTextAdjustThisChannel")},
     {kTextAdjustOnePoint, QT_TRANSLATE_NOOP3("StringTable", "１点で調整", "kTextAdjustOnePoint")},
@@ -289,5 +289,33 @@ std::vector<TextEntry> AllTexts() {
   for (const Entry& e : kTable) all.push_back({e.id, e.text.source, e.text.disambiguation});
   return all;
 }
+
+QString FormatText(const QString& pattern, const QStringList& args) {
+  const auto digit = [&pattern](qsizetype at) {
+    return at < pattern.size() && pattern.at(at) >= u'0' && pattern.at(at) <= u'9';
+  };
+  QString out;
+  out.reserve(pattern.size());
+  const qsizetype n = pattern.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = pattern.at(i);
+    if (c != u'%' || !digit(i + 1) || pattern.at(i + 1) == u'0') {
+      out += c;
+      continue;
+    }
+    // One or two digits, as Qt reads its numbered placeholders.
+    const qsizetype end = digit(i + 2) ? i + 3 : i + 2;
+    const int number = QStringView(pattern).mid(i + 1, end - i - 1).toInt();
+    if (number > args.size()) {
+      out += QStringView(pattern).mid(i, end - i);
+    } else {
+      out += args.at(number - 1);
+    }
+    i = end - 1;
+  }
+  return out;
+}
+
+QString Format(int id, const QStringList& args) { return FormatText(Text(id), args); }
 
 }  // namespace aq50::res

@@ -29,7 +29,7 @@ inline constexpr int kTextCommunicationFailed = 2060;  // "通信に失敗しま
 inline constexpr int kTextBusy = 2066;                 // another action holds the loggers: try again
 inline constexpr int kTextReportIntro = 2068;          // the error report's first line
 inline constexpr int kTextReportHead = 2070;           // "通信もしくは設定に失敗しました。"
-inline constexpr int kTextReportLine = 2271;           // "Name:%s\t Serial No.:%s  Error Code:%d  \n"
+inline constexpr int kTextReportLine = 2271;           // "Name:%1\t Serial No.:%2  Error Code:%3  \n"
 inline constexpr int kTextReportRecordingNote = 2272;  // the note on the "recording" code
 inline constexpr int kTextRecordingRefused = 2500;     // refused: the logger is recording
 inline constexpr int kTextNoLoggerConnected = 2137;    // "データロガーは接続されていません。"
@@ -41,11 +41,11 @@ inline constexpr int kTextHoursOutOfRange = 2156;      // hours must be 1 to 999
 inline constexpr int kTextSelectLoggers = 2180;        // select loggers to download
 inline constexpr int kTextDownloadDone = 2191;         // "記録データの吸い上げが終了しました。"
 inline constexpr int kTextDownloadCancelled = 2192;    // "データ吸い上げはキャンセルされました。"
-inline constexpr int kTextNoRecordedData = 2193;       // "[%s] はデータが記録されていません。"
+inline constexpr int kTextNoRecordedData = 2193;       // "[%1] はデータが記録されていません。"
 inline constexpr int kTextSaveFailed = 2057;           // "ファイルの保存に失敗しました。"
 inline constexpr int kTextNoFileNoGraph = 2079;        // no file was made, so no graph; the likely causes
 inline constexpr int kTextSaveFilter = 2194;           // "Tavlo Data (*.thc)|*.thc||"
-inline constexpr int kTextReplaceFile = 2195;          // "%s は既に存在します。…": replace an existing file?
+inline constexpr int kTextReplaceFile = 2195;          // "%1 は既に存在します。…": replace an existing file?
 
 // ---------------------------------------------------------------------------
 // File name and folder dialog.
@@ -126,11 +126,11 @@ inline constexpr int kTextMonitorTitle = 2000;         // "現在値モニタ"
 inline constexpr int kTextMonitorValueFontHeight = 1028;  // "30"
 inline constexpr int kTextMonitorSmallFontHeight = 1029;  // "18"
 inline constexpr int kTextMonitorFontFace = 2502;      // "MS UI Gothic"
-inline constexpr int kTextHumidityFormat = 2202;       // "%.1f%%"
-inline constexpr int kTextCelsiusFormat = 2204;        // "%5.1fﾟC"
-inline constexpr int kTextFahrenheitFormat = 2205;     // "%5.1fﾟF"
-inline constexpr int kTextMonitorIntervalRange = 2210;  // the interval must be %d to %d seconds
-inline constexpr int kTextMonitorGraphCountRange = 2211;  // the graph data count must be %d to %d
+inline constexpr int kTextHumidityFormat = 2202;       // "%1%"
+inline constexpr int kTextCelsiusFormat = 2204;        // "%1ﾟC"
+inline constexpr int kTextFahrenheitFormat = 2205;     // "%1ﾟF"
+inline constexpr int kTextMonitorIntervalRange = 2210;  // the interval must be %1 to %2 seconds
+inline constexpr int kTextMonitorGraphCountRange = 2211;  // the graph data count must be %1 to %2
 inline constexpr int kTextNoValueMonitor = 2610;       // "-----" in the monitor
 inline constexpr int kTextNoValueExchangeFile = 2633;  // "-----" in the exchange file
 inline constexpr int kTextMonitorClearQuestion = 2212;  // clear the highest and lowest values?
@@ -143,12 +143,12 @@ inline constexpr int kTextAlertBackWithin = 2215;      // desktop alert: a chann
 inline constexpr int kTextTabCo2Sensor = 1030;         // "CO2センサ"
 inline constexpr int kTextTabClimateSensor = 1031;     // "温度・湿度センサ"
 inline constexpr int kTextCelsiusNote = 2078;          // "ﾟCに直して算出": a °F formula worked out in °C
-inline constexpr int kTextHistoryTenthsFormat = 2294;  // "%.1f --> %.1f"
-inline constexpr int kTextHistoryTextFormat = 2308;    // "%s --> %s"
+inline constexpr int kTextHistoryTenthsFormat = 2294;  // "%1 --> %2"
+inline constexpr int kTextHistoryTextFormat = 2308;    // "%1 --> %2"
 
 // ---------------------------------------------------------------------------
 // Names dialog and recording start tab: the length message and its field names.
-inline constexpr int kTextNameTooLong = 2069;          // "%d文字以内で入力してください。　<%s>"
+inline constexpr int kTextNameTooLong = 2069;          // "%1文字以内で入力してください。　<%2>"
 inline constexpr int kTextFieldDeviceName = 2001;      // "機器名称 ： "
 inline constexpr int kTextFieldCh1 = 2002;             // "Ch.1 : "
 inline constexpr int kTextFieldCh2 = 2003;             // "Ch.2 : "
@@ -180,7 +180,7 @@ inline constexpr int kTextLimitDisclaimer = 2420;      // the warning monitoring
 
 // Device settings: names, LCD, auto-calibration and air pressure.
 inline constexpr int kTextNamesMissing = 2720;         // "機器名、チャンネル名を入力してください。"
-inline constexpr int kTextDeviceNameChars = 2721;      // "機器名には全角文字と%sスペースは使用できません。" (%s: kTextForbiddenChars)
+inline constexpr int kTextDeviceNameChars = 2721;      // "機器名には全角文字と%1スペースは使用できません。" (%1: kTextForbiddenChars)
 inline constexpr int kTextSendDone = 2723;             // "送信が終了しました。"
 inline constexpr int kTextLoggerVanished = 2724;       // a selected logger left before it was written
 inline constexpr int kTextReadSettingFailed = 2725;    // "設定の取得に失敗しました。"
@@ -193,20 +193,20 @@ inline constexpr int kTextSendFailed = 2733;           // "送信に失敗しま
 
 // Adjustment: its messages and the labels of its dialog.
 inline constexpr int kTextAdjustFlatLine = 2800;        // a two-point line whose slope a is 0
-inline constexpr int kTextAdjustSlopeLimit = 2801;      // the slope a must lie in (%d, %d]
-inline constexpr int kTextAdjustInterceptLimit = 2802;  // the intercept b must lie in [%d, %d]
-inline constexpr int kTextAdjustExplanation = 2803;     // "CH:%d ... %s (今回の入力値から) ... %s (本体初期値から) ..."
+inline constexpr int kTextAdjustSlopeLimit = 2801;      // the slope a must lie in (%1, %2]
+inline constexpr int kTextAdjustInterceptLimit = 2802;  // the intercept b must lie in [%1, %2]
+inline constexpr int kTextAdjustExplanation = 2803;     // "CH:%1 ... %2 (今回の入力値から) ... %3 (本体初期値から) ..."
 inline constexpr int kTextAdjustUnchanged = 2804;       // "変更なし"
-inline constexpr int kTextAdjustConfirmCo2 = 2805;      // "CH:1 %s ... 送信してよろしいですか？"
-inline constexpr int kTextAdjustConfirmClimate = 2806;  // "CH:2 %s\nCH:3 %s ... 送信してよろしいですか？"
+inline constexpr int kTextAdjustConfirmCo2 = 2805;      // "CH:1 %1 ... 送信してよろしいですか？"
+inline constexpr int kTextAdjustConfirmClimate = 2806;  // "CH:2 %1\nCH:3 %2 ... 送信してよろしいですか？"
 inline constexpr int kTextAdjustResetQuestion = 2807;   // put the tab's adjustment back to the start values?
-inline constexpr int kTextAdjustLogFailed = 2808;       // "アジャストメント履歴ファイルの保存に失敗しました。 (code=%d)"
+inline constexpr int kTextAdjustLogFailed = 2808;       // "アジャストメント履歴ファイルの保存に失敗しました。 (code=%1)"
 inline constexpr int kTextAdjustHistoryFailed = 2809;   // "アジャストメント履歴の取得に失敗しました。"
 inline constexpr int kTextAdjustFileSaved = 2810;       // "ファイルの保存が終了しました。"
 inline constexpr int kTextAdjustFileReadFailed = 2811;  // "ファイルの読み込みに失敗しました。"
 inline constexpr int kTextAdjustFileLoaded = 2812;      // "ファイルの読み込みが終了しました。"
 inline constexpr int kTextAdjustNotAdjustmentFile = 2813;  // "AQ-50アジャストメント情報ファイルではありません。"
-inline constexpr int kTextAdjustInputTooLong = 2814;    // "%d文字以内で入力してください。"
+inline constexpr int kTextAdjustInputTooLong = 2814;    // "%1文字以内で入力してください。"
 inline constexpr int kTextAdjustCaption = 2815;         // "アジャストメント"
 inline constexpr int kTextAdjustThisChannel = 2816;     // "このチャンネルを調整する"
 inline constexpr int kTextAdjustOnePoint = 2817;        // "１点で調整"

@@ -69,13 +69,10 @@ QString Ppm(int16_t raw) {
                                                                                           : QString::number(ppm);
 }
 
-// Fills the "%x --> %x" format of the string table with two values.
+// Fills the "%1 --> %2" format of the string table with two values.
 QString Pair(int formatId, const QString& first, const QString& second, bool tenths, int16_t r1, int16_t r2) {
-  if (tenths) return QString::asprintf(res::Text(formatId).toUtf8().constData(), r1 / 10.0, r2 / 10.0);
-  QString text = res::Text(formatId);
-  text.replace(text.indexOf(QLatin1String("%s")), 2, first);
-  text.replace(text.indexOf(QLatin1String("%s")), 2, second);
-  return text;
+  if (tenths) return res::Format(formatId, Tenths(r1), Tenths(r2));
+  return res::Format(formatId, first, second);
 }
 
 QString SafeName(const QString& name) {

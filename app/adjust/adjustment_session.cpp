@@ -25,19 +25,6 @@ constexpr double kLargestShown = 1e9;
 
 size_t At(Tab tab) { return static_cast<size_t>(tab); }
 
-QString Fill(int id, std::initializer_list<QString> texts) {
-  QString text = res::Text(id);
-  for (const QString& t : texts) {
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at < 0) break;
-    text.replace(at, 2, t);
-  }
-  return text;
-}
-
-QString FillNumbers(int id, int a, int b) {
-  return QString::asprintf(res::Text(id).toUtf8().constData(), a, b);
-}
 
 // The formula text of a slope and an intercept that may be anything a
 // computation gave: not a finite number, or far beyond what a logger holds.
@@ -168,7 +155,7 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
       const InputBox box{index, field};
       // A loaded file may hold more than a box takes: refused whole, never cut.
       if (text.size() > InputChars(tab)) {
-        ui.ShowMessage(QString::asprintf(res::Text(kTextAdjustInputTooLong).toUtf8().constData(), InputChars(tab)),
+        ui.ShowMessage(res::Format(kTextAdjustInputTooLong, InputChars(tab)),
                        MessageIcon::Information, MessageButtons::Ok);
         return box;
       }
@@ -213,12 +200,11 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
       const QString input = Formula(RoundHalfAway(device[s].a * 1000.0),
                                     RoundHalfAway(co2 ? device[s].b : device[s].b * 1000.0), co2);
       const QString total = Formula(c.totalSlope, c.totalIntercept, co2);
-      QString text = QString::asprintf(res::Text(kTextAdjustExplanation).toUtf8().constData(), ChannelOf(tab, slot),
-                                       input.toUtf8().constData(), total.toUtf8().constData());
+      QString text = res::Format(kTextAdjustExplanation, ChannelOf(tab, slot), input, total);
       const bool slope = breach == LimitBreach::Slope;
       const std::array<int, 2> limits = slope ? SlopeLimitsShown() : InterceptLimitsShown(tab);
       text += QStringLiteral("\n\n") +
-              FillNumbers(slope ? kTextAdjustSlopeLimit : kTextAdjustInterceptLimit, limits[0], limits[1]);
+              res::Format(slope ? kTextAdjustSlopeLimit : kTextAdjustInterceptLimit, limits[0], limits[1]);
       ui.ShowMessage(text, MessageIcon::Information, MessageButtons::Ok);
       return std::nullopt;
     }
@@ -228,8 +214,8 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
     texts[s] = counted(slot) ? Formula(c.shownSlope, c.shownIntercept, co2) : res::Text(kTextAdjustUnchanged);
   }
 
-  const QString question = co2 ? Fill(kTextAdjustConfirmCo2, {texts[0]})
-                               : Fill(kTextAdjustConfirmClimate, {texts[0], texts[1]});
+  const QString question = co2 ? res::Format(kTextAdjustConfirmCo2, texts[0])
+                               : res::Format(kTextAdjustConfirmClimate, texts[0], texts[1]);
   if (ui.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
     return std::nullopt;
   }
@@ -329,7 +315,7 @@ void AdjustmentSession::Write(Tab tab, const Totals& totals,
     return;
   }
   if (logCause != 0) {
-    ui.ShowMessage(QString::asprintf(res::Text(kTextAdjustLogFailed).toUtf8().constData(), logCause),
+    ui.ShowMessage(res::Format(kTextAdjustLogFailed, logCause),
                    MessageIcon::Warning, MessageButtons::Ok);
   }
   ui.ShowMessage(res::Text(kTextSendDone), MessageIcon::Information, MessageButtons::Ok);

@@ -35,8 +35,7 @@ std::optional<QString> UserInterface::ChooseSaveFile(const QString& suggestedPat
     // A folder of that name is no file to replace; writing there fails and
     // says so.
     if (!file.exists() || file.isDir()) return path;
-    QString question = res::Text(kTextReplaceFile);
-    question.replace(QLatin1String("%s"), file.fileName());
+    const QString question = res::Format(kTextReplaceFile, file.fileName());
     if (ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) return path;
     start = path;
   }

@@ -82,19 +82,16 @@ void DeviceAccess::ShowErrorReport(const std::vector<uint32_t>& ids, const std::
     ui_.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
     return;
   }
-  const QByteArray lineFormat = res::Text(kTextReportLine).toUtf8();
   bool anyRecording = false;
   for (size_t i = 0; i < count; ++i) {
     // A logger unplugged since its failure is no longer listed: its line keeps
     // the ID and leaves the name empty.
-    const QByteArray name = text::FromShiftJis(names_ ? names_(ids[i]) : QByteArray()).toUtf8();
-    const QByteArray idText = LoggerIdText(ids[i]).toLatin1();
-    text += QString::asprintf(lineFormat.constData(), name.constData(), idText.constData(), static_cast<int>(codes[i]));
+    const QString name = text::FromShiftJis(names_ ? names_(ids[i]) : QByteArray());
+    text += res::Format(kTextReportLine, name, LoggerIdText(ids[i]), codes[i]);
     if (codes[i] == KVAQ50_ERR_RECORDING) anyRecording = true;
   }
   if (anyRecording) {
-    const QByteArray noteFormat = res::Text(kTextReportRecordingNote).toUtf8();
-    text += QString::asprintf(noteFormat.constData(), static_cast<int>(KVAQ50_ERR_RECORDING));
+    text += res::Format(kTextReportRecordingNote, KVAQ50_ERR_RECORDING);
   }
   if (codes[count - 1] == KVAQ50_ERR_RECORDING) {
     ui_.ShowMessage(res::Text(kTextRecordingRefused), MessageIcon::Information, MessageButtons::Ok);

@@ -17,15 +17,12 @@ constexpr std::array<NameBox, 3> kChannelBoxes = {NameBox::kCh1, NameBox::kCh2, 
 constexpr std::array<int, 3> kChannelFields = {kTextFieldCh1, kTextFieldCh2, kTextFieldCh3};
 
 QString TooLong(size_t limit, int field) {
-  return QString::asprintf(res::Text(kTextNameTooLong).toUtf8().constData(), int(limit),
-                           res::Text(field).toUtf8().constData());
+  return res::Format(kTextNameTooLong, limit, res::Text(field));
 }
 
 // The message about a character the logger cannot store, naming the box.
 QString NotShiftJis(int field) {
-  QString message = res::Text(kTextNameNotShiftJis);
-  message.replace(QLatin1String("%s"), res::Text(field));
-  return message;
+  return res::Format(kTextNameNotShiftJis, res::Text(field));
 }
 
 qsizetype Bytes(const QString& text) { return text::ToShiftJis(text).size(); }
@@ -59,9 +56,7 @@ std::optional<NameProblem> CheckNames(const NameTexts& names) {
   }
   const QByteArray device = text::ToShiftJis(names.device);
   if (ContainsMultibyte(device) || !CheckForbiddenChars(false, false, device)) {
-    QString message = res::Text(kTextDeviceNameChars);
-    message.replace(QLatin1String("%s"), res::Text(kTextForbiddenChars));
-    return NameProblem{NameBox::kDevice, message};
+    return NameProblem{NameBox::kDevice, res::Format(kTextDeviceNameChars, res::Text(kTextForbiddenChars))};
   }
   return std::nullopt;
 }

@@ -191,9 +191,8 @@ bool DownloadSession::Runner::HandleLoggers(const std::vector<DeviceEntry>& sele
     result.lastResult = outcome.transfer;
     const int32_t code = outcome.recNum != KVAQ50_OK ? outcome.recNum : outcome.transfer;
     if (outcome.recNum == KVAQ50_OK && outcome.transfer == KVAQ50_ERR_NO_DATA) {
-      QString text = res::Text(kTextNoRecordedData);
-      text.replace(QLatin1String("%s"), entry.DeviceNameText());
-      ui_.ShowMessage(text, MessageIcon::None, MessageButtons::Ok);
+      ui_.ShowMessage(res::Format(kTextNoRecordedData, entry.DeviceNameText()), MessageIcon::None,
+                      MessageButtons::Ok);
     } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
       result.failures.Add(entry.serial, code);
     }

@@ -75,15 +75,15 @@ std::vector<LimitAlert> LimitAlerts::Update(const ChannelCodes& codes, qint32 un
     switch (next) {
       case State::Above:
         alert.kind = LimitAlert::Kind::AboveUpper;
-        alert.text = res::Text(kTextAlertAboveUpper).arg(channel, WithUnit(k, l.upperCode, unit), now);
+        alert.text = res::Format(kTextAlertAboveUpper, channel, WithUnit(k, l.upperCode, unit), now);
         break;
       case State::Below:
         alert.kind = LimitAlert::Kind::BelowLower;
-        alert.text = res::Text(kTextAlertBelowLower).arg(channel, WithUnit(k, l.lowerCode, unit), now);
+        alert.text = res::Format(kTextAlertBelowLower, channel, WithUnit(k, l.lowerCode, unit), now);
         break;
       case State::Within:
         alert.kind = LimitAlert::Kind::BackWithin;
-        alert.text = res::Text(kTextAlertBackWithin).arg(channel, now);
+        alert.text = res::Format(kTextAlertBackWithin, channel, now);
         break;
     }
     alerts.push_back(alert);

@@ -16,7 +16,12 @@ constexpr size_t kTemperature = 1;
 constexpr double kHumidityLowest = 1.0;
 constexpr double kHumidityHighest = 99.0;
 
-QString Format(int textId, double value) { return QString::asprintf(res::Text(textId).toUtf8().constData(), value); }
+// A reading in its unit's text: temperatures right-aligned in five places
+// with one decimal ("%5.1f"), humidity with one decimal.
+QString WithUnit(int textId, double value) {
+  const char* number = textId == kTextHumidityFormat ? "%.1f" : "%5.1f";
+  return res::Format(textId, QString::asprintf(number, value));
+}
 
 // °F in tenths, cut toward zero. Worked in integers: (°C tenths × 9 + 1600) / 5
 // is exact, where the floating form would turn 78.8 into 78.79999 and cut it
@@ -90,9 +95,9 @@ QString Extremes::Text(const Slots& codes, bool isAq50, qint32 unit) {
       if (ppm != reading::kCo2Missing) texts[0] = QString::number(ppm) + res::Text(kTextUnitPpm);
     }
     if (codes[1]) {
-      texts[1] = Format(unit != 0 ? kTextFahrenheitFormat : kTextCelsiusFormat, TemperatureForDisplay(*codes[1], unit));
+      texts[1] = WithUnit(unit != 0 ? kTextFahrenheitFormat : kTextCelsiusFormat, TemperatureForDisplay(*codes[1], unit));
     }
-    if (codes[2]) texts[2] = Format(kTextHumidityFormat, HumidityForDisplay(*codes[2]));
+    if (codes[2]) texts[2] = WithUnit(kTextHumidityFormat, HumidityForDisplay(*codes[2]));
   }
   return texts[0] + QStringLiteral(" / ") + texts[1] + QStringLiteral(" / ") + texts[2];
 }

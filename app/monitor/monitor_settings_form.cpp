@@ -37,13 +37,13 @@ void MonitorSettingsForm::ResetToDefaults() {
 
 MonitorSettingsForm::Check MonitorSettingsForm::Validate() const {
   if (!InRange(intervalText, MonitorPrefs::kIntervalLowest, MonitorPrefs::kIntervalHighest)) {
-    return {Field::Interval, QString::asprintf(res::Text(kTextMonitorIntervalRange).toUtf8().constData(),
-                                               int(MonitorPrefs::kIntervalLowest), int(MonitorPrefs::kIntervalHighest))};
+    return {Field::Interval, res::Format(kTextMonitorIntervalRange, int(MonitorPrefs::kIntervalLowest),
+                                             int(MonitorPrefs::kIntervalHighest))};
   }
   if (!InRange(graphCountText, MonitorPrefs::kViewDataNumLowest, MonitorPrefs::kViewDataNumHighest)) {
     return {Field::GraphCount,
-            QString::asprintf(res::Text(kTextMonitorGraphCountRange).toUtf8().constData(),
-                              int(MonitorPrefs::kViewDataNumLowest), int(MonitorPrefs::kViewDataNumHighest))};
+            res::Format(kTextMonitorGraphCountRange, int(MonitorPrefs::kViewDataNumLowest),
+                        int(MonitorPrefs::kViewDataNumHighest))};
   }
   return {};
 }

@@ -22,10 +22,6 @@ constexpr int kReservedStepMinutes = 10;
 constexpr int kFieldTexts[kNameFields] = {kTextFieldDeviceName, kTextRecFieldCh1, kTextRecFieldCh2,
                                           kTextRecFieldCh3};
 
-QString Printf(int textId, const QString& field) {
-  return QString::asprintf(res::Text(textId).toUtf8().constData(), field.toUtf8().constData());
-}
-
 // The local calendar fields of a time.
 bool LocalFields(std::time_t t, std::tm& out) { return localtime_r(&t, &out) != nullptr; }
 
@@ -79,11 +75,10 @@ std::optional<NameProblem> CheckNames(const RecordingForm& form) {
     const QString fieldText = res::Text(kFieldTexts[k]);
     // The logger keeps Shift_JIS bytes: a character without a Shift_JIS form
     // would arrive as "?", so it is refused here.
-    if (!text::FitsShiftJis(name)) return NameProblem{field, Printf(kTextNameNotShiftJis, fieldText)};
+    if (!text::FitsShiftJis(name)) return NameProblem{field, res::Format(kTextNameNotShiftJis, fieldText)};
     const int limit = NameFieldBytes(field);
     if (text::ToShiftJis(name).size() > limit) {
-      return NameProblem{field, QString::asprintf(res::Text(kTextNameTooLong).toUtf8().constData(), limit,
-                                                  fieldText.toUtf8().constData())};
+      return NameProblem{field, res::Format(kTextNameTooLong, limit, fieldText)};
     }
   }
   return std::nullopt;

@@ -243,22 +243,6 @@
         <translation>Communication or setting failed.</translation>
     </message>
     <message>
-        <source>Name:%s	 Serial No.:%s  Error Code:%d  
-</source>
-        <comment>kTextReportLine</comment>
-        <translation>Name:%s	 Serial No.:%s  Error Code:%d  
-</translation>
-    </message>
-    <message>
-        <source>
-
-(Error Code:%d の場合は、現在記録中のための設定不可です。)</source>
-        <comment>kTextReportRecordingNote</comment>
-        <translation>
-
-(Error Code:%d means the logger is recording and cannot be set.)</translation>
-    </message>
-    <message>
         <source>現在記録中のため設定できません。
 
 記録停止後、再度設定や記録開始をしてください。</source>
@@ -298,11 +282,6 @@ Stop the recording, then set it or start recording again.</translation>
         <translation>The download was cancelled.</translation>
     </message>
     <message>
-        <source>[%s] はデータが記録されていません。</source>
-        <comment>kTextNoRecordedData</comment>
-        <translation>[%s] holds no recorded data.</translation>
-    </message>
-    <message>
         <source>ファイルの保存に失敗しました。</source>
         <comment>kTextSaveFailed</comment>
         <translation>The file could not be saved.</translation>
@@ -334,13 +313,6 @@ or ask your administrator to do so.)
         <source>Tavlo Data (*.thc)|*.thc||</source>
         <comment>kTextSaveFilter</comment>
         <translation>Tavlo Data (*.thc)|*.thc||</translation>
-    </message>
-    <message>
-        <source>%s は既に存在します。
-上書きしますか?</source>
-        <comment>kTextReplaceFile</comment>
-        <translation>%s already exists.
-Replace it?</translation>
     </message>
     <message>
         <source>機器名</source>
@@ -621,31 +593,6 @@ Continue?</translation>
         <translation>Current Value Monitor</translation>
     </message>
     <message>
-        <source>%.1f%%</source>
-        <comment>kTextHumidityFormat</comment>
-        <translation>%.1f%%</translation>
-    </message>
-    <message>
-        <source>%5.1fﾟC</source>
-        <comment>kTextCelsiusFormat</comment>
-        <translation>%5.1f°C</translation>
-    </message>
-    <message>
-        <source>%5.1fﾟF</source>
-        <comment>kTextFahrenheitFormat</comment>
-        <translation>%5.1f°F</translation>
-    </message>
-    <message>
-        <source>取得間隔は %d秒～%d秒の範囲で入力してください。</source>
-        <comment>kTextMonitorIntervalRange</comment>
-        <translation>Enter a reading interval from %d to %d seconds.</translation>
-    </message>
-    <message>
-        <source>グラフデータ個数は %d～%dの範囲で入力してください。</source>
-        <comment>kTextMonitorGraphCountRange</comment>
-        <translation>Enter a graph data count from %d to %d.</translation>
-    </message>
-    <message>
         <source>最大値、最小値をクリアしてよろしいですか？</source>
         <comment>kTextMonitorClearQuestion</comment>
         <translation>Clear the highest and lowest values?</translation>
@@ -679,11 +626,6 @@ Continue?</translation>
         <source>ﾟCに直して算出</source>
         <comment>kTextCelsiusNote</comment>
         <translation>computed in °C</translation>
-    </message>
-    <message>
-        <source>%d文字以内で入力してください。&#x3000;&lt;%s&gt;</source>
-        <comment>kTextNameTooLong</comment>
-        <translation>Enter at most %d characters. &lt;%s&gt;</translation>
     </message>
     <message>
         <source>機器名称 ： </source>
@@ -785,11 +727,6 @@ Are you sure?</translation>
         <translation>CH.3 : </translation>
     </message>
     <message>
-        <source>データロガーに保存できない文字が含まれています。&#x3000;&lt;%s&gt;</source>
-        <comment>kTextNameNotShiftJis</comment>
-        <translation>The text holds characters the data logger cannot store. &lt;%s&gt;</translation>
-    </message>
-    <message>
         <source>数値を正しく入力してください。</source>
         <comment>kTextNotANumber</comment>
         <translation>Enter a valid number.</translation>
@@ -824,11 +761,6 @@ Start recording?</translation>
         <source>機器名、チャンネル名を入力してください。</source>
         <comment>kTextNamesMissing</comment>
         <translation>Enter the device and channel names.</translation>
-    </message>
-    <message>
-        <source>機器名には全角文字と%sスペースは使用できません。</source>
-        <comment>kTextDeviceNameChars</comment>
-        <translation>A device name may not hold full-width characters, %s or spaces.</translation>
     </message>
     <message>
         <source>送信が終了しました。</source>
@@ -891,67 +823,9 @@ Recording starts.</translation>
 enter values for which the slope a is not 0.</translation>
     </message>
     <message>
-        <source>入力値から補正式(Y=aX+b)を求めますが
-傾きaは、%dより大、%d以下になるように入力してください。
-
-詳しくはヘルプをご覧ください。</source>
-        <comment>kTextAdjustSlopeLimit</comment>
-        <translation>The correction formula (Y=aX+b) is computed from the values entered;
-enter values for which the slope a is above %d and at most %d.
-
-See the help for details.</translation>
-    </message>
-    <message>
-        <source>入力値から補正式(Y=aX+b)を求めますが
-切片bは、%d以上、%d以下になるように入力してください。
-
-詳しくはヘルプをご覧ください。</source>
-        <comment>kTextAdjustInterceptLimit</comment>
-        <translation>The correction formula (Y=aX+b) is computed from the values entered;
-enter values for which the intercept b is from %d to %d.
-
-See the help for details.</translation>
-    </message>
-    <message>
-        <source>CH:%d
-
- %s (今回の入力値から)、
- %s (本体初期値から) という補正式になります。</source>
-        <comment>kTextAdjustExplanation</comment>
-        <translation>CH:%d
-
-The correction formula becomes
- %s (from the values entered now),
- %s (from the logger&apos;s initial values).</translation>
-    </message>
-    <message>
         <source>変更なし</source>
         <comment>kTextAdjustUnchanged</comment>
         <translation>Unchanged</translation>
-    </message>
-    <message>
-        <source>CH:1 %s
-という補正式になります。
-
-送信してよろしいですか？</source>
-        <comment>kTextAdjustConfirmCo2</comment>
-        <translation>CH:1 %s
-will be the correction formula.
-
-Send it?</translation>
-    </message>
-    <message>
-        <source>CH:2 %s
-CH:3 %s
-という補正式になります。
-
-送信してよろしいですか？</source>
-        <comment>kTextAdjustConfirmClimate</comment>
-        <translation>CH:2 %s
-CH:3 %s
-will be the correction formulas.
-
-Send them?</translation>
     </message>
     <message>
         <source>選択されている機器のアジャストメント設定を初期化します。
@@ -961,11 +835,6 @@ Send them?</translation>
         <translation>The adjustment of the selected logger will be reset.
 
 Are you sure?</translation>
-    </message>
-    <message>
-        <source>アジャストメント履歴ファイルの保存に失敗しました。 (code=%d)</source>
-        <comment>kTextAdjustLogFailed</comment>
-        <translation>The adjustment log file could not be saved. (code=%d)</translation>
     </message>
     <message>
         <source>アジャストメント履歴の取得に失敗しました。</source>
@@ -991,11 +860,6 @@ Are you sure?</translation>
         <source>AQ-50アジャストメント情報ファイルではありません。</source>
         <comment>kTextAdjustNotAdjustmentFile</comment>
         <translation>This is not an AQ-50 adjustment information file.</translation>
-    </message>
-    <message>
-        <source>%d文字以内で入力してください。</source>
-        <comment>kTextAdjustInputTooLong</comment>
-        <translation>Enter at most %d characters.</translation>
     </message>
     <message>
         <source>アジャストメント</source>
@@ -1071,6 +935,142 @@ Are you sure?</translation>
         <source>Tavlo 常駐部</source>
         <comment>kTextTrayTooltip</comment>
         <translation>Tavlo Launcher</translation>
+    </message>
+    <message>
+        <source>Name:%1	 Serial No.:%2  Error Code:%3  
+</source>
+        <comment>kTextReportLine</comment>
+        <translation>Name:%1	 Serial No.:%2  Error Code:%3  
+</translation>
+    </message>
+    <message>
+        <source>
+
+(Error Code:%1 の場合は、現在記録中のための設定不可です。)</source>
+        <comment>kTextReportRecordingNote</comment>
+        <translation>
+
+(Error Code:%1 means the logger is recording and cannot be set.)</translation>
+    </message>
+    <message>
+        <source>[%1] はデータが記録されていません。</source>
+        <comment>kTextNoRecordedData</comment>
+        <translation>[%1] holds no recorded data.</translation>
+    </message>
+    <message>
+        <source>%1 は既に存在します。
+上書きしますか?</source>
+        <comment>kTextReplaceFile</comment>
+        <translation>%1 already exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <comment>kTextHumidityFormat</comment>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>%1ﾟC</source>
+        <comment>kTextCelsiusFormat</comment>
+        <translation>%1°C</translation>
+    </message>
+    <message>
+        <source>%1ﾟF</source>
+        <comment>kTextFahrenheitFormat</comment>
+        <translation>%1°F</translation>
+    </message>
+    <message>
+        <source>取得間隔は %1秒～%2秒の範囲で入力してください。</source>
+        <comment>kTextMonitorIntervalRange</comment>
+        <translation>Enter a reading interval from %1 to %2 seconds.</translation>
+    </message>
+    <message>
+        <source>グラフデータ個数は %1～%2の範囲で入力してください。</source>
+        <comment>kTextMonitorGraphCountRange</comment>
+        <translation>Enter a graph data count from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>%1文字以内で入力してください。&#x3000;&lt;%2&gt;</source>
+        <comment>kTextNameTooLong</comment>
+        <translation>Enter at most %1 characters. &lt;%2&gt;</translation>
+    </message>
+    <message>
+        <source>データロガーに保存できない文字が含まれています。&#x3000;&lt;%1&gt;</source>
+        <comment>kTextNameNotShiftJis</comment>
+        <translation>The text holds characters the data logger cannot store. &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>機器名には全角文字と%1スペースは使用できません。</source>
+        <comment>kTextDeviceNameChars</comment>
+        <translation>A device name may not hold full-width characters, %1 or spaces.</translation>
+    </message>
+    <message>
+        <source>入力値から補正式(Y=aX+b)を求めますが
+傾きaは、%1より大、%2以下になるように入力してください。
+
+詳しくはヘルプをご覧ください。</source>
+        <comment>kTextAdjustSlopeLimit</comment>
+        <translation>The correction formula (Y=aX+b) is computed from the values entered;
+enter values for which the slope a is above %1 and at most %2.
+
+See the help for details.</translation>
+    </message>
+    <message>
+        <source>入力値から補正式(Y=aX+b)を求めますが
+切片bは、%1以上、%2以下になるように入力してください。
+
+詳しくはヘルプをご覧ください。</source>
+        <comment>kTextAdjustInterceptLimit</comment>
+        <translation>The correction formula (Y=aX+b) is computed from the values entered;
+enter values for which the intercept b is from %1 to %2.
+
+See the help for details.</translation>
+    </message>
+    <message>
+        <source>CH:%1
+
+ %2 (今回の入力値から)、
+ %3 (本体初期値から) という補正式になります。</source>
+        <comment>kTextAdjustExplanation</comment>
+        <translation>CH:%1
+
+The correction formula becomes
+ %2 (from the values entered now),
+ %3 (from the logger&apos;s initial values).</translation>
+    </message>
+    <message>
+        <source>CH:1 %1
+という補正式になります。
+
+送信してよろしいですか？</source>
+        <comment>kTextAdjustConfirmCo2</comment>
+        <translation>CH:1 %1
+will be the correction formula.
+
+Send it?</translation>
+    </message>
+    <message>
+        <source>CH:2 %1
+CH:3 %2
+という補正式になります。
+
+送信してよろしいですか？</source>
+        <comment>kTextAdjustConfirmClimate</comment>
+        <translation>CH:2 %1
+CH:3 %2
+will be the correction formulas.
+
+Send them?</translation>
+    </message>
+    <message>
+        <source>アジャストメント履歴ファイルの保存に失敗しました。 (code=%1)</source>
+        <comment>kTextAdjustLogFailed</comment>
+        <translation>The adjustment log file could not be saved. (code=%1)</translation>
+    </message>
+    <message>
+        <source>%1文字以内で入力してください。</source>
+        <comment>kTextAdjustInputTooLong</comment>
+        <translation>Enter at most %1 characters.</translation>
     </message>
 </context>
 <context>

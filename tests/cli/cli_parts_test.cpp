@@ -170,12 +170,12 @@ TEST(CoreMessages, InEnglishWithTheirValues) {
       {Text(aq50::kTextBusy), "another operation is communicating with the loggers; try again"},
       {Text(aq50::kTextNoLoggerConnected), "no logger is connected"},
       {Text(aq50::kTextDownloadCancelled), "the download was cancelled"},
-      {QString::asprintf(Text(aq50::kTextNoRecordedData).toUtf8().constData(), "Lab-1"), "[Lab-1] holds no recorded data"},
+      {aq50::res::Format(aq50::kTextNoRecordedData, "Lab-1"), "[Lab-1] holds no recorded data"},
       {Text(aq50::kTextReportHead) + QStringLiteral("\n\n") + Text(aq50::kTextReportIntro) +
-           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "Lab-1", "00A50001", -6) +
-           QString::asprintf(Text(aq50::kTextReportLine).toUtf8().constData(), "", "00A50002", -9),
+           aq50::res::Format(aq50::kTextReportLine, "Lab-1", "00A50001", -6) +
+           aq50::res::Format(aq50::kTextReportLine, "", "00A50002", -9),
        "communication or setting failed with these loggers:\n00A50001 Lab-1: error code -6\n00A50002 : error code -9"},
-      {QString::asprintf(Text(aq50::kTextNameTooLong).toUtf8().constData(), 16, "CH.2 : "), "at most 16 bytes: CH.2 : "},
+      {aq50::res::Format(aq50::kTextNameTooLong, 16, "CH.2 : "), "at most 16 bytes: CH.2 : "},
       {QStringLiteral("何か別の知らせ"), "(a message of the main program that has no English text here)"},
   };
   for (const auto& c : cases) EXPECT_EQ(EnglishCoreMessage(c.shown), QString::fromUtf8(c.english)) << c.english;

@@ -423,7 +423,7 @@ TEST_F(DownloadRunTest, ExistingDataFileIsReplacedOnlyAfterTheUserAgrees) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(earlier), earlier.size());
   }
-  const QString question = res::Text(kTextReplaceFile).replace(QStringLiteral("%s"), QStringLiteral("lab.thc"));
+  const QString question = res::Format(kTextReplaceFile, QStringLiteral("lab.thc"));
   DownloadSettings settings;
   settings.nameWay = kNameWayAsk;
   settings.autoGraph = false;

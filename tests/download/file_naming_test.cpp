@@ -223,7 +223,7 @@ TEST_F(PathDecision, TypedNameWithoutSuffixIsAskedAboutAsTheDataFileItBecomes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("earlier download");
   }
-  const QString question = res::Text(kTextReplaceFile).replace(QStringLiteral("%s"), QStringLiteral("lab.thc"));
+  const QString question = res::Format(kTextReplaceFile, QStringLiteral("lab.thc"));
 
   // No: back to the dialog, which starts at the full name; a new name is taken.
   ui_.saveAnswers = {folder + QStringLiteral("/lab"), folder + QStringLiteral("/lab2")};

@@ -22,8 +22,8 @@ TEST(StringTable, TextsAreExact) {
     const char* text;
   } cases[] = {
       {kTextBusy, "別の処理が通信中のため、通信できませんでした。 もう一度実行してください。"},
-      {kTextReportLine, "Name:%s\t Serial No.:%s  Error Code:%d  \n"},
-      {kTextNameTooLong, "%d文字以内で入力してください。\u3000<%s>"},  // ideographic space
+      {kTextReportLine, "Name:%1\t Serial No.:%2  Error Code:%3  \n"},
+      {kTextNameTooLong, "%1文字以内で入力してください。\u3000<%2>"},  // ideographic space
       {kTextFieldDeviceName, "機器名称 ： "},
       {kTextForbiddenChars, "\\/:,;*?\"<>|.&# "},
       {kTextManySelected, "複数の機器が選択されています。\n設定を行うと、これらの機器は同じ設定になります。\n\n続行しますか？"},
@@ -39,9 +39,27 @@ TEST(StringTable, TextsAreExact) {
 TEST(StringTable, HalfWidthTextsStaySingleBytes) {
   EXPECT_EQ(text::ToShiftJis(Text(kTextUnitCelsius)), QByteArray("\xdf" "C"));  // ﾟC
   EXPECT_EQ(text::ToShiftJis(Text(kTextUnitFahrenheit)), QByteArray("\xdf" "F"));
-  EXPECT_EQ(text::ToShiftJis(Text(kTextCelsiusFormat)), QByteArray("%5.1f\xdf" "C"));
+  EXPECT_EQ(text::ToShiftJis(Text(kTextCelsiusFormat)), QByteArray("%1\xdf" "C"));
   EXPECT_EQ(text::ToShiftJis(Text(kTextFrameTitle)), QByteArray("\xcc\xdf\xdb\xca\xdf\xc3\xa8 \xbc\xb0\xc4"));  // ﾌﾟﾛﾊﾟﾃｨ ｼｰﾄ
   EXPECT_EQ(text::ToShiftJis(Text(kTextCelsiusNote)), QByteArray("\xdf" "C\x82\xc9\x92\xbc\x82\xb5\x82\xc4\x8e\x5a\x8f\x6f"));
+}
+
+// Filled texts read as their printf forms did; an argument is never read for
+// placeholders, and a '%' without a number stays.
+TEST(StringTable, FormatFillsNumberedPlaceholdersOnce) {
+  const struct {
+    QString rendered;
+    const char* expected;
+  } cases[] = {
+      {res::Format(kTextReportLine, "Lab-1", "00A50001", -9), "Name:Lab-1\t Serial No.:00A50001  Error Code:-9  \n"},
+      {res::Format(kTextNameTooLong, 16, Text(kTextFieldDeviceName)), "16文字以内で入力してください。\u3000<機器名称 ： >"},
+      {res::Format(kTextNoRecordedData, "50%2 %1"), "[50%2 %1] はデータが記録されていません。"},
+      {res::Format(kTextHumidityFormat, "45.5"), "45.5%"},
+      {res::Format(kTextUnitRh), "%RH"},
+      {res::FormatText(QStringLiteral("%1-%12-%2-%0-%"), {"a", "b"}), "a-%12-b-%0-%"},
+      {res::FormatText(QStringLiteral("%3 %1%1"), {"x", "y", "z"}), "z xx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rendered, QString::fromUtf8(c.expected)) << c.expected;
 }
 
 TEST(StringTable, TwelveMonthNamesAndNothingInvented) {
