@@ -1134,6 +1134,10 @@ tick &quot;Start the application when a Tavlo logger is connected&quot; in the &
         <source>Tavlo for Windows常駐部の終了</source>
         <translation>Exit the Tavlo for Windows Launcher</translation>
     </message>
+    <message>
+        <source>起動に失敗しました。</source>
+        <translation>The program could not be started.</translation>
+    </message>
 </context>
 <context>
     <name>aq50::ui::AboutDialog</name>
@@ -1775,6 +1779,21 @@ Grant access as &quot;If the Logger Is Not Recognised&quot; in the &quot;Help&qu
     <message>
         <source>設定値受信</source>
         <translation>Read Settings</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>aq50::ui::SendRow</name>
+    <message>
+        <source>設定送信</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
     <message>
         <source>ヘルプ</source>

@@ -1,0 +1,174 @@
+// The whole main window in English, as a user on an English desktop sees it:
+// the language is chosen by the setting and installed the way the program
+// does at start, the real tabs and every command are wired as in the
+// program, and then the menus, toolbar, labels, buttons, group boxes, tabs,
+// tooltips, list headers, accessible names and every dialog the menus open
+// are searched for Japanese characters. Logger names are the user's own and
+// are ASCII here.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "adjustment_commands.h"
+#include "app_prefs.h"
+#include "application.h"
+#include "device_settings_commands.h"
+#include "download_commands.h"
+#include "download_tab.h"
+#include "ids.h"
+#include "monitor_commands.h"
+#include "qt_test_env.h"
+#include "recording_commands.h"
+#include "recording_tab.h"
+#include "settings_store.h"
+#include "window_harness.h"
+
+using namespace aq50;
+using namespace aq50::ui;
+using namespace aq50::ui::test_support;
+
+namespace {
+
+bool HasJapanese(const QString& text) {
+  static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+  return text.contains(japanese);
+}
+
+// Every text a widget tree shows or hands to assistive technology, each with
+// where it was found.
+void CollectTexts(QWidget* root, QStringList& out) {
+  auto add = [&out](const QObject* where, const QString& kind, const QString& text) {
+    if (!text.isEmpty()) out << QStringLiteral("%1 %2 [%3]: %4").arg(where->metaObject()->className(), where->objectName(), kind, text);
+  };
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    add(w, "title", w->isWindow() ? w->windowTitle() : QString());
+    add(w, "tooltip", w->toolTip());
+    add(w, "accessible name", w->accessibleName());
+    add(w, "accessible description", w->accessibleDescription());
+    if (auto* label = qobject_cast<QLabel*>(w)) add(w, "label", label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, "button", button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w)) add(w, "group", group->title());
+    if (auto* bar = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < bar->count(); ++i) add(w, "tab", bar->tabText(i));
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) add(w, "choice", combo->itemText(i));
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+      for (int c = 0; c < tree->columnCount(); ++c) add(w, "header", tree->headerItem()->text(c));
+      for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        for (int c = 0; c < tree->columnCount(); ++c) add(w, "cell", tree->topLevelItem(r)->text(c));
+      }
+    }
+    if (auto* menu = qobject_cast<QMenu*>(w)) add(w, "menu", menu->title());
+    for (QAction* action : w->actions()) {
+      add(action, "action", action->text());
+      add(action, "action tooltip", action->toolTip());
+      add(action, "status tip", action->statusTip());
+      if (QMenu* sub = action->menu()) CollectTexts(sub, out);
+    }
+  }
+}
+
+QStringList JapaneseTexts(QWidget* root) {
+  QStringList texts;
+  CollectTexts(root, texts);
+  QStringList japanese;
+  for (const QString& t : texts) {
+    if (HasJapanese(t)) japanese << t;
+  }
+  return japanese;
+}
+
+}  // namespace
+
+class EnglishWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
+
+  void noJapaneseInTheEnglishWindowOrItsDialogs() {
+    AppPrefs::setLanguage(platform::kLanguageEnglish);
+    Application application;
+    QCOMPARE(application.InstallLanguage(), platform::UiLanguage::English);
+
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    auto* download = new DownloadTab;
+    auto* recording = new RecordingTab;
+    h.frame = std::make_unique<MainWindow>(&h.ui, download, recording);
+    WireDownload(*h.frame, *download);
+    WireRecording(*h.frame, *recording);
+    WireMonitor(*h.frame);
+    WireDeviceSettings(*h.frame);
+    WireAdjustment(*h.frame);
+    h.frame->StartUp();
+    h.frame->show();
+    // The one logger is selected and the pane shows it.
+    QCOMPARE(h.Row(0), QString("Lab-1"));
+
+    const QStringList inWindow = JapaneseTexts(h.frame.get());
+    QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join('\n')));
+
+    // Every dialog the menus open, as it first shows.
+    for (const int command : {res::kCmdFileNameRule, res::kCmdDeviceNames, res::kCmdLcdSettings,
+                              res::kCmdAirPressure, res::kCmdAdjustment, res::kCmdAppSettings, res::kCmdAbout}) {
+      QStringList found;
+      bool seen = false;
+      QTimer poll;
+      poll.setInterval(20);
+      connect(&poll, &QTimer::timeout, h.frame.get(), [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || seen) return;
+        seen = true;
+        poll.stop();
+        found = JapaneseTexts(dialog);
+        dialog->close();
+      });
+      poll.start();
+      QVERIFY(h.frame->router().Execute(command));
+      QVERIFY2(seen, qPrintable(QString("command %1 showed no dialog").arg(command)));
+      QVERIFY2(found.isEmpty(), qPrintable(QString("command %1:\n").arg(command) + found.join('\n')));
+    }
+
+    // The monitor is a window of its own.
+    QVERIFY(h.frame->router().Execute(res::kCmdCurrentMonitor));
+    QWidget* monitor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((monitor = [] {
+                               for (QWidget* w : QApplication::topLevelWidgets()) {
+                                 if (w->isVisible() && w->inherits("aq50::ui::MonitorWindow")) return w;
+                               }
+                               return static_cast<QWidget*>(nullptr);
+                             }()) != nullptr,
+                             kPollWaitMs);
+    const QStringList inMonitor = JapaneseTexts(monitor);
+    QVERIFY2(inMonitor.isEmpty(), qPrintable(inMonitor.join('\n')));
+    monitor->close();
+  }
+};
+
+int main(int argc, char** argv) {
+  auto home = aq50::test::PrepareQtTestEnvironment();
+  QApplication app(argc, argv);
+  EnglishWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "english_window_test.moc"
