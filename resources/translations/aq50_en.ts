@@ -1214,6 +1214,26 @@ tick &quot;Start the application when a Tavlo logger is connected&quot; in the &
         <source>ヘルプ</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>デスクトップの言語に従う</source>
+        <translation>As the desktop</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>表示言語(&amp;L):</source>
+        <translation>&amp;Language:</translation>
+    </message>
+    <message>
+        <source>表示言語</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>次回の起動から有効になります。</source>
+        <translation>Takes effect at the next start.</translation>
+    </message>
 </context>
 <context>
     <name>aq50::ui::AutoCalibrationDialog</name>
