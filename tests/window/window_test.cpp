@@ -303,6 +303,43 @@ class WindowTest : public QObject {
     QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
   }
 
+  // The window can be resized: the lists take the new room, the tab frame
+  // stays whole inside the view, and the size is the one at the next start;
+  // a stored size below what the contents need is grown to it.
+  void windowGrowsAndRemembersItsSize() {
+    QSize grown;
+    {
+      Harness h;
+      h.Start();
+      QVERIFY(h.frame->minimumSize() != h.frame->maximumSize());
+      const int listWidth = h.view().listCtrl()->width();
+      const int paneHeight = h.view().propertyList()->height();
+      grown = h.frame->size() + QSize(200, 120);
+      h.frame->resize(grown);
+      QTRY_COMPARE(h.frame->size(), grown);
+      QVERIFY(h.view().listCtrl()->width() > listWidth);
+      QVERIFY(h.view().tabFrame()->width() <= h.view().tabFrame()->sizeHint().width());
+      // (The frame's border may take the view's last pixel, as it always did.)
+      QVERIFY(h.view().tabFrame()->geometry().right() <= h.view().width());
+      QVERIFY(h.view().tabFrame()->geometry().bottom() <= h.view().height());
+      QCOMPARE(h.view().propertyList()->height(), paneHeight + 120);
+      QVERIFY(h.frame->close());
+    }
+    QCOMPARE(settings::GetInt("position", "frameWidth", -1), grown.width());
+    QCOMPARE(settings::GetInt("position", "frameHeight", -1), grown.height());
+    {
+      Harness again;
+      again.Start();
+      QCOMPARE(again.frame->size(), grown);
+    }
+    settings::WriteInt("position", "frameWidth", 40);
+    settings::WriteInt("position", "frameHeight", 30);
+    Harness tiny;
+    tiny.Start();
+    QVERIFY(tiny.frame->width() >= tiny.frame->minimumSizeHint().width());
+    QVERIFY(tiny.frame->height() >= tiny.frame->minimumSizeHint().height());
+  }
+
   // While the splitter is dragged the dotted line shows above the lists, where
   // the user sees it, and goes when the drag ends.
   void splitterDragLineShowsAboveTheLists() {

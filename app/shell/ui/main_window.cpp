@@ -78,9 +78,9 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   mail_->setObjectName(Text(kPaneMailIcon));
   status_ = new QLabel(this);
   status_->setObjectName(Text(kPaneMailStatus));
-  const int w = MonitorIndicator().width() + 4;
-  monitor_->setFixedWidth(w);
-  mail_->setFixedWidth(MailIndicator().width() + 4);
+  // The indicator panes keep their room while they show nothing.
+  monitor_->setMinimumWidth(MonitorIndicator().width() + 4);
+  mail_->setMinimumWidth(MailIndicator().width() + 4);
   status_->setMinimumWidth(120);
   addPermanentWidget(monitor_);
   addPermanentWidget(mail_);
@@ -117,8 +117,6 @@ MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* record
   setWindowTitle(QString("%1 - %2").arg(Text(kTextTitle), kWindowTitlePart));
   setWindowIcon(AppIcon());
   setProperty("aq50DialogId", view::kMainWindowHelpId);
-  // A fixed frame without a maximise button.
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
   view_ = new MainView(*ui_, downloadPage, recordingPage, this);
   setCentralWidget(view_);
@@ -176,7 +174,14 @@ void MainWindow::StartUp() {
   move(WindowPrefs::framePosition(desktop));
   view_->StartUp();
   adjustSize();
-  setFixedSize(sizeHint());
+  // The size the user left it at, never below what the contents need nor
+  // beyond the screen.
+  const QSize stored = WindowPrefs::frameSize();
+  if (stored.isValid() && !stored.isEmpty()) {
+    resize(stored.expandedTo(minimumSizeHint()).boundedTo(desktop));
+  } else if (width() > desktop.width() || height() > desktop.height()) {
+    resize(size().boundedTo(desktop));
+  }
   UpdateCommandStates();
 }
 
@@ -219,7 +224,6 @@ void MainWindow::BuildToolbar() {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(32, 32));
-  bar->setFixedHeight(40 + 4);
   for (int id : commands::ToolbarButtons()) {
     if (id == 0) {
       bar->addSeparator();
@@ -373,6 +377,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QSize screen(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
   WindowPrefs::setFramePosition(view::FramePositionOnClose(frameGeometry(), screen));
+  if (!isMaximized() && !isFullScreen()) WindowPrefs::setFrameSize(size());
   event->accept();
 }
 

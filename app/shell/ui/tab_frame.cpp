@@ -1,5 +1,6 @@
 #include "tab_frame.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ids.h"
@@ -28,11 +29,32 @@ PlaceholderDownloadTab::PlaceholderDownloadTab(QWidget* parent)
 PlaceholderRecordingTab::PlaceholderRecordingTab(QWidget* parent)
     : TabPage(res::kDlgRecordingTab, tr("記録スタート "), parent) {}
 
+namespace {
+
+// A page in a scroll area: on a small screen, at a large scale factor or with
+// large fonts every control stays reachable instead of lying beyond the
+// window's edge. It asks for the whole page, so at the window's own size
+// nothing scrolls.
+class PageScroller final : public QScrollArea {
+ public:
+  PageScroller(TabPage* page, QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("pageScroller"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint().expandedTo(TabFrame::PageSize()); }
+};
+
+}  // namespace
+
 TabSheet::TabSheet(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QTabWidget(parent), download_(downloadPage), recording_(recordingPage) {
-  addTab(download_, download_->title());
-  addTab(recording_, recording_->title());
+  addTab(new PageScroller(download_, this), download_->title());
+  addTab(new PageScroller(recording_, this), recording_->title());
 }
+
+QSize TabFrame::PageSize() { return {380, 430}; }
 
 TabSheet::~TabSheet() {
   // The tab shown now is the one shown at the next start.
@@ -41,8 +63,6 @@ TabSheet::~TabSheet() {
 
 TabPage* TabSheet::activePage() const { return currentIndex() == 1 ? recording_ : download_; }
 
-QSize TabFrame::PageSize() { return {380, 430}; }
-
 TabFrame::TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QWidget(parent) {
   setWindowTitle(res::Text(kTextFrameTitle));
@@ -50,7 +70,6 @@ TabFrame::TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* paren
   layout->setContentsMargins(0, 0, 0, 0);
   sheet_ = new TabSheet(downloadPage, recordingPage, this);
   layout->addWidget(sheet_);
-  setFixedSize(PageSize());
 }
 
 void TabFrame::ActivateTab(int index) { sheet_->setCurrentIndex(WindowPrefs::RepairActiveTab(index)); }
