@@ -41,7 +41,10 @@ LauncherSettingsDialog::LauncherSettingsDialog(LauncherSettingsForm& form, QWidg
       this);
   howToRunAgain->setObjectName("howToRunAgain");
   howToRunAgain->setWordWrap(true);
-  for (QLabel* label : {explanation, howToRunAgain}) label->setFixedWidth(340);
+  // Wrapped at about forty full-width characters, in the labels' own font.
+  for (QLabel* label : {explanation, howToRunAgain}) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 30);
+  }
 
   auto* ok = MakeButton("OK", "ok", this);
   ok->setDefault(true);

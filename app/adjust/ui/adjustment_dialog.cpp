@@ -108,7 +108,7 @@ QWidget* AdjustmentDialog::BuildTab(Tab tab) {
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setMinimumHeight(110);
+  list->setMinimumHeight(list->fontMetrics().height() * 6);
   history_[static_cast<size_t>(tab)] = list;
   layout->addWidget(list);
   return page;
@@ -136,7 +136,8 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
   for (size_t k = 0; k < 4; ++k) {
     c.boxes[k] = Named(new QLineEdit(group), ids[k], title + QStringLiteral(" ") + names[k]);
     c.boxes[k]->setValidator(new LengthValidator(adjust::InputChars(tab), c.boxes[k]));
-    c.boxes[k]->setMaximumWidth(80);
+    // Room for the longest input (seven characters), in the box's own font.
+    c.boxes[k]->setMinimumWidth(c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 12);
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
@@ -210,18 +211,18 @@ void AdjustmentDialog::FillHistory(Tab tab) {
   if (!session_.historyRead(tab)) {
     list->setColumnCount(1);
     list->setHeaderLabels({QString()});
-    list->setColumnWidth(0, 360);
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{res::Text(kTextAdjustHistoryFailed)}));
+    list->resizeColumnToContents(0);
     return;
   }
   list->setColumnCount(5);
   list->setHeaderLabels({QStringLiteral(" "), res::Text(kTextAdjustColumnTime), res::Text(kTextAdjustColumnChannel),
                          res::Text(kTextAdjustColumnKind), res::Text(kTextAdjustColumnValues)});
-  const int widths[5] = {16, 130, 32, 88, 180};
-  for (int k = 0; k < 5; ++k) list->setColumnWidth(k, widths[k]);
   for (const adjust::HistoryRow& row : session_.historyRows(tab)) {
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values}));
   }
+  // Column widths from the headers and rows, in whatever language and font.
+  for (int k = 0; k < 5; ++k) list->resizeColumnToContents(k);
 }
 
 void AdjustmentDialog::Send() {

@@ -41,7 +41,7 @@ NamesDialog::NamesDialog(device_settings::NamesSession& session, const device_se
     channelBox->addWidget(channels_[i], i, 1);
   }
   grid->addLayout(channelBox, 1, 0, 1, 2);
-  device_->setMinimumWidth(260);
+  device_->setMinimumWidth(device_->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 20);
 
   const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdCancel, id::kHelp, res::kHelpDeviceNames);
   send_ = row.send;

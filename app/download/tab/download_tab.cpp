@@ -61,7 +61,8 @@ DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, tr("記録�
   allData_ = Named(new QRadioButton(tr("全データ"), method), ids::kAllData);
   period_ = Named(new QRadioButton(tr("時間指定"), method), ids::kPeriod);
   hours_ = Named(new QLineEdit(method), ids::kHours);
-  hours_->setMaximumWidth(70);
+  // Five digits and a little room, in the box's own font.
+  hours_->setMaximumWidth(hours_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 24);
   hours_->setAlignment(Qt::AlignRight);
   auto* methodLayout = new QVBoxLayout(method);
   methodLayout->addWidget(allData_);

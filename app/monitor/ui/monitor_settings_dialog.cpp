@@ -58,7 +58,10 @@ MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& set
   graphCount_->hide();
   textSwatch_ = Named(new QLabel(this), id::kTextSwatch, tr("現在値文字色"));
   backSwatch_ = Named(new QLabel(this), id::kBackSwatch, tr("文字背景色"));
-  for (QLabel* swatch : {textSwatch_, backSwatch_}) swatch->setFixedSize(48, 20);
+  for (QLabel* swatch : {textSwatch_, backSwatch_}) {
+    const QFontMetrics metrics = swatch->fontMetrics();
+    swatch->setMinimumSize(metrics.horizontalAdvance(QStringLiteral("MMMM")), metrics.height() + 4);
+  }
   auto* chooseText = Named(new QPushButton(tr("選択..."), this), id::kChooseText,
                            tr("現在値文字色 選択..."));
   auto* chooseBack = Named(new QPushButton(tr("選択..."), this), id::kChooseBack,

@@ -59,7 +59,7 @@ LimitDisclaimerDialog::LimitDisclaimerDialog(QWidget* parent) : QDialog(parent) 
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   auto* text = new QLabel(Text(kTextLimitDisclaimer), this);
   text->setWordWrap(true);
-  text->setMinimumWidth(360);
+  text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 60);
   auto* ok = new QPushButton("OK", this);
   auto* cancel = new QPushButton(tr("キャンセル"), this);
   ok->setDefault(true);
