@@ -5,6 +5,8 @@
 // the close rules, the commands' enable rules and texts, help topics, and a
 // second start of the program.
 #include <QAbstractItemView>
+#include <QPainter>
+#include <cstdlib>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "about_dialog.h"
+#include "icons.h"
 #include "application.h"
 #include "command_table.h"
 #include "device_detection.h"
@@ -365,6 +368,38 @@ class WindowTest : public QObject {
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
     QVERIFY(!v.splitterDragLine()->isVisible());
     QCOMPARE(v.listHeight(), 210);
+  }
+
+  // Each toolbar icon reads on a light and on a dark toolbar, at scale 1 and
+  // 2: a good part of what it covers stands out from the toolbar by a fifth of
+  // the grey scale.
+  void toolbarIconsReadOnLightAndDarkToolbars() {
+    const QColor toolbars[] = {QColor(0xF0, 0xF0, 0xF0), QColor(0x23, 0x26, 0x29)};
+    for (const int id : commands::ToolbarButtons()) {
+      if (id == 0) continue;
+      const QIcon icon = ToolbarIcon(id);
+      for (const qreal ratio : {1.0, 2.0}) {
+        QImage drawn = icon.pixmap(QSize(32, 32), ratio).toImage();
+        QCOMPARE(drawn.width(), int(32 * ratio));
+        drawn.setDevicePixelRatio(1);  // composed pixel for pixel below
+        for (const QColor& toolbar : toolbars) {
+          QImage shown(drawn.size(), QImage::Format_RGB32);
+          shown.fill(toolbar);
+          QPainter(&shown).drawImage(0, 0, drawn);
+          int covered = 0, standing = 0;
+          for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+              if (qAlpha(drawn.pixel(x, y)) <= 128) continue;
+              ++covered;
+              standing += std::abs(qGray(shown.pixel(x, y)) - qGray(toolbar.rgb())) > 50;
+            }
+          }
+          QVERIFY(covered > 0);
+          const double share = double(standing) / covered;
+          QVERIFY2(share >= 0.25, qPrintable(QString("icon %1 at %2 on %3: %4").arg(id).arg(ratio).arg(toolbar.name()).arg(share)));
+        }
+      }
+    }
   }
 
   // The monitor background's default is the desktop's button face, read

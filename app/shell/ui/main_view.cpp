@@ -23,23 +23,12 @@
 namespace aq50::ui {
 namespace {
 
-const QColor kListColour(248, 255, 248);
-
 // What the user reads when a logger's bridge is there but may not be opened.
 QString NoAccessText(const QStringList& devices) {
   return MainView::tr("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
                       "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
                       "データロガーを接続し直してください。")
       .arg(devices.join(", "));
-}
-
-void SetListColours(QWidget* widget) {
-  QPalette pal = widget->palette();
-  pal.setColor(QPalette::Base, kListColour);
-  pal.setColor(QPalette::Window, kListColour);
-  pal.setColor(QPalette::Text, Qt::black);
-  widget->setPalette(pal);
-  widget->setAutoFillBackground(true);
 }
 
 }  // namespace
@@ -132,9 +121,6 @@ void MainView::StartUp() {
   emit listChanged();
 
   tabFrame_->ActivateTab(WindowPrefs::activeTab());
-
-  for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
-  SetListColours(propertyList_);
 
   ArmPollTimer();
 
