@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools  # lupdate, lrelease and Qt6LinguistTools for the catalogues
+  qt6ct  # a dark palette for the dark-theme screenshot
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   bash-completion

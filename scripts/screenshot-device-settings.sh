@@ -30,7 +30,7 @@ wait_for 100 ports_ready || { cat "$work/sim1.log" >&2 || true; fail "the virtua
 
 start_xvfb
 
-# shot KEY TITLE FILE: a fresh main program, a click on "設定(S)", then the item's
+# shot KEY TITLE FILE: a fresh main program, Alt+S for "設定(S)", then the item's
 # accelerator, the dialog captured, the program ended (three of the dialogs
 # ignore Escape on purpose).
 shot() {
@@ -42,10 +42,8 @@ shot() {
   # The first device poll lists the logger; with one logger listed the
   # commands select it by themselves.
   pause 5
-  # "設定(S)" sits fourth in the menu bar.
-  DISPLAY="$display" xdotool mousemove --window "$main_window" 220 9 click 1
-  sleep 0.5
-  DISPLAY="$display" xdotool key "$key"
+  # "設定(S)", then the item.
+  menu s "$key" "$main_window"
   wait_window "$title" "$app" "$work/aq50-$key.log" "the main program"
   pause 1
   capture "$window" "$out/$file"
@@ -53,7 +51,7 @@ shot() {
   for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 }
 
-shot n '機器名の設定' device-names.png
-shot l '液晶表示設定' lcd-settings.png
-shot c 'オートキャリブレーション設定' auto-calibration.png
-shot p '気圧補正' air-pressure.png
+shot n "$(pick '機器名の設定' 'Device Names')" device-names.png
+shot l "$(pick '液晶表示設定' 'LCD Display')" lcd-settings.png
+shot c "$(pick 'オートキャリブレーション設定' 'Auto Calibration')" auto-calibration.png
+shot p "$(pick '気圧補正' 'Air Pressure Correction')" air-pressure.png

@@ -6,6 +6,7 @@
 // second start of the program.
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScreen>
 #include <cstdlib>
 #include <QApplication>
 #include <QLabel>
@@ -317,7 +318,12 @@ class WindowTest : public QObject {
       QVERIFY(h.frame->minimumSize() != h.frame->maximumSize());
       const int listWidth = h.view().listCtrl()->width();
       const int paneHeight = h.view().propertyList()->height();
-      grown = h.frame->size() + QSize(200, 120);
+      const QSize before = h.frame->size();
+      // Within the (offscreen) screen from the window's place, which bounds
+      // the size at the next start (with room for a title bar).
+      const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+      grown = (h.frame->size() + QSize(200, 120)).boundedTo(screen - QSize(h.frame->x(), h.frame->y() + 32));
+      QVERIFY(grown.width() > h.frame->width() && grown.height() > h.frame->height());
       h.frame->resize(grown);
       QTRY_COMPARE(h.frame->size(), grown);
       QVERIFY(h.view().listCtrl()->width() > listWidth);
@@ -325,7 +331,7 @@ class WindowTest : public QObject {
       // (The frame's border may take the view's last pixel, as it always did.)
       QVERIFY(h.view().tabFrame()->geometry().right() <= h.view().width());
       QVERIFY(h.view().tabFrame()->geometry().bottom() <= h.view().height());
-      QCOMPARE(h.view().propertyList()->height(), paneHeight + 120);
+      QCOMPARE(h.view().propertyList()->height(), paneHeight + grown.height() - before.height());
       QVERIFY(h.frame->close());
     }
     QCOMPARE(settings::GetInt("position", "frameWidth", -1), grown.width());

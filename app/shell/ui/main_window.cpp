@@ -31,6 +31,8 @@ using namespace aq50::res;
 constexpr char kWindowTitlePart[] = "AQ-50";
 constexpr char kCommandProperty[] = "aq50CommandId";
 constexpr int kStatusMessageWidth = 310;
+// What a window manager's title bar may take above the window.
+constexpr int kTitleBarAllowance = 32;
 
 // The dialog id a help request from this widget is about: the nearest
 // ancestor that names one, else the main window.
@@ -173,15 +175,13 @@ void MainWindow::StartUp() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
   move(WindowPrefs::framePosition(desktop));
   view_->StartUp();
-  adjustSize();
-  // The size the user left it at, never below what the contents need nor
-  // beyond the screen.
+  // The size the user left it at, else the one the contents ask for; never
+  // below what they need nor beyond the screen (then the pages scroll).
   const QSize stored = WindowPrefs::frameSize();
-  if (stored.isValid() && !stored.isEmpty()) {
-    resize(stored.expandedTo(minimumSizeHint()).boundedTo(desktop));
-  } else if (width() > desktop.width() || height() > desktop.height()) {
-    resize(size().boundedTo(desktop));
-  }
+  const QSize wanted = stored.isValid() && !stored.isEmpty() ? stored.expandedTo(minimumSizeHint()) : sizeHint();
+  // From its stored position to the screen's edge, with room for a title bar.
+  const QPoint at = WindowPrefs::framePosition(desktop);
+  resize(wanted.boundedTo(QSize(desktop.width() - at.x(), desktop.height() - at.y() - kTitleBarAllowance)));
   UpdateCommandStates();
 }
 
