@@ -1,5 +1,7 @@
 #include "dialog_support.h"
 
+#include <QLabel>
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
@@ -61,6 +63,11 @@ void LimitToShiftJisBytes(QWidget* lineEdit, int maxBytes) {
 void IgnoreEscape(QDialog* dialog) {
   if (dialog == nullptr) return;
   dialog->installEventFilter(new EscapeFilter(dialog));
+}
+
+void DescribeValueLabel(QLabel* label, const QString& what) {
+  label->setAccessibleName(QString());
+  label->setAccessibleDescription(what);
 }
 
 }  // namespace aq50::ui

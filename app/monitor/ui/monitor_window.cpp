@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "desktop_notifier.h"
+#include "dialog_support.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -70,8 +71,11 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   for (size_t k = 0; k < monitor::kChannels; ++k) {
     const QString name = res::Text(labelTexts[k]);
     labels_[k] = Named(new QLabel(name, panel_), id::kChannelLabel[k], name);
-    values_[k] = Named(new QLabel(panel_), id::kValue[k], name + tr(" 値"));
-    units_[k] = Named(new QLabel(panel_), id::kUnit[k], name + tr(" 単位"));
+    // The reading's name is the channel with its value and unit (ApplyState).
+    values_[k] = Named(new QLabel(panel_), id::kValue[k], name);
+    values_[k]->setAccessibleDescription(name + tr(" 値"));
+    units_[k] = Named(new QLabel(panel_), id::kUnit[k], QString());
+    DescribeValueLabel(units_[k], name + tr(" 単位"));
     labels_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     values_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     units_[k]->setFont(MonitorFont(kTextMonitorSmallFontHeight));
@@ -90,6 +94,10 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   lowest_ = Named(new QLabel(this), id::kLowest, QStringLiteral("Low"));
   timerMessage_ = Named(new QLabel(this), id::kTimerMessage, tr("状態"));
   timerMessage_->setWordWrap(true);
+  DescribeValueLabel(time_, tr("取得日時"));
+  DescribeValueLabel(highest_, QStringLiteral("High"));
+  DescribeValueLabel(lowest_, QStringLiteral("Low"));
+  DescribeValueLabel(timerMessage_, tr("状態"));
   auto* highLabel = Named(new QLabel(QStringLiteral("High:"), this), id::kHighLabel, QStringLiteral("High:"));
   auto* lowLabel = Named(new QLabel(QStringLiteral("Low:"), this), id::kLowLabel, QStringLiteral("Low:"));
 
@@ -141,6 +149,9 @@ void MonitorWindow::ApplyState() {
   for (size_t k = 0; k < monitor::kChannels; ++k) {
     values_[k]->setText(session_->valueTexts()[k]);
     units_[k]->setText(session_->unitTexts()[k]);
+    // Read as "CO2 850 ppm", never as the channel alone.
+    values_[k]->setAccessibleName(
+        QStringLiteral("%1 %2 %3").arg(labels_[k]->text(), session_->valueTexts()[k], session_->unitTexts()[k]));
   }
   time_->setText(session_->readingTime());
   highest_->setText(session_->highestText());

@@ -101,15 +101,19 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, tr("記�
   }
 
   auto* clockGroup = new QGroupBox(tr("現在日時"), this);
-  clockDate_ = Named(new QLabel(clockGroup), ids::kClockDate, tr("現在の日付"));
-  clockTime_ = Named(new QLabel(clockGroup), ids::kClockTime, tr("現在の時刻"));
+  clockDate_ = Named(new QLabel(clockGroup), ids::kClockDate);
+  clockTime_ = Named(new QLabel(clockGroup), ids::kClockTime);
+  DescribeValueLabel(clockDate_, tr("現在の日付"));
+  DescribeValueLabel(clockTime_, tr("現在の時刻"));
   auto* clockLayout = new QHBoxLayout(clockGroup);
   clockLayout->addWidget(clockDate_);
   clockLayout->addWidget(clockTime_);
   clockLayout->addStretch(1);
   auto* endGroup = new QGroupBox(tr("予定終了日時"), this);
-  endDate_ = Named(new QLabel(endGroup), ids::kPlannedEndDate, tr("予定終了日"));
-  endTime_ = Named(new QLabel(endGroup), ids::kPlannedEndTime, tr("予定終了時刻"));
+  endDate_ = Named(new QLabel(endGroup), ids::kPlannedEndDate);
+  endTime_ = Named(new QLabel(endGroup), ids::kPlannedEndTime);
+  DescribeValueLabel(endDate_, tr("予定終了日"));
+  DescribeValueLabel(endTime_, tr("予定終了時刻"));
   auto* endLayout = new QHBoxLayout(endGroup);
   endLayout->addWidget(endDate_);
   endLayout->addWidget(endTime_);
