@@ -141,9 +141,11 @@ if [ "$downloading" -eq 1 ]; then
 fi
 
 if [ "$limits" -eq 1 ]; then
-  # "上下限値設定..." sits at the right of the tab, below the planned end; the
+  # "上下限値設定..." sits at the right of the tab, below the planned end (where
+  # it sits in each language's layout); the
   # disclaimer's default button is OK.
-  DISPLAY="$display" xdotool mousemove --window "$window" $(at 525 410) click 1
+  # shellcheck disable=SC2046
+  DISPLAY="$display" xdotool mousemove --window "$window" $(at $(pick "571 405" "594 413")) click 1
   pause 1
   DISPLAY="$display" xdotool key Return
   wait_window "$(pick '上下限値設定' 'Warning Limits')" "$app" "$work/aq50.log" "the main program"

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 #include <QSettings>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "app_prefs.h"
+#include "ids.h"
+#include "utilities.h"
 #include "settings_store.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -185,6 +189,42 @@ TEST(Catalogue, AnOutsideCatalogueOverridesSingleTextsInEitherLanguage) {
   EXPECT_EQ(res::Text(kTextDownloadDone), QStringLiteral("The recorded data have been downloaded."));
   RemoveInstalledLanguage();
   EXPECT_EQ(res::Text(kTextDownloadDone), QStringLiteral("記録データの吸い上げが終了しました。"));
+}
+
+// The anchors of a help page ("topic-…", "support", …).
+QSet<QString> Anchors(const QString& page) {
+  QFile file(page);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+  static const QRegularExpression id(QStringLiteral("id=\"([^\"]+)\""));
+  QSet<QString> anchors;
+  for (const QRegularExpressionMatch& m : id.globalMatch(QString::fromUtf8(file.readAll()))) anchors << m.captured(1);
+  return anchors;
+}
+
+TEST(EnglishHelp, EveryTopicOpensOnTheEnglishPageWhichNamesEachOne) {
+  SetEnglishHelp(true);
+  const QUrl topic = HelpPageUrl(QStringLiteral("TavlonWin.chm"), res::kHelpDownloadTab);
+  EXPECT_TRUE(topic.toLocalFile().endsWith(QStringLiteral("/help/en/index.html"))) << topic.toString().toStdString();
+  EXPECT_EQ(topic.fragment(), QStringLiteral("topic-1341450"));
+  EXPECT_EQ(HelpPageUrl(QStringLiteral("Driver.chm"), 0).fragment(), QStringLiteral("troubleshooting"));
+  SetEnglishHelp(false);
+  EXPECT_TRUE(HelpPageUrl(QStringLiteral("TavlonWin.chm"), 0).toLocalFile().endsWith(QStringLiteral("/help/TavlonWin/index.html")));
+
+  // Every section of the Japanese page has its English entry, and the
+  // troubleshooting steps name what a user meets on Linux.
+  const QSet<QString> english = Anchors(QStringLiteral(AQ50_HELP_SOURCE "/en/index.html"));
+  for (const QString& anchor : Anchors(QStringLiteral(AQ50_HELP_SOURCE "/TavlonWin/index.html"))) {
+    if (anchor == QStringLiteral("overview")) continue;  // the page's introduction
+    EXPECT_TRUE(english.contains(anchor)) << anchor.toStdString();
+  }
+  EXPECT_TRUE(english.contains(QStringLiteral("troubleshooting")));
+  QFile page(QStringLiteral(AQ50_HELP_SOURCE "/en/index.html"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(page.readAll());
+  for (const char* step : {"60-aq50.rules", "udevadm", "dialout", "brltty", "CP210x"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(step))) << step;
+  }
+  EXPECT_FALSE(NeedsJapaneseFont(text));
 }
 
 TEST(UiLanguage, TheLocaleDecidesUnlessTheSettingNamesALanguage) {

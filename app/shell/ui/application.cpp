@@ -44,6 +44,8 @@ platform::UiLanguage Application::InstallLanguage() {
   }
   // Installed last, so its texts are looked up first.
   if (resources_) QCoreApplication::installTranslator(resources_.get());
+  // The help pages keep their Japanese; in English an English page leads to them.
+  SetEnglishHelp(language == platform::UiLanguage::English);
   return language;
 }
 
