@@ -76,11 +76,12 @@ start_xvfb() {
 shot_lang=${AQ50_SHOT_LANG:-ja}
 shot_scale=${AQ50_SHOT_SCALE:-1}
 case "$shot_lang" in
-  ja) shot_locale=ja_JP.UTF-8 ;;
-  en) shot_locale=en_US.UTF-8 ;;
+  ja|en) ;;
   *) echo "AQ50_SHOT_LANG must be ja or en" >&2; exit 2 ;;
 esac
-shot_env=(LANG="$shot_locale" LANGUAGE= LC_ALL= QT_SCALE_FACTOR="$shot_scale")
+# The language through LANGUAGE, as a desktop session sets it; the locale
+# stays one every machine has, so keyboard input works on the virtual display.
+shot_env=(LANG=C.UTF-8 LC_ALL= LANGUAGE="$shot_lang" QT_SCALE_FACTOR="$shot_scale")
 if [ "${AQ50_SHOT_DARK:-0}" = 1 ]; then
   mkdir -p "$work/config/qt6ct"
   printf '[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n' \
