@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 
 #include "adjustment_commands.h"
 #include "app_prefs.h"
@@ -96,6 +97,74 @@ QStringList JapaneseTexts(QWidget* root) {
   return japanese;
 }
 
+// Labels and buttons shown narrower or lower than their text needs.
+QStringList CutTexts(QWidget* root) {
+  QStringList cut;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(root) || w->size().isEmpty()) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+      text = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      text = button->text();
+    } else {
+      continue;
+    }
+    const QSize need = w->minimumSizeHint();
+    if (w->width() < need.width() || w->height() < need.height()) {
+      cut << QStringLiteral("%1 \"%2\": %3x%4 < %5x%6")
+                 .arg(w->metaObject()->className(), text)
+                 .arg(w->width())
+                 .arg(w->height())
+                 .arg(need.width())
+                 .arg(need.height());
+    }
+  }
+  return cut;
+}
+
+// The main window wired as the program wires it, with one logger.
+struct EnglishWindow {
+  Harness h;
+  EnglishWindow() {
+    h.Plug(kIdA, 1, "Lab-1");
+    auto* download = new DownloadTab;
+    auto* recording = new RecordingTab;
+    h.frame = std::make_unique<MainWindow>(&h.ui, download, recording);
+    WireDownload(*h.frame, *download);
+    WireRecording(*h.frame, *recording);
+    WireMonitor(*h.frame);
+    WireDeviceSettings(*h.frame);
+    WireAdjustment(*h.frame);
+    h.frame->StartUp();
+    h.frame->show();
+  }
+};
+
+// Runs the command, hands its dialog to `check` as it first shows, closes it.
+bool WithDialog(MainWindow& frame, int command, const std::function<void(QWidget*)>& check) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || seen) return;
+    seen = true;
+    poll.stop();
+    check(dialog);
+    dialog->close();
+  });
+  poll.start();
+  return frame.router().Execute(command) && seen;
+}
+
+constexpr int kDialogCommands[] = {res::kCmdFileNameRule, res::kCmdDeviceNames, res::kCmdLcdSettings,
+                                   res::kCmdAirPressure,  res::kCmdAdjustment,  res::kCmdAppSettings,
+                                   res::kCmdAbout};
+
 }  // namespace
 
 class EnglishWindowTest : public QObject {
@@ -109,18 +178,8 @@ class EnglishWindowTest : public QObject {
     Application application;
     QCOMPARE(application.InstallLanguage(), platform::UiLanguage::English);
 
-    Harness h;
-    h.Plug(kIdA, 1, "Lab-1");
-    auto* download = new DownloadTab;
-    auto* recording = new RecordingTab;
-    h.frame = std::make_unique<MainWindow>(&h.ui, download, recording);
-    WireDownload(*h.frame, *download);
-    WireRecording(*h.frame, *recording);
-    WireMonitor(*h.frame);
-    WireDeviceSettings(*h.frame);
-    WireAdjustment(*h.frame);
-    h.frame->StartUp();
-    h.frame->show();
+    EnglishWindow w;
+    Harness& h = w.h;
     // The one logger is selected and the pane shows it.
     QCOMPARE(h.Row(0), QString("Lab-1"));
 
@@ -128,23 +187,10 @@ class EnglishWindowTest : public QObject {
     QVERIFY2(inWindow.isEmpty(), qPrintable(inWindow.join('\n')));
 
     // Every dialog the menus open, as it first shows.
-    for (const int command : {res::kCmdFileNameRule, res::kCmdDeviceNames, res::kCmdLcdSettings,
-                              res::kCmdAirPressure, res::kCmdAdjustment, res::kCmdAppSettings, res::kCmdAbout}) {
+    for (const int command : kDialogCommands) {
       QStringList found;
-      bool seen = false;
-      QTimer poll;
-      poll.setInterval(20);
-      connect(&poll, &QTimer::timeout, h.frame.get(), [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr || seen) return;
-        seen = true;
-        poll.stop();
-        found = JapaneseTexts(dialog);
-        dialog->close();
-      });
-      poll.start();
-      QVERIFY(h.frame->router().Execute(command));
-      QVERIFY2(seen, qPrintable(QString("command %1 showed no dialog").arg(command)));
+      QVERIFY2(WithDialog(*h.frame, command, [&found](QWidget* dialog) { found = JapaneseTexts(dialog); }),
+               qPrintable(QString("command %1 showed no dialog").arg(command)));
       QVERIFY2(found.isEmpty(), qPrintable(QString("command %1:\n").arg(command) + found.join('\n')));
     }
 
@@ -161,6 +207,30 @@ class EnglishWindowTest : public QObject {
     const QStringList inMonitor = JapaneseTexts(monitor);
     QVERIFY2(inMonitor.isEmpty(), qPrintable(inMonitor.join('\n')));
     monitor->close();
+  }
+  // With a font half as large again as the desktop's, in English (the longer
+  // texts), no label or button of the window, its two tabs or its dialogs is
+  // narrower or lower than its text.
+  void nothingIsCutWithALargerFont() {
+    QFont larger = QApplication::font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    AppPrefs::setLanguage(platform::kLanguageEnglish);
+    Application application;
+    application.InstallLanguage();
+    EnglishWindow w;
+    MainWindow& frame = *w.h.frame;
+    for (const int tab : {0, 1}) {
+      w.h.view().tabFrame()->ActivateTab(tab);
+      QApplication::processEvents();
+      const QStringList cut = CutTexts(&frame);
+      QVERIFY2(cut.isEmpty(), qPrintable(QString("tab %1:\n").arg(tab) + cut.join('\n')));
+    }
+    for (const int command : kDialogCommands) {
+      QStringList cut;
+      QVERIFY(WithDialog(frame, command, [&cut](QWidget* dialog) { cut = CutTexts(dialog); }));
+      QVERIFY2(cut.isEmpty(), qPrintable(QString("command %1:\n").arg(command) + cut.join('\n')));
+    }
   }
 };
 
