@@ -7,6 +7,7 @@
 #include "air_pressure_session.h"
 #include "aq50/settings_table.h"
 #include "commands.h"
+#include "core_messages.h"
 #include "lcd_session.h"
 #include "names_session.h"
 #include "output.h"
@@ -44,7 +45,7 @@ std::optional<Plan> MakePlan(const SetOptions& o, QString& error) {
     NameTexts names{Q(o.name), {channels[0], channels[1], channels[2]}};
     if (const auto problem = device_settings::CheckNames(names)) {
       const char* option = problem->box == NameBox::kDevice ? "--name" : "--channel-names";
-      error = QStringLiteral("%1: %2").arg(QLatin1String(option), problem->message);
+      error = QStringLiteral("%1: %2").arg(QLatin1String(option), EnglishNotice(problem->message));
       return std::nullopt;
     }
     plan.names = names;
@@ -80,14 +81,15 @@ std::optional<Plan> MakePlan(const SetOptions& o, QString& error) {
     const device_settings::PressureInput in = byAltitude ? device_settings::CheckAltitude(Q(o.altitude))
                                                          : device_settings::CheckPressure(Q(o.pressure));
     if (!in.value) {
-      error = QStringLiteral("%1: %2").arg(QLatin1String(byAltitude ? "--altitude" : "--pressure"), in.message);
+      error = QStringLiteral("%1: %2").arg(QLatin1String(byAltitude ? "--altitude" : "--pressure"),
+                                           EnglishNotice(in.message));
       return std::nullopt;
     }
     // The helper's pressure may lie outside what the logger holds.
     const device_settings::PressureInput fits =
         byAltitude ? device_settings::CheckPressure(QString::number(*in.value)) : in;
     if (!fits.value) {
-      error = QStringLiteral("--altitude: %1 hPa: %2").arg(*in.value).arg(fits.message);
+      error = QStringLiteral("--altitude: %1 hPa: %2").arg(*in.value).arg(EnglishNotice(fits.message));
       return std::nullopt;
     }
     plan.pressure = *in.value;

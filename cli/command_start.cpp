@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "core_messages.h"
 #include "output.h"
 #include "recording_session.h"
-#include "string_table.h"
 #include "text_codec.h"
 #include "text_ids.h"
 
@@ -58,7 +58,7 @@ QString FormProblemText(int textId) {
     case kTextNamesEmpty:
       return QStringLiteral("--names: each of the four names needs at least one character");
     default:
-      return res::Text(textId);
+      return EnglishNotice(Notice(textId));
   }
 }
 

@@ -5,20 +5,26 @@
 
 namespace aq50::cli {
 
-MessageAnswer TerminalUi::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
+MessageAnswer TerminalUi::ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) {
   (void)icon;
-  messages_.append(text);
   MessageAnswer answer = MessageAnswer::Ok;
   if (buttons == MessageButtons::OkCancel) answer = MessageAnswer::Cancel;
   if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo) answer = MessageAnswer::No;
-  if (echo_) {
-    QString shown = EnglishCoreMessage(text.trimmed());
-    shown.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
-    if (answer == MessageAnswer::Cancel) shown += QStringLiteral(" [answered: cancel]");
-    if (answer == MessageAnswer::No) shown += QStringLiteral(" [answered: no]");
-    PrintError(shown);
-  }
+  Tell(EnglishNotice(notice), answer);
   return answer;
+}
+
+void TerminalUi::ShowFailureReport(const FailureReport& report) {
+  Tell(EnglishFailureReport(report), MessageAnswer::Ok);
+}
+
+void TerminalUi::Tell(QString english, MessageAnswer answer) {
+  messages_.append(english);
+  if (!echo_) return;
+  english.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+  if (answer == MessageAnswer::Cancel) english += QStringLiteral(" [answered: cancel]");
+  if (answer == MessageAnswer::No) english += QStringLiteral(" [answered: no]");
+  PrintError(english);
 }
 
 std::optional<QString> TerminalUi::ChooseFolder(const QString& initialPath) {

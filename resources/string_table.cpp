@@ -246,6 +246,10 @@ constexpr Entry kTable[] = {
     {kTextAdjustColumnKind, QT_TRANSLATE_NOOP3("StringTable", "調整点", "kTextAdjustColumnKind")},
     {kTextAdjustColumnValues, QT_TRANSLATE_NOOP3("StringTable", "調整前 --> 調整後", "kTextAdjustColumnValues")},
     // Resident launcher: the tray icon's tool tip.
+    // The program's own texts: a bridge the user may not open.
+    {kTextNoBridgeAccess, QT_TRANSLATE_NOOP3("StringTable", "USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
+     "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
+     "データロガーを接続し直してください。", "kTextNoBridgeAccess")},
     {kTextTrayTooltip, QT_TRANSLATE_NOOP3("StringTable", "Tavlo 常駐部", "kTextTrayTooltip")},
 };
 

@@ -223,6 +223,10 @@ inline constexpr int kTextAdjustColumnKind = 2827;      // "調整点"
 inline constexpr int kTextAdjustColumnValues = 2828;    // "調整前 --> 調整後"
 
 // ---------------------------------------------------------------------------
+// Texts of this program's own beyond the logger's original table (ids from 3001).
+inline constexpr int kTextNoBridgeAccess = 3001;  // the bridge %1 may not be opened: set the access rights
+
+// ---------------------------------------------------------------------------
 // Resident launcher.
 inline constexpr int kTextTrayTooltip = 103;           // "Tavlo 常駐部"
 

@@ -25,7 +25,6 @@ constexpr double kLargestShown = 1e9;
 
 size_t At(Tab tab) { return static_cast<size_t>(tab); }
 
-
 // The formula text of a slope and an intercept that may be anything a
 // computation gave: not a finite number, or far beyond what a logger holds.
 QString Formula(double slope, double intercept, bool co2) {
@@ -155,13 +154,13 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
       const InputBox box{index, field};
       // A loaded file may hold more than a box takes: refused whole, never cut.
       if (text.size() > InputChars(tab)) {
-        ui.ShowMessage(res::Format(kTextAdjustInputTooLong, InputChars(tab)),
+        ui.ShowMessage(Notice(kTextAdjustInputTooLong, InputChars(tab)),
                        MessageIcon::Information, MessageButtons::Ok);
         return box;
       }
       const NumberText number = ParseNumberText(text);
       if (!number.ok) {
-        ui.ShowMessage(res::Text(kTextNotANumber), MessageIcon::Information, MessageButtons::Ok);
+        ui.ShowMessage(Notice(kTextNotANumber), MessageIcon::Information, MessageButtons::Ok);
         return box;
       }
       values[static_cast<size_t>(i)] = number.value;
@@ -169,10 +168,10 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
     const SlotResult result = ComputeSlot(tab, slot, mode, values, fahrenheit_);
     if (!result.lines) {
       if (result.error == SlotError::FlatLine) {
-        ui.ShowMessage(res::Text(kTextAdjustFlatLine), MessageIcon::Information, MessageButtons::Ok);
+        ui.ShowMessage(Notice(kTextAdjustFlatLine), MessageIcon::Information, MessageButtons::Ok);
         return std::nullopt;
       }
-      ui.ShowMessage(res::Text(kTextOutOfRange), MessageIcon::Information, MessageButtons::Ok);
+      ui.ShowMessage(Notice(kTextOutOfRange), MessageIcon::Information, MessageButtons::Ok);
       return InputBox{index, result.field};
     }
     device[static_cast<size_t>(slot)] = result.lines->device;
@@ -182,7 +181,7 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
 
   const HistoryBlock& block = blocks_[At(tab)];
   Totals totals;
-  std::array<QString, kSlotsPerTab> texts;
+  std::array<NoticeArg, kSlotsPerTab> texts;
   const bool co2 = tab == Tab::Co2;
   for (int slot = 0; slot < kSlotsPerTab; ++slot) {
     const size_t s = static_cast<size_t>(slot);
@@ -200,22 +199,22 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
       const QString input = Formula(RoundHalfAway(device[s].a * 1000.0),
                                     RoundHalfAway(co2 ? device[s].b : device[s].b * 1000.0), co2);
       const QString total = Formula(c.totalSlope, c.totalIntercept, co2);
-      QString text = res::Format(kTextAdjustExplanation, ChannelOf(tab, slot), input, total);
+      Notice explanation(kTextAdjustExplanation, ChannelOf(tab, slot), input, total);
       const bool slope = breach == LimitBreach::Slope;
       const std::array<int, 2> limits = slope ? SlopeLimitsShown() : InterceptLimitsShown(tab);
-      text += QStringLiteral("\n\n") +
-              res::Format(slope ? kTextAdjustSlopeLimit : kTextAdjustInterceptLimit, limits[0], limits[1]);
-      ui.ShowMessage(text, MessageIcon::Information, MessageButtons::Ok);
+      explanation.Then(Notice(slope ? kTextAdjustSlopeLimit : kTextAdjustInterceptLimit, limits[0], limits[1]));
+      ui.ShowMessage(explanation, MessageIcon::Information, MessageButtons::Ok);
       return std::nullopt;
     }
     totals.cumulative[s] = c.cumulativeSlope;
     totals.slope[s] = static_cast<int16_t>(c.totalSlope);
     totals.intercept[s] = static_cast<int16_t>(c.totalIntercept);
-    texts[s] = counted(slot) ? Formula(c.shownSlope, c.shownIntercept, co2) : res::Text(kTextAdjustUnchanged);
+    texts[s] = counted(slot) ? NoticeArg(Formula(c.shownSlope, c.shownIntercept, co2))
+                             : NoticeArg::Text(kTextAdjustUnchanged);
   }
 
-  const QString question = co2 ? res::Format(kTextAdjustConfirmCo2, texts[0])
-                               : res::Format(kTextAdjustConfirmClimate, texts[0], texts[1]);
+  const Notice question = co2 ? Notice(kTextAdjustConfirmCo2, texts[0])
+                              : Notice(kTextAdjustConfirmClimate, texts[0], texts[1]);
   if (ui.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
     return std::nullopt;
   }
@@ -229,7 +228,7 @@ std::optional<InputBox> AdjustmentSession::Send(Tab tab, const AdjustmentInputs&
 void AdjustmentSession::Reset(Tab tab) {
   UserInterface& ui = access_.ui();
   // It cannot be undone: Enter answers No.
-  if (ui.ShowMessage(res::Text(kTextAdjustResetQuestion), MessageIcon::Question, MessageButtons::YesNoDefaultNo) !=
+  if (ui.ShowMessage(Notice(kTextAdjustResetQuestion), MessageIcon::Question, MessageButtons::YesNoDefaultNo) !=
       MessageAnswer::Yes) {
     return;
   }
@@ -315,10 +314,10 @@ void AdjustmentSession::Write(Tab tab, const Totals& totals,
     return;
   }
   if (logCause != 0) {
-    ui.ShowMessage(res::Format(kTextAdjustLogFailed, logCause),
+    ui.ShowMessage(Notice(kTextAdjustLogFailed, logCause),
                    MessageIcon::Warning, MessageButtons::Ok);
   }
-  ui.ShowMessage(res::Text(kTextSendDone), MessageIcon::Information, MessageButtons::Ok);
+  ui.ShowMessage(Notice(kTextSendDone), MessageIcon::Information, MessageButtons::Ok);
 }
 
 void AdjustmentSession::StoreCoefficients(DeviceEntry& entry, Tab tab, const Totals& totals, uint32_t time) {
@@ -338,7 +337,7 @@ void AdjustmentSession::SaveFile(const AdjustmentInputs& inputs) {
   const std::optional<QString> path = ui.ChooseSaveFile(QString(), QString(), QString());
   if (!path) return;
   const bool saved = SaveAdjustmentFile(*path, inputs_);
-  ui.ShowMessage(res::Text(saved ? kTextAdjustFileSaved : kTextSaveFailed), MessageIcon::Information,
+  ui.ShowMessage(Notice(saved ? kTextAdjustFileSaved : kTextSaveFailed), MessageIcon::Information,
                  MessageButtons::Ok);
 }
 
@@ -349,15 +348,15 @@ std::optional<AdjustmentInputs> AdjustmentSession::LoadFile() {
   const LoadedInputs loaded = LoadAdjustmentFile(*path);
   switch (loaded.problem) {
     case FileProblem::Unreadable:
-      ui.ShowMessage(res::Text(kTextAdjustFileReadFailed), MessageIcon::Information, MessageButtons::Ok);
+      ui.ShowMessage(Notice(kTextAdjustFileReadFailed), MessageIcon::Information, MessageButtons::Ok);
       return std::nullopt;
     case FileProblem::NotAdjustmentFile:
-      ui.ShowMessage(res::Text(kTextAdjustNotAdjustmentFile), MessageIcon::Information, MessageButtons::Ok);
+      ui.ShowMessage(Notice(kTextAdjustNotAdjustmentFile), MessageIcon::Information, MessageButtons::Ok);
       return std::nullopt;
     case FileProblem::None:
       break;
   }
-  ui.ShowMessage(res::Text(kTextAdjustFileLoaded), MessageIcon::Information, MessageButtons::Ok);
+  ui.ShowMessage(Notice(kTextAdjustFileLoaded), MessageIcon::Information, MessageButtons::Ok);
   inputs_ = loaded.inputs;
   return inputs_;
 }

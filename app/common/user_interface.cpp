@@ -35,14 +35,18 @@ std::optional<QString> UserInterface::ChooseSaveFile(const QString& suggestedPat
     // A folder of that name is no file to replace; writing there fails and
     // says so.
     if (!file.exists() || file.isDir()) return path;
-    const QString question = res::Format(kTextReplaceFile, file.fileName());
+    const Notice question(kTextReplaceFile, file.fileName());
     if (ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) return path;
     start = path;
   }
 }
 
-MessageAnswer ScriptedUserInterface::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
-  messages.push_back({text, icon, buttons});
+void ScriptedUserInterface::ShowFailureReport(const FailureReport& report) {
+  messages.push_back({RenderFailureReport(report), MessageIcon::Warning, MessageButtons::Ok, {}, report});
+}
+
+MessageAnswer ScriptedUserInterface::ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) {
+  messages.push_back({RenderNotice(notice), icon, buttons, notice, std::nullopt});
   if (!answers.empty()) {
     const MessageAnswer a = answers.front();
     answers.pop_front();

@@ -2,12 +2,16 @@
 // message boxes and the file and folder dialogs. The main program implements
 // it with Qt dialogs, the command-line tool with the terminal, and tests with
 // ScriptedUserInterface, so every workflow runs without a screen.
+// The core hands over notices (a text id with its values) and failure
+// reports, never finished sentences: each front end words them itself.
 #pragma once
 
 #include <QString>
 #include <deque>
 #include <optional>
 #include <vector>
+
+#include "notice.h"
 
 namespace aq50 {
 
@@ -20,8 +24,11 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
-  // Shows a message and returns the button the user pressed.
-  virtual MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) = 0;
+  // Shows a notice and returns the button the user pressed.
+  virtual MessageAnswer ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) = 0;
+  // Shows the loggers one command failed with, once, after all of them were
+  // handled: a warning with OK.
+  virtual void ShowFailureReport(const FailureReport& report) = 0;
   // Folder browser opened at initialPath; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(const QString& initialPath) = 0;
   // The open dialog: an existing file chosen in initialPath's folder with a
@@ -55,9 +62,11 @@ QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
 class ScriptedUserInterface final : public UserInterface {
  public:
   struct Shown {
-    QString text;
+    QString text;  // as the windows show it, in the string table's words
     MessageIcon icon;
     MessageButtons buttons;
+    Notice notice;                         // what the core handed over
+    std::optional<FailureReport> report;  // set for a failure report
   };
   struct Asked {
     QString initialPath;
@@ -65,7 +74,8 @@ class ScriptedUserInterface final : public UserInterface {
     QString defaultSuffix;  // empty for folders
   };
 
-  MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
+  MessageAnswer ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) override;
+  void ShowFailureReport(const FailureReport& report) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
   std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 

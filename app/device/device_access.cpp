@@ -36,8 +36,6 @@ constexpr RetryRule kOrdinaryRule{3, 100, false};
 
 }  // namespace
 
-QString LoggerIdText(uint32_t id) { return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0')).toUpper(); }
-
 void FormatLoggerId(uint32_t id, char* buffer) {
   if (buffer == nullptr) return;
   std::snprintf(buffer, kLoggerIdTextSize, "%08X", static_cast<unsigned>(id));
@@ -70,34 +68,29 @@ bool DeviceAccess::AcquireForCommand() {
 }
 
 void DeviceAccess::ShowBusyMessage() {
-  ui_.ShowMessage(res::Text(kTextBusy), MessageIcon::Information, MessageButtons::Ok);
+  ui_.ShowMessage(Notice(kTextBusy), MessageIcon::Information, MessageButtons::Ok);
+}
+
+FailureReport DeviceAccess::MakeFailureReport(const std::vector<uint32_t>& ids,
+                                              const std::vector<int32_t>& codes) const {
+  FailureReport report;
+  const size_t count = std::min(ids.size(), codes.size());
+  for (size_t i = 0; i < count; ++i) {
+    report.loggers.push_back({ids[i], text::FromShiftJis(names_ ? names_(ids[i]) : QByteArray()), codes[i]});
+    if (codes[i] == KVAQ50_ERR_RECORDING) report.recordingCode = KVAQ50_ERR_RECORDING;
+  }
+  return report;
 }
 
 void DeviceAccess::ShowErrorReport(const ErrorReport& report) { ShowErrorReport(report.ids, report.codes); }
 
 void DeviceAccess::ShowErrorReport(const std::vector<uint32_t>& ids, const std::vector<int32_t>& codes) {
-  QString text = res::Text(kTextReportHead) + QStringLiteral("\n\n") + res::Text(kTextReportIntro);
-  const size_t count = std::min(ids.size(), codes.size());
-  if (count == 0) {
-    ui_.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+  const FailureReport report = MakeFailureReport(ids, codes);
+  if (!report.loggers.empty() && report.loggers.back().code == KVAQ50_ERR_RECORDING) {
+    ui_.ShowMessage(Notice(kTextRecordingRefused), MessageIcon::Information, MessageButtons::Ok);
     return;
   }
-  bool anyRecording = false;
-  for (size_t i = 0; i < count; ++i) {
-    // A logger unplugged since its failure is no longer listed: its line keeps
-    // the ID and leaves the name empty.
-    const QString name = text::FromShiftJis(names_ ? names_(ids[i]) : QByteArray());
-    text += res::Format(kTextReportLine, name, LoggerIdText(ids[i]), codes[i]);
-    if (codes[i] == KVAQ50_ERR_RECORDING) anyRecording = true;
-  }
-  if (anyRecording) {
-    text += res::Format(kTextReportRecordingNote, KVAQ50_ERR_RECORDING);
-  }
-  if (codes[count - 1] == KVAQ50_ERR_RECORDING) {
-    ui_.ShowMessage(res::Text(kTextRecordingRefused), MessageIcon::Information, MessageButtons::Ok);
-    return;
-  }
-  ui_.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+  ui_.ShowFailureReport(report);
 }
 
 // ---- Scan and identification -------------------------------------------------

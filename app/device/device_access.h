@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device_lock.h"
+#include "notice.h"
 #include "user_interface.h"
 
 namespace aq50::device {
@@ -31,7 +32,7 @@ inline constexpr int kLoggerIdTextSize = 16;
 
 // The logger ID as 8 upper-case hexadecimal digits ("%08X"), the "Serial No."
 // of the error report and the internal ID of file names and settings entries.
-QString LoggerIdText(uint32_t id);
+using aq50::LoggerIdText;
 // The same text, terminated, into a buffer of kLoggerIdTextSize bytes; a null
 // buffer is ignored.
 void FormatLoggerId(uint32_t id, char* buffer);
@@ -83,8 +84,12 @@ class DeviceAccess {
 
   // "Another operation is communicating": information icon, OK.
   void ShowBusyMessage();
-  // Shows the failures of one command. The line of a logger that has left the
-  // device list in the meantime shows its ID with an empty name.
+  // The failures of one command as a report: each logger with its name (empty
+  // for a logger that has left the device list in the meantime), its ID and
+  // its code, and the recording code when a logger was refused for it.
+  FailureReport MakeFailureReport(const std::vector<uint32_t>& ids, const std::vector<int32_t>& codes) const;
+  // Shows the failures of one command: the failure report, or only the
+  // recording refusal when the last logger handled was refused for recording.
   void ShowErrorReport(const ErrorReport& report);
   void ShowErrorReport(const std::vector<uint32_t>& ids, const std::vector<int32_t>& codes);
 

@@ -19,7 +19,7 @@ constexpr double kExponent = 5.257;
 constexpr double kSiteCelsius = 25.0;
 constexpr double kKelvinOffset = 273.15;
 
-PressureInput Refuse(int text) { return PressureInput{std::nullopt, res::Text(text)}; }
+PressureInput Refuse(int text) { return PressureInput{std::nullopt, Notice(text)}; }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ std::optional<int32_t> AirPressureSession::Open() {
     rc = access_.GetAirPressureSetting(serial_, &value);
   }
   if (rc != KVAQ50_OK) {
-    access_.ui().ShowMessage(res::Text(kTextReadSettingFailed), MessageIcon::Information, MessageButtons::Ok);
+    access_.ui().ShowMessage(Notice(kTextReadSettingFailed), MessageIcon::Information, MessageButtons::Ok);
     return std::nullopt;
   }
   return value;
@@ -78,7 +78,7 @@ PressureBox AirPressureSession::Send(const QString& pressureText) {
   }
   const PressureResult result = Write(*input.value);
   if (result.busy) return PressureBox::kNone;
-  access_.ui().ShowMessage(res::Text(result.ok() ? kTextSendDone : kTextSendFailed),
+  access_.ui().ShowMessage(Notice(result.ok() ? kTextSendDone : kTextSendFailed),
                            result.ok() ? MessageIcon::Information : MessageIcon::Warning, MessageButtons::Ok);
   return PressureBox::kNone;
 }

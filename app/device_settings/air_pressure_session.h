@@ -17,7 +17,7 @@ enum class PressureBox { kNone, kPressure, kAltitude };
 // A typed number checked: the value, or the message and its box.
 struct PressureInput {
   std::optional<int32_t> value;
-  QString message;
+  Notice message;
 };
 
 // Altitudes the helper takes, in metres.

@@ -36,17 +36,16 @@ bool AutoCalibrationSession::Open() {
   }
   if (rc != KVAQ50_OK) {
     startOn_ = true;
-    access_.ui().ShowMessage(res::Text(kTextReadSettingFailed), MessageIcon::Information, MessageButtons::Ok);
+    access_.ui().ShowMessage(Notice(kTextReadSettingFailed), MessageIcon::Information, MessageButtons::Ok);
     return false;
   }
   startOn_ = on != 0;
   return true;
 }
 
-QString AutoCalibrationSession::Question(bool holdsRecords) {
-  const QString question = res::Text(kTextAutoCalStopQuestion);
-  if (!holdsRecords) return question;
-  return res::Text(kTextRecordsWillBeErased) + QStringLiteral("\n\n") + question;
+Notice AutoCalibrationSession::Question(bool holdsRecords) {
+  if (!holdsRecords) return Notice(kTextAutoCalStopQuestion);
+  return Notice(kTextRecordsWillBeErased).Then(Notice(kTextAutoCalStopQuestion));
 }
 
 AutoCalibrationResult AutoCalibrationSession::Send(bool on) {
@@ -71,7 +70,7 @@ AutoCalibrationResult AutoCalibrationSession::Send(bool on) {
   }
   result = SendConfirmed(on);
   if (result.busy) return result;
-  ui.ShowMessage(res::Text(result.ok() ? kTextSettingDone : kTextReportHead), MessageIcon::Information,
+  ui.ShowMessage(Notice(result.ok() ? kTextSettingDone : kTextReportHead), MessageIcon::Information,
                  MessageButtons::Ok);
   return result;
 }
@@ -104,8 +103,8 @@ AutoCalibrationResult AutoCalibrationSession::SendConfirmed(bool on) {
     result.switchWritten = result.code == KVAQ50_OK;
   }
   if (result.switchWritten) {
-    ui.ShowMessage(res::Text(kTextPowerOff), MessageIcon::Information, MessageButtons::Ok);
-    ui.ShowMessage(res::Text(kTextPowerOn), MessageIcon::Information, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextPowerOff), MessageIcon::Information, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextPowerOn), MessageIcon::Information, MessageButtons::Ok);
     access_.Pause(kRestartPauseMs);
     const uint64_t now = uint64_t(clock_());
     settings[table::kStartMode] = table::kStartImmediate;

@@ -48,7 +48,7 @@ class AutoCalibrationSession : public SendingState {
   AutoCalibrationResult SendConfirmed(bool on);
 
   // The question Send asks; holdsRecords adds the note on erased records.
-  static QString Question(bool holdsRecords);
+  static Notice Question(bool holdsRecords);
 
  private:
   device::DeviceAccess& access_;

@@ -16,14 +16,10 @@ namespace {
 constexpr std::array<NameBox, 3> kChannelBoxes = {NameBox::kCh1, NameBox::kCh2, NameBox::kCh3};
 constexpr std::array<int, 3> kChannelFields = {kTextFieldCh1, kTextFieldCh2, kTextFieldCh3};
 
-QString TooLong(size_t limit, int field) {
-  return res::Format(kTextNameTooLong, limit, res::Text(field));
-}
+Notice TooLong(size_t limit, int field) { return Notice(kTextNameTooLong, limit, NoticeArg::Text(field)); }
 
 // The message about a character the logger cannot store, naming the box.
-QString NotShiftJis(int field) {
-  return res::Format(kTextNameNotShiftJis, res::Text(field));
-}
+Notice NotShiftJis(int field) { return Notice(kTextNameNotShiftJis, NoticeArg::Text(field)); }
 
 qsizetype Bytes(const QString& text) { return text::ToShiftJis(text).size(); }
 
@@ -36,9 +32,9 @@ void CopyName(std::array<char, N>& field, const QByteArray& bytes) {
 }  // namespace
 
 std::optional<NameProblem> CheckNames(const NameTexts& names) {
-  if (names.device.isEmpty()) return NameProblem{NameBox::kDevice, res::Text(kTextNamesMissing)};
+  if (names.device.isEmpty()) return NameProblem{NameBox::kDevice, Notice(kTextNamesMissing)};
   for (size_t i = 0; i < 3; ++i) {
-    if (names.channels[i].isEmpty()) return NameProblem{kChannelBoxes[i], res::Text(kTextNamesMissing)};
+    if (names.channels[i].isEmpty()) return NameProblem{kChannelBoxes[i], Notice(kTextNamesMissing)};
   }
   if (Bytes(names.device) > qsizetype(kDeviceNameBytes)) {
     return NameProblem{NameBox::kDevice, TooLong(kDeviceNameBytes, kTextFieldDeviceName)};
@@ -56,7 +52,7 @@ std::optional<NameProblem> CheckNames(const NameTexts& names) {
   }
   const QByteArray device = text::ToShiftJis(names.device);
   if (ContainsMultibyte(device) || !CheckForbiddenChars(false, false, device)) {
-    return NameProblem{NameBox::kDevice, res::Format(kTextDeviceNameChars, res::Text(kTextForbiddenChars))};
+    return NameProblem{NameBox::kDevice, Notice(kTextDeviceNameChars, NoticeArg::Text(kTextForbiddenChars))};
   }
   return std::nullopt;
 }

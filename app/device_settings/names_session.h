@@ -22,7 +22,7 @@ struct NameTexts {
 
 struct NameProblem {
   NameBox box = NameBox::kNone;
-  QString message;
+  Notice message;
 };
 
 // The first problem of the four names, or nothing: every empty name (device,

@@ -12,9 +12,9 @@ void ShowSendResult(device::DeviceAccess& access, const SendResult& result, int 
     return;
   }
   UserInterface& ui = access.ui();
-  if (result.counted > 0) ui.ShowMessage(res::Text(kTextSendDone), MessageIcon::Information, MessageButtons::Ok);
+  if (result.counted > 0) ui.ShowMessage(Notice(kTextSendDone), MessageIcon::Information, MessageButtons::Ok);
   if (result.counted < expected) {
-    ui.ShowMessage(res::Text(kTextLoggerVanished), MessageIcon::Information, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextLoggerVanished), MessageIcon::Information, MessageButtons::Ok);
   }
 }
 

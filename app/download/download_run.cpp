@@ -89,7 +89,7 @@ class DownloadSession::Runner {
 
  private:
   void Message(int textId, MessageIcon icon = MessageIcon::None) {
-    ui_.ShowMessage(res::Text(textId), icon, MessageButtons::Ok);
+    ui_.ShowMessage(Notice(textId), icon, MessageButtons::Ok);
   }
   bool HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result);
   LoggerResult DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path, DownloadRunResult& result);
@@ -191,7 +191,7 @@ bool DownloadSession::Runner::HandleLoggers(const std::vector<DeviceEntry>& sele
     result.lastResult = outcome.transfer;
     const int32_t code = outcome.recNum != KVAQ50_OK ? outcome.recNum : outcome.transfer;
     if (outcome.recNum == KVAQ50_OK && outcome.transfer == KVAQ50_ERR_NO_DATA) {
-      ui_.ShowMessage(res::Format(kTextNoRecordedData, entry.DeviceNameText()), MessageIcon::None,
+      ui_.ShowMessage(Notice(kTextNoRecordedData, entry.DeviceNameText()), MessageIcon::None,
                       MessageButtons::Ok);
     } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
       result.failures.Add(entry.serial, code);

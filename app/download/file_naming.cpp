@@ -160,7 +160,7 @@ std::optional<QString> AcceptChosenFolder(const QString& chosen) {
 
 std::optional<QString> ChooseSaveFolderForRows(UserInterface& ui, const QStringList& selectedRowFolders) {
   if (selectedRowFolders.isEmpty()) {
-    ui.ShowMessage(res::Text(kTextSelectFolderRows), MessageIcon::Information, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextSelectFolderRows), MessageIcon::Information, MessageButtons::Ok);
     return std::nullopt;
   }
   const QString initial = selectedRowFolders.size() == 1 ? selectedRowFolders.front() : QString();
@@ -168,7 +168,7 @@ std::optional<QString> ChooseSaveFolderForRows(UserInterface& ui, const QStringL
   if (!chosen) return std::nullopt;
   std::optional<QString> folder = AcceptChosenFolder(*chosen);
   if (!folder) {
-    ui.ShowMessage(res::Text(kTextFolderTooLong), MessageIcon::Warning, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextFolderTooLong), MessageIcon::Warning, MessageButtons::Ok);
     return std::nullopt;
   }
   return folder;

@@ -43,7 +43,7 @@ bool OpenGraphViewer(UserInterface& ui, const GraphLaunchHooks& hooks) {
     return true;
   }
   if (!hooks.start({})) {
-    ui.ShowMessage(res::Text(kTextGraphNotStarted), MessageIcon::Warning, MessageButtons::Ok);
+    ui.ShowMessage(Notice(kTextGraphNotStarted), MessageIcon::Warning, MessageButtons::Ok);
     return false;
   }
   return true;
@@ -56,7 +56,7 @@ int OpenFilesInGraphViewer(const QStringList& files, int listedLoggers, UserInte
     const bool wasRunning = hooks.viewerRunning();
     if (wasRunning) hooks.bringViewerToFront();
     if (!hooks.start({file})) {
-      ui.ShowMessage(res::Text(kTextGraphNotOpened), MessageIcon::Warning, MessageButtons::Ok);
+      ui.ShowMessage(Notice(kTextGraphNotOpened), MessageIcon::Warning, MessageButtons::Ok);
       break;
     }
     ++handed;

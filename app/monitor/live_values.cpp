@@ -95,7 +95,8 @@ QString Extremes::Text(const Slots& codes, bool isAq50, qint32 unit) {
       if (ppm != reading::kCo2Missing) texts[0] = QString::number(ppm) + res::Text(kTextUnitPpm);
     }
     if (codes[1]) {
-      texts[1] = WithUnit(unit != 0 ? kTextFahrenheitFormat : kTextCelsiusFormat, TemperatureForDisplay(*codes[1], unit));
+      const int format = unit != 0 ? kTextFahrenheitFormat : kTextCelsiusFormat;
+      texts[1] = WithUnit(format, TemperatureForDisplay(*codes[1], unit));
     }
     if (codes[2]) texts[2] = WithUnit(kTextHumidityFormat, HumidityForDisplay(*codes[2]));
   }

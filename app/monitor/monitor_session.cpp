@@ -141,7 +141,7 @@ void MonitorSession::Read() {
 }
 
 bool MonitorSession::AskAndClearExtremes(UserInterface& ui) {
-  if (ui.ShowMessage(res::Text(kTextMonitorClearQuestion), MessageIcon::Question, MessageButtons::YesNo) !=
+  if (ui.ShowMessage(Notice(kTextMonitorClearQuestion), MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes) {
     return false;
   }

@@ -37,12 +37,12 @@ void MonitorSettingsForm::ResetToDefaults() {
 
 MonitorSettingsForm::Check MonitorSettingsForm::Validate() const {
   if (!InRange(intervalText, MonitorPrefs::kIntervalLowest, MonitorPrefs::kIntervalHighest)) {
-    return {Field::Interval, res::Format(kTextMonitorIntervalRange, int(MonitorPrefs::kIntervalLowest),
+    return {Field::Interval, Notice(kTextMonitorIntervalRange, int(MonitorPrefs::kIntervalLowest),
                                              int(MonitorPrefs::kIntervalHighest))};
   }
   if (!InRange(graphCountText, MonitorPrefs::kViewDataNumLowest, MonitorPrefs::kViewDataNumHighest)) {
     return {Field::GraphCount,
-            res::Format(kTextMonitorGraphCountRange, int(MonitorPrefs::kViewDataNumLowest),
+            Notice(kTextMonitorGraphCountRange, int(MonitorPrefs::kViewDataNumLowest),
                         int(MonitorPrefs::kViewDataNumHighest))};
   }
   return {};

@@ -15,7 +15,7 @@ class MonitorSettingsForm {
   enum class Field { None, Interval, GraphCount };
   struct Check {
     Field field = Field::None;
-    QString message;  // empty when the entries are accepted
+    Notice message;  // empty when the entries are accepted
     bool ok() const { return field == Field::None; }
   };
 

@@ -76,8 +76,8 @@ std::optional<LimitProblem> ValidateLimits(const LimitForm& form) {
     for (const auto& [on, box] : boxes) {
       if (!on) continue;
       const std::optional<double> value = Number(box == LimitBox::kUpper ? ch.upper : ch.lower);
-      if (!value) return LimitProblem{c, box, Text(kTextNotANumber)};
-      if (!InRange(*value, kLimitRanges[static_cast<size_t>(c)])) return LimitProblem{c, box, Text(kTextOutOfRange)};
+      if (!value) return LimitProblem{c, box, Notice(kTextNotANumber)};
+      if (!InRange(*value, kLimitRanges[static_cast<size_t>(c)])) return LimitProblem{c, box, Notice(kTextOutOfRange)};
     }
   }
   // 2. A pair of limits: the lower below the upper, also as codes (two values
@@ -89,7 +89,7 @@ std::optional<LimitProblem> ValidateLimits(const LimitForm& form) {
     const double upper = ValueOf(ch.upper);
     const double lower = ValueOf(ch.lower);
     if (!(lower < upper) || LimitCode(c, true, lower, form.unit) == LimitCode(c, true, upper, form.unit)) {
-      return LimitProblem{c, LimitBox::kUpper, Text(kTextLowerAboveUpper)};
+      return LimitProblem{c, LimitBox::kUpper, Notice(kTextLowerAboveUpper)};
     }
   }
   // 3. The judgement time of every channel with a limit.
@@ -97,8 +97,8 @@ std::optional<LimitProblem> ValidateLimits(const LimitForm& form) {
     const LimitChannelForm& ch = form.channels[static_cast<size_t>(c)];
     if (!ch.judgementEnabled()) continue;
     const std::optional<double> value = Number(ch.judgement);
-    if (!value) return LimitProblem{c, LimitBox::kJudgement, Text(kTextNotANumber)};
-    if (!InRange(*value, kJudgementRange)) return LimitProblem{c, LimitBox::kJudgement, Text(kTextOutOfRange)};
+    if (!value) return LimitProblem{c, LimitBox::kJudgement, Notice(kTextNotANumber)};
+    if (!InRange(*value, kJudgementRange)) return LimitProblem{c, LimitBox::kJudgement, Notice(kTextOutOfRange)};
   }
   return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 
+#include "notice.h"
 #include "recording_form.h"
 
 namespace aq50::recording {
@@ -49,7 +50,7 @@ enum class LimitBox { kUpper, kLower, kJudgement };
 struct LimitProblem {
   int channel;  // 0, 1, 2
   LimitBox box;
-  QString message;
+  Notice message;
 };
 
 // The dialog as it opens over the tab's limits.

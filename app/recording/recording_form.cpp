@@ -72,13 +72,13 @@ std::optional<NameProblem> CheckNames(const RecordingForm& form) {
   for (int k = 0; k < kNameFields; ++k) {
     const auto field = static_cast<NameField>(k);
     const QString& name = form.names[static_cast<size_t>(k)];
-    const QString fieldText = res::Text(kFieldTexts[k]);
+    const NoticeArg fieldText = NoticeArg::Text(kFieldTexts[k]);
     // The logger keeps Shift_JIS bytes: a character without a Shift_JIS form
     // would arrive as "?", so it is refused here.
-    if (!text::FitsShiftJis(name)) return NameProblem{field, res::Format(kTextNameNotShiftJis, fieldText)};
+    if (!text::FitsShiftJis(name)) return NameProblem{field, Notice(kTextNameNotShiftJis, fieldText)};
     const int limit = NameFieldBytes(field);
     if (text::ToShiftJis(name).size() > limit) {
-      return NameProblem{field, res::Format(kTextNameTooLong, limit, fieldText)};
+      return NameProblem{field, Notice(kTextNameTooLong, limit, fieldText)};
     }
   }
   return std::nullopt;

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "aq50/settings_table.h"
+#include "notice.h"
 
 namespace aq50::recording {
 
@@ -85,7 +86,7 @@ struct RecordingForm {
 // a character Shift_JIS cannot hold, or more bytes than the field takes.
 struct NameProblem {
   NameField field;
-  QString message;
+  Notice message;
 };
 // Only when the names flag is set.
 std::optional<NameProblem> CheckNames(const RecordingForm& form);

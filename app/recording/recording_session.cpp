@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kInfraredAllowed = table::kInfraredAllowed;
 
 void Show(UserInterface& ui, int textId, MessageIcon icon = MessageIcon::None) {
-  ui.ShowMessage(res::Text(textId), icon, MessageButtons::Ok);
+  ui.ShowMessage(Notice(textId), icon, MessageButtons::Ok);
 }
 
 template <size_t N>
@@ -202,7 +202,7 @@ OperationReport RecordingSession::Stop() {
     Show(ui, kTextSelectToCommunicate);
     return {};
   }
-  if (ui.ShowMessage(res::Text(kTextStopQuestion), MessageIcon::Question, MessageButtons::YesNo) !=
+  if (ui.ShowMessage(Notice(kTextStopQuestion), MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes) {
     return {};
   }
@@ -271,11 +271,11 @@ std::optional<RecordingForm> RecordingSession::Receive(const RecordingForm& form
     name.append(reinterpret_cast<const char*>(scratch.table.data() + table::kNameSecondHalf), table::kNameHalfSize);
     scratch.SetDeviceName(name);
     result = LoadSettings(form, scratch);
-    QString text = res::Text(kTextSettingsReceived);
+    Notice received(kTextSettingsReceived);
     if (LeReader(scratch.table).U8(table::kStartMode) == table::kStartButton) {
-      text += "\n\n" + res::Text(kTextButtonStartNote);
+      received.Then(Notice(kTextButtonStartNote));
     }
-    ui.ShowMessage(text, MessageIcon::Information, MessageButtons::Ok);
+    ui.ShowMessage(received, MessageIcon::Information, MessageButtons::Ok);
   }
   SetBusy(false);
   Redraw(selection.firstIndex);

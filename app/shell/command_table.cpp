@@ -107,7 +107,7 @@ const std::vector<int>& ToolbarButtons() {
 
 bool CheckSelection(SelectionRule rule, int selectedCount, UserInterface& ui) {
   auto refuse = [&ui](int text) {
-    ui.ShowMessage(Text(text), MessageIcon::Warning, MessageButtons::Ok);
+    ui.ShowMessage(Notice(text), MessageIcon::Warning, MessageButtons::Ok);
     return false;
   };
   switch (rule) {
@@ -118,7 +118,7 @@ bool CheckSelection(SelectionRule rule, int selectedCount, UserInterface& ui) {
     case SelectionRule::SetAtLeastOneConfirm:
       if (selectedCount < 1) return refuse(kTextSelectToSet);
       if (selectedCount > 1) {
-        return ui.ShowMessage(Text(kTextManySelected), MessageIcon::Question, MessageButtons::YesNo) ==
+        return ui.ShowMessage(Notice(kTextManySelected), MessageIcon::Question, MessageButtons::YesNo) ==
                MessageAnswer::Yes;
       }
       return true;

@@ -138,13 +138,13 @@ void DeviceDetection::SearchDevices(bool showMessages) {
     observer_.FillDeviceList();
     if (list_.size() == 1) ShowSingleLogger();
     if (!allAnswered && showMessages) {
-      access_.ui().ShowMessage(res::Text(kTextCommunicationFailed), MessageIcon::Warning, MessageButtons::Ok);
+      access_.ui().ShowMessage(Notice(kTextCommunicationFailed), MessageIcon::Warning, MessageButtons::Ok);
     }
     return;
   }
   lock.Release();
   if (showMessages) {
-    access_.ui().ShowMessage(res::Text(kTextNoLoggerConnected), MessageIcon::Information, MessageButtons::Ok);
+    access_.ui().ShowMessage(Notice(kTextNoLoggerConnected), MessageIcon::Information, MessageButtons::Ok);
   }
   observer_.FillDeviceList();
 }

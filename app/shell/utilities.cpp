@@ -365,7 +365,7 @@ bool OpenHelp(UserInterface& ui, int topic, const HelpOpener& opener) {
 
 bool OpenHelpPage(UserInterface& ui, const QUrl& page, const HelpOpener& opener) {
   if (QFileInfo(page.toLocalFile()).isFile() && opener && opener(page)) return true;
-  ui.ShowMessage(res::Text(kTextHelpFailed), MessageIcon::Warning, MessageButtons::Ok);
+  ui.ShowMessage(Notice(kTextHelpFailed), MessageIcon::Warning, MessageButtons::Ok);
   return false;
 }
 

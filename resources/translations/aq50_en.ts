@@ -1072,6 +1072,13 @@ Send them?</translation>
         <comment>kTextAdjustInputTooLong</comment>
         <translation>Enter at most %1 characters.</translation>
     </message>
+    <message>
+        <source>USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。
+「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、データロガーを接続し直してください。</source>
+        <comment>kTextNoBridgeAccess</comment>
+        <translation>You may not open the USB serial bridge %1, so the data logger cannot be reached.
+Grant access as &quot;If the Logger Is Unrecognised&quot; in the &quot;Help&quot; menu describes, then plug the data logger in again.</translation>
+    </message>
 </context>
 <context>
     <name>aq50::adjust::AdjustmentHistory</name>
@@ -1541,12 +1548,6 @@ tick &quot;Start the application when a Tavlo logger is connected&quot; in the &
 </context>
 <context>
     <name>aq50::ui::MainView</name>
-    <message>
-        <source>USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。
-「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、データロガーを接続し直してください。</source>
-        <translation>You may not open the USB serial bridge %1, so the data logger cannot be reached.
-Grant access as &quot;If the Logger Is Not Recognised&quot; in the &quot;Help&quot; menu describes, then plug the data logger in again.</translation>
-    </message>
     <message>
         <source>%1 を開く権限がありません</source>
         <translation>No permission to open %1</translation>

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -1015,6 +1016,77 @@ TEST_F(Cli, VerboseMessagesAreEnglish) {
   EXPECT_TRUE(run.err.contains(QStringLiteral("aq50ctl: communication or setting failed with these loggers:\n  00A50001 AQ50-SIM: error code -6")))
       << run.err.toStdString();
   for (const QChar c : run.err) EXPECT_LT(c.unicode(), 0x80) << run.err.toStdString();
+}
+
+// In a Japanese locale every line aq50ctl prints is English all the same,
+// failures included: a failed transfer's report, a refused setting, names
+// the logger cannot take, a value out of range and a port another program
+// holds. Each run's line that shows the path was taken is checked too.
+TEST_F(Cli, EveryMessageIsEnglishInAJapaneseLocale) {
+  const auto japanese = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+  };
+  SimOptions healthy;
+  healthy.records = 20;
+  SimLogger a(portDir(), healthy);
+  SimOptions failing;
+  failing.id = 0x00A50002;
+  failing.com = 2;
+  failing.records = 20;
+  failing.faults = {"kind=no-answer,cmd=0x40,count=0", "kind=status,cmd=0x38,count=0"};
+  SimLogger b(portDir(), failing);
+  const QByteArray lang = qgetenv("LANG");
+  const QByteArray all = qgetenv("LC_ALL");
+  qputenv("LANG", "ja_JP.UTF-8");
+  qputenv("LC_ALL", "ja_JP.UTF-8");
+  const QString tooLong(40, QLatin1Char('N'));
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* shows;
+  };
+  const std::vector<Case> cases = {
+      {{"-v", "download", "--all", "--out-dir", scratch()}, kExitFailure,
+       "communication or setting failed with these loggers:\n  00A50002 AQ50-SIM: error code -6"},
+      {{"-v", "set", "--all", "--lcd-unit", "f"}, kExitFailure, "00A50002: "},
+      {{"-v", "set", "--all", "--name", tooLong, "--channel-names", "a,b,c"}, kExitUsage,
+       "--name: at most 32 bytes: device name"},
+      {{"-v", "set", "--all", "--name", "LAB", "--channel-names", "a," + tooLong + ",c"}, kExitUsage,
+       "--channel-names: at most 16 bytes: Ch.2 name"},
+      {{"-v", "set", "--all", QStringLiteral("--name"), QStringLiteral("倉庫"), "--channel-names", "a,b,c"}, kExitUsage,
+       "--name: the device name may not hold double-byte characters"},
+      {{"-v", "set", "--all", "--name", "LAB", "--channel-names", QStringLiteral("a,\U0001F600,c")}, kExitUsage,
+       "--channel-names: a character the logger cannot store: Ch.2 name"},
+      {{"-v", "set", "--all", "--pressure", "6265"}, kExitUsage, "--pressure: the value is out of range"},
+      {{"-v", "start", "--all", "--names", "LAB,a,b," + tooLong}, kExitUsage, "the Ch.3 name"},
+  };
+  std::vector<Outcome> runs;
+  for (const Case& c : cases) runs.push_back(Aq50ctl(c.args));
+  {
+    const PortHolder holder(portDir() + "/COM1");
+    EXPECT_TRUE(holder.holds());
+    runs.push_back(Aq50ctl({"-v", "set", "00A50001", "--lcd-unit", "f"}));
+  }
+  if (lang.isNull()) qunsetenv("LANG"); else qputenv("LANG", lang);
+  if (all.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", all);
+
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Outcome& run = runs[i];
+    const QString what = i < cases.size() ? cases[i].args.join(' ') : QStringLiteral("set on a held port");
+    SCOPED_TRACE(what.toStdString());
+    if (i < cases.size()) {
+      EXPECT_EQ(run.exitCode, cases[i].exitCode) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(cases[i].shows))) << run.err.toStdString();
+    } else {
+      EXPECT_EQ(run.exitCode, kExitFailure);
+      EXPECT_TRUE(run.err.contains(QStringLiteral("COM1: the port is held by another program"))) << run.err.toStdString();
+    }
+    for (const QString& line : Lines(run.out + QLatin1Char('\n') + run.err)) {
+      EXPECT_FALSE(std::any_of(line.begin(), line.end(), japanese)) << line.toStdString();
+      EXPECT_FALSE(line.contains(QStringLiteral("no English text"))) << line.toStdString();
+    }
+  }
 }
 
 // Output that cannot be written (a full disk) is a failure with its reason,

@@ -3,6 +3,10 @@
 // bar's line.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "KvAq50Com.h"
@@ -159,35 +163,97 @@ bool IsAscii(const QString& text) {
   return true;
 }
 
-// With -v the core's messages are printed in English, values and all; no
+// The text ids by their names, as resources/text_ids.h gives them.
+std::map<QString, int> TextIdsByName() {
+  QFile header(QStringLiteral(AQ50_SOURCE_DIR "/resources/text_ids.h"));
+  EXPECT_TRUE(header.open(QIODevice::ReadOnly));
+  const QRegularExpression line(QStringLiteral("constexpr int (kText[A-Za-z0-9]+) = (\\d+);"));
+  std::map<QString, int> ids;
+  for (const QRegularExpressionMatch& m : line.globalMatch(QString::fromUtf8(header.readAll()))) {
+    ids[m.captured(1)] = m.captured(2).toInt();
+  }
+  return ids;
+}
+
+// With -v the core's notices are printed in English, values and all; no
 // Japanese text of the string table reaches the terminal.
-TEST(CoreMessages, InEnglishWithTheirValues) {
-  using aq50::res::Text;
+TEST(CoreMessages, NoticesInEnglishWithTheirValues) {
+  using aq50::Notice;
+  using aq50::NoticeArg;
   const struct {
-    QString shown;  // as the core shows it
+    Notice notice;
     const char* english;
   } cases[] = {
-      {Text(aq50::kTextBusy), "another operation is communicating with the loggers; try again"},
-      {Text(aq50::kTextNoLoggerConnected), "no logger is connected"},
-      {Text(aq50::kTextDownloadCancelled), "the download was cancelled"},
-      {aq50::res::Format(aq50::kTextNoRecordedData, "Lab-1"), "[Lab-1] holds no recorded data"},
-      {Text(aq50::kTextReportHead) + QStringLiteral("\n\n") + Text(aq50::kTextReportIntro) +
-           aq50::res::Format(aq50::kTextReportLine, "Lab-1", "00A50001", -6) +
-           aq50::res::Format(aq50::kTextReportLine, "", "00A50002", -9),
-       "communication or setting failed with these loggers:\n00A50001 Lab-1: error code -6\n00A50002 : error code -9"},
-      {aq50::res::Format(aq50::kTextNameTooLong, 16, "CH.2 : "), "at most 16 bytes: CH.2 : "},
-      {QStringLiteral("何か別の知らせ"), "(a message of the main program that has no English text here)"},
+      {Notice(aq50::kTextBusy), "another operation is communicating with the loggers; try again"},
+      {Notice(aq50::kTextNoRecordedData, "Lab-1"), "[Lab-1] holds no recorded data"},
+      // A field's name stands as a text id and is worded in English too.
+      {Notice(aq50::kTextNameTooLong, 16, NoticeArg::Text(aq50::kTextFieldCh2)), "at most 16 bytes: Ch.2 name"},
+      {Notice(aq50::kTextNameTooLong, 32, NoticeArg::Text(aq50::kTextFieldDeviceName)),
+       "at most 32 bytes: device name"},
+      {Notice(aq50::kTextRecordsWillBeErased).Then(Notice(aq50::kTextAutoCalStopQuestion)),
+       "starting a recording erases the data the logger holds\nauto-calibration needs the recording stopped; go on?"},
+      // A value is never read for placeholders.
+      {Notice(aq50::kTextNoRecordedData, "50%1"), "[50%1] holds no recorded data"},
+      {Notice(9999), "(message 9999 of the main program, which has no English text here)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EnglishCoreMessage(c.shown), QString::fromUtf8(c.english)) << c.english;
-  for (const int id : {aq50::kTextRecordingRefused, aq50::kTextSelectLoggers, aq50::kTextDownloadDone,
-                       aq50::kTextSaveFailed, aq50::kTextNoFileNoGraph, aq50::kTextHoursOutOfRange,
-                       aq50::kTextSelectFolderRows, aq50::kTextFolderTooLong, aq50::kTextCommunicationFailed,
-                       aq50::kTextReportHead, aq50::kTextRecordingStarted, aq50::kTextRecordingReserved,
-                       aq50::kTextRecordingStopped, aq50::kTextStartInPast, aq50::kTextSendDone,
-                       aq50::kTextLoggerVanished, aq50::kTextSettingDone, aq50::kTextSendFailed,
-                       aq50::kTextPowerOff, aq50::kTextPowerOn}) {
-    const QString english = EnglishCoreMessage(Text(id));
-    EXPECT_TRUE(IsAscii(english) && !english.startsWith(QLatin1Char('('))) << id << ": " << english.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(EnglishNotice(c.notice), QString::fromUtf8(c.english)) << c.english;
+
+  aq50::FailureReport report;
+  report.loggers = {{0x00A50001u, QStringLiteral("Lab-1"), -6}, {0x00A50002u, QString(), -9}};
+  EXPECT_EQ(EnglishFailureReport(report), QStringLiteral("communication or setting failed with these loggers:\n"
+                                                         "00A50001 Lab-1: error code -6\n00A50002 : error code -9"));
+  report.recordingCode = -9;
+  EXPECT_TRUE(EnglishFailureReport(report).endsWith(
+      QStringLiteral("\n(error code -9: the logger is recording and takes no settings)")));
+}
+
+// Every English text is English, fills the placeholders its Japanese text
+// has, and every text id the core's code reachable from the tool names has
+// one: a notice added there without English fails here.
+TEST(CoreMessages, EveryNoticeTheToolCanMeetHasEnglish) {
+  for (const int id : EnglishIds()) {
+    const std::optional<QString> english = EnglishText(id);
+    ASSERT_TRUE(english && aq50::res::HasText(id)) << id;
+    EXPECT_TRUE(IsAscii(*english)) << id << ": " << english->toStdString();
+    for (int n = 1; n <= 9; ++n) {
+      const QString field = QStringLiteral("%") + QString::number(n);
+      EXPECT_EQ(english->contains(field), aq50::res::Text(id).contains(field)) << id << " " << n;
+    }
+  }
+  // Texts these sources name that never reach the user as a notice: names of
+  // files, folders and windows, examples, units and the month names.
+  const std::set<QString> notNotices = {
+      QStringLiteral("kTextExampleDeviceName"), QStringLiteral("kTextExampleId"), QStringLiteral("kTextSaveFilter"),
+      QStringLiteral("kTextViewerWindowClass"), QStringLiteral("kTextUnitCelsius"),
+      QStringLiteral("kTextUnitFahrenheit"), QStringLiteral("kTextEndless"), QStringLiteral("kTextApplicationFolder"),
+      QStringLiteral("kTextCompanyFolder"), QStringLiteral("kTextHelpFile"), QStringLiteral("kTextJanuary"),
+      QStringLiteral("kTexts")};
+  // The tool links these parts of the core; the property pane's rows are the
+  // windows' alone.
+  const QDir source(QStringLiteral(AQ50_SOURCE_DIR));
+  QStringList files;
+  for (const char* folder : {"app/common", "app/device", "app/download", "app/recording", "app/device_settings",
+                             "app/shell"}) {
+    for (const QFileInfo& file : QDir(source.filePath(QLatin1String(folder))).entryInfoList({QStringLiteral("*.cpp")})) {
+      if (file.fileName() != QStringLiteral("property_pane.cpp")) files << file.filePath();
+    }
+  }
+  ASSERT_FALSE(files.isEmpty());
+  const QRegularExpression name(QStringLiteral("\\bkText[A-Za-z0-9]+\\b"));
+  const std::vector<int> englishIds = EnglishIds();
+  const std::set<int> withEnglish(englishIds.begin(), englishIds.end());
+  const std::map<QString, int> ids = TextIdsByName();
+  for (const QString& path : files) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString code = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch& m : name.globalMatch(code)) {
+      const QString id = m.captured();
+      if (notNotices.count(id) != 0) continue;
+      ASSERT_TRUE(ids.count(id) != 0) << id.toStdString() << " in " << path.toStdString();
+      EXPECT_TRUE(withEnglish.count(ids.at(id)) != 0) << id.toStdString() << " (" << path.toStdString()
+                                                       << ") has no English text";
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include "dialog_support.h"
+#include "text_ids.h"
 #include "qt_user_interface.h"
 
 namespace aq50::ui {
@@ -60,7 +61,7 @@ TEST(DialogSupport, FocusAndSelectAfterTheMessageAndEscapeIgnored) {
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   ScriptedUserInterface ui;
-  ShowMessageAndFocus(ui, "message", second);
+  ShowMessageAndFocus(ui, Notice(kTextBusy), second);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
   EXPECT_EQ(ui.messages[0].buttons, MessageButtons::Ok);
@@ -87,11 +88,12 @@ TEST(DialogSupport, QuestionWithDefaultNoAnswersNoOnEnter) {
       });
       poll->start(20);
     });
-    const MessageAnswer answer = ui.ShowMessage("continue?", MessageIcon::Question, buttons);
+    const MessageAnswer answer = ui.ShowMessage(Notice(kTextStopQuestion), MessageIcon::Question, buttons);
     EXPECT_EQ(answer, buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Yes);
   }
   ScriptedUserInterface scripted;
-  EXPECT_EQ(scripted.ShowMessage("q", MessageIcon::Question, MessageButtons::YesNoDefaultNo), MessageAnswer::No);
+  EXPECT_EQ(scripted.ShowMessage(Notice(kTextStopQuestion), MessageIcon::Question, MessageButtons::YesNoDefaultNo),
+            MessageAnswer::No);
 }
 
 }  // namespace

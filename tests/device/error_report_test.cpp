@@ -65,6 +65,23 @@ TEST_F(ErrorReportTest, RecordingRefusalInTheMiddleAddsTheNote) {
                             QStringLiteral("\n\n(Error Code:-9 の場合は、現在記録中のための設定不可です。)"));
 }
 
+// The core hands the failures over as a value, not as text: each front end
+// words the loggers' names, IDs and codes, and the recording note, itself.
+TEST_F(ErrorReportTest, TheFailuresReachTheUserInterfaceAsAReportValue) {
+  ErrorReport report;
+  report.Add(kStore, KVAQ50_ERR_RECORDING);
+  report.Add(kGone, KVAQ50_ERR_NO_START);
+  access_.ShowErrorReport(report);
+  const auto& shown = OnlyMessage();
+  ASSERT_TRUE(shown.report.has_value());
+  const FailureReport expected{{{kStore, QStringLiteral("倉庫"), KVAQ50_ERR_RECORDING}, {kGone, QString(), KVAQ50_ERR_NO_START}},
+                               KVAQ50_ERR_RECORDING};
+  EXPECT_EQ(*shown.report, expected);
+  EXPECT_EQ(shown.icon, MessageIcon::Warning);
+  // Without a recording refusal the report carries no recording code.
+  EXPECT_FALSE(access_.MakeFailureReport({kLab}, {KVAQ50_ERR_NO_START}).recordingCode.has_value());
+}
+
 TEST_F(ErrorReportTest, LastLoggerRefusedWhileRecordingShowsTheRecordingMessageOnly) {
   ErrorReport report;
   report.Add(kStore, KVAQ50_ERR_NO_START);
@@ -72,6 +89,8 @@ TEST_F(ErrorReportTest, LastLoggerRefusedWhileRecordingShowsTheRecordingMessageO
   access_.ShowErrorReport(report.ids, report.codes);
   const auto& shown = OnlyMessage();
   EXPECT_EQ(shown.text, res::Text(kTextRecordingRefused));
+  EXPECT_EQ(shown.notice, Notice(kTextRecordingRefused));
+  EXPECT_FALSE(shown.report.has_value());
   EXPECT_EQ(shown.icon, MessageIcon::Information);
   EXPECT_EQ(shown.buttons, MessageButtons::Ok);
 }
@@ -93,6 +112,7 @@ TEST(BusyMessage, IsTheInformationMessageAndACommandShowsItWhenTheLockIsTaken) {
   EXPECT_FALSE(access.AcquireForCommand());
   access.lock().ClearScanInProgress();
   ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].notice, Notice(kTextBusy));
   EXPECT_EQ(ui.messages[0].text,
             QStringLiteral("別の処理が通信中のため、通信できませんでした。 もう一度実行してください。"));
   EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);

@@ -41,7 +41,7 @@ TEST(AirPressureInput, AltitudesAndPressuresAreCheckedAndRounded) {
                                         : CheckPressure(QString::fromLatin1(r.text));
     if (r.value < 0) {
       EXPECT_FALSE(in.value.has_value());
-      EXPECT_EQ(in.message.toStdString(), r.message);
+      EXPECT_EQ(RenderNotice(in.message).toStdString(), r.message);
     } else {
       ASSERT_TRUE(in.value.has_value());
       EXPECT_EQ(*in.value, r.value);

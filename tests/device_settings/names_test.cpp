@@ -4,6 +4,7 @@
 
 #include "names_session.h"
 #include "settings_fixture.h"
+#include "text_ids.h"
 
 namespace aq50::device_settings {
 namespace {
@@ -61,8 +62,19 @@ TEST(NamesCheck, FirstProblemInTheOrderTheUserIsToldAboutThem) {
     }
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->box, c.box);
-    EXPECT_EQ(problem->message.toStdString(), c.message.toStdString());
+    EXPECT_EQ(RenderNotice(problem->message).toStdString(), c.message.toStdString());
   }
+}
+
+// The check hands a notice: the text's id with the limit and the box's name
+// as a text id, which each front end words itself.
+TEST(NamesCheck, AProblemIsANoticeWithTheLimitAndTheFieldsTextId) {
+  const auto tooLong = CheckNames(Names(QString(33, QLatin1Char('D')), "a", "b", "c"));
+  ASSERT_TRUE(tooLong.has_value());
+  EXPECT_EQ(tooLong->message, Notice(kTextNameTooLong, 32, NoticeArg::Text(kTextFieldDeviceName)));
+  const auto unstorable = CheckNames(Names("dev", "a", QStringLiteral("b\U0001F600"), "c"));
+  ASSERT_TRUE(unstorable.has_value());
+  EXPECT_EQ(unstorable->message, Notice(kTextNameNotShiftJis, NoticeArg::Text(kTextFieldCh2)));
 }
 
 class NamesTest : public SettingsTest {};

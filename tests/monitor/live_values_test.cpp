@@ -114,15 +114,15 @@ TEST_P(SettingsFormTest, RefusesOutOfRangeEntriesWithTheRightMessage) {
   EXPECT_EQ(check.field, c.refused);
   switch (c.refused) {
     case MonitorSettingsForm::Field::None:
-      EXPECT_TRUE(check.message.isEmpty());
+      EXPECT_TRUE(check.message.empty());
       EXPECT_EQ(form.Result().interval, QString::fromUtf8(c.interval).trimmed().toInt());
       EXPECT_EQ(form.Result().viewDataNum, QString::fromUtf8(c.count).toInt());
       break;
     case MonitorSettingsForm::Field::Interval:
-      EXPECT_EQ(S(check.message), "取得間隔は 5秒～3600秒の範囲で入力してください。");
+      EXPECT_EQ(S(RenderNotice(check.message)), "取得間隔は 5秒～3600秒の範囲で入力してください。");
       break;
     case MonitorSettingsForm::Field::GraphCount:
-      EXPECT_EQ(S(check.message), "グラフデータ個数は 1～100の範囲で入力してください。");
+      EXPECT_EQ(S(RenderNotice(check.message)), "グラフデータ個数は 1～100の範囲で入力してください。");
       break;
   }
 }

@@ -103,7 +103,7 @@ TEST(ValidateLimits, ChecksInOrderAndNamesTheBoxToFocus) {
     ASSERT_TRUE(problem) << c.what;
     EXPECT_EQ(problem->channel, c.channel) << c.what;
     EXPECT_EQ(problem->box, c.box) << c.what;
-    EXPECT_EQ(problem->message, c.message) << c.what;
+    EXPECT_EQ(RenderNotice(problem->message), c.message) << c.what;
   }
 
   // Unticked limits and judgement times of channels without a limit are not looked at.

@@ -134,7 +134,7 @@ TEST(CheckNames, CountsShiftJisBytesAndRefusesCharactersTheLoggerCannotHold) {
     const std::optional<NameProblem> problem = CheckNames(bad);
     ASSERT_TRUE(problem) << c.what;
     EXPECT_EQ(static_cast<int>(problem->field), c.field) << c.what;
-    EXPECT_EQ(problem->message, c.message) << c.what;
+    EXPECT_EQ(RenderNotice(problem->message), c.message) << c.what;
   }
 }
 

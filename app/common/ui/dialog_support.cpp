@@ -40,8 +40,8 @@ void FocusAndSelect(QWidget* box) {
   }
 }
 
-void ShowMessageAndFocus(UserInterface& ui, const QString& text, QWidget* box) {
-  ui.ShowMessage(text, MessageIcon::Information, MessageButtons::Ok);
+void ShowMessageAndFocus(UserInterface& ui, const Notice& notice, QWidget* box) {
+  ui.ShowMessage(notice, MessageIcon::Information, MessageButtons::Ok);
   FocusAndSelect(box);
 }
 

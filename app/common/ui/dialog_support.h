@@ -23,7 +23,7 @@ void FocusAndSelect(QWidget* box);
 
 // The message with an information icon and an OK button, then FocusAndSelect
 // on the box it is about.
-void ShowMessageAndFocus(UserInterface& ui, const QString& text, QWidget* box);
+void ShowMessageAndFocus(UserInterface& ui, const Notice& notice, QWidget* box);
 
 // Accepts a text only while its Shift_JIS form has at most maxBytes bytes
 // and every character has a Shift_JIS form: a double-byte character counts

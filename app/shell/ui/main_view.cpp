@@ -21,17 +21,6 @@
 #include "window_prefs.h"
 
 namespace aq50::ui {
-namespace {
-
-// What the user reads when a logger's bridge is there but may not be opened.
-QString NoAccessText(const QStringList& devices) {
-  return MainView::tr("USBシリアル変換器 %1 を開く権限がないため、データロガーと通信できません。\n"
-                      "「ヘルプ」メニューの「機器を認識しないときは」の手順でアクセス権を設定してから、"
-                      "データロガーを接続し直してください。")
-      .arg(devices.join(", "));
-}
-
-}  // namespace
 
 // The splitter's drag line: a dotted one-pixel line above the two lists, so
 // the user sees where the list will end while the splitter is dragged. It
@@ -136,9 +125,8 @@ void MainView::StartUp() {
 void MainView::ArmPollTimer() {
   pollTimer_.start();
   if (!pollTimer_.isActive()) {
-    const QString text = res::Text(kTextTimerFailed);
-    emit statusTextChanged(text);
-    ui_.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
+    emit statusTextChanged(res::Text(kTextTimerFailed));
+    ui_.ShowMessage(Notice(kTextTimerFailed), MessageIcon::Error, MessageButtons::Ok);
   }
 }
 
@@ -162,7 +150,7 @@ void MainView::CheckBridgeAccess() {
   emit statusTextChanged(tr("%1 を開く権限がありません").arg(fresh.join(", ")));
   // Shown once per device and run; polling goes on meanwhile.
   QTimer::singleShot(0, this, [this, fresh] {
-    ui_.ShowMessage(NoAccessText(fresh), MessageIcon::Warning, MessageButtons::Ok);
+    ui_.ShowMessage(Notice(kTextNoBridgeAccess, fresh.join(", ")), MessageIcon::Warning, MessageButtons::Ok);
   });
 }
 

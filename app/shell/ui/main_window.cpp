@@ -366,7 +366,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   switch (view::DecideClose(view_->downloadSession().IsRunning(), view_->IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
       event->ignore();
-      ui_->ShowMessage(Text(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
+      ui_->ShowMessage(Notice(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
       return;
     case view::CloseDecision::RefuseSilently:
       event->ignore();

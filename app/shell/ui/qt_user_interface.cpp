@@ -34,7 +34,15 @@ QWidget* QtUserInterface::Owner() const {
   return QApplication::activeWindow();
 }
 
-MessageAnswer QtUserInterface::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) {
+MessageAnswer QtUserInterface::ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) {
+  return ShowText(RenderNotice(notice), icon, buttons);
+}
+
+void QtUserInterface::ShowFailureReport(const FailureReport& report) {
+  ShowText(RenderFailureReport(report), MessageIcon::Warning, MessageButtons::Ok);
+}
+
+MessageAnswer QtUserInterface::ShowText(const QString& text, MessageIcon icon, MessageButtons buttons) {
   QMessageBox box(ToQt(icon), res::Text(kTextTitle), text, QMessageBox::NoButton, Owner());
   QPushButton* first = nullptr;
   QPushButton* second = nullptr;

@@ -16,7 +16,8 @@ class QtUserInterface final : public UserInterface {
   explicit QtUserInterface(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
 
-  MessageAnswer ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons) override;
+  MessageAnswer ShowMessage(const Notice& notice, MessageIcon icon, MessageButtons buttons) override;
+  void ShowFailureReport(const FailureReport& report) override;
   std::optional<QString> ChooseFolder(const QString& initialPath) override;
   std::optional<QString> ChooseOpenFile(const QString& initialPath, const QString& filter) override;
 
@@ -26,6 +27,7 @@ class QtUserInterface final : public UserInterface {
 
  private:
   QWidget* Owner() const;
+  MessageAnswer ShowText(const QString& text, MessageIcon icon, MessageButtons buttons);
   QPointer<QWidget> parent_;
 };
 
