@@ -874,12 +874,12 @@ Are you sure?</translation>
     <message>
         <source>１点で調整</source>
         <comment>kTextAdjustOnePoint</comment>
-        <translation>One-point adjustment</translation>
+        <translation>One point</translation>
     </message>
     <message>
         <source>２点で調整</source>
         <comment>kTextAdjustTwoPoints</comment>
-        <translation>Two-point adjustment</translation>
+        <translation>Two points</translation>
     </message>
     <message>
         <source>調整前</source>

@@ -136,8 +136,11 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
   for (size_t k = 0; k < 4; ++k) {
     c.boxes[k] = Named(new QLineEdit(group), ids[k], title + QStringLiteral(" ") + names[k]);
     c.boxes[k]->setValidator(new LengthValidator(adjust::InputChars(tab), c.boxes[k]));
-    // Room for the longest input (seven characters), in the box's own font.
-    c.boxes[k]->setMinimumWidth(c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 12);
+    // Room for the longest input (seven characters) and not much more, in the
+    // box's own font, so the dialog stays narrow at a large scale.
+    const int input = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
+    c.boxes[k]->setMinimumWidth(input + 12);
+    c.boxes[k]->setMaximumWidth(input * 3 / 2 + 12);
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
