@@ -1,8 +1,11 @@
 #include "file_name_rule_dialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -100,8 +103,19 @@ FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface&
   for (int column = 0; column < kFolderColumnCount; ++column) {
     folders_->setColumnWidth(column, model_.ColumnWidth(column + 1));
   }
-  folders_->setMinimumSize(380, 120);
+  folders_->setMinimumSize(folders_->fontMetrics().averageCharWidth() * 54, folders_->fontMetrics().height() * 7);
   FillRows();
+  // The name and ID columns never cut their header or rows (another language,
+  // a larger font); the folder column keeps its stored width.
+  for (const int column : {kColumnName, kColumnId}) {
+    const int stored = folders_->columnWidth(column);
+    folders_->resizeColumnToContents(column);
+    folders_->setColumnWidth(column, std::max(stored, folders_->columnWidth(column)));
+  }
+  // Room for the three columns side by side.
+  int columns = 2 * folders_->frameWidth() + folders_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < kFolderColumnCount; ++column) columns += folders_->columnWidth(column);
+  folders_->setMinimumWidth(std::max(folders_->minimumWidth(), columns));
   auto* chooseFolder = new QPushButton(tr("フォルダ選択..."), folderGroup);
   chooseFolder->setObjectName(ControlName(id::kChooseFolder));
   connect(chooseFolder, &QPushButton::clicked, this, &FileNameRuleDialog::ChooseFolder);
