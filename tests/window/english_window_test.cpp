@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -144,21 +145,36 @@ struct EnglishWindow {
   }
 };
 
-// Runs the command, hands its dialog to `check` as it first shows, closes it.
-bool WithDialog(MainWindow& frame, int command, const std::function<void(QWidget*)>& check) {
-  bool seen = false;
+// Runs `open`, hands each dialog it shows to `check` as it first shows and
+// closes it (`accept` instead for the first `accepted` ones, which lead to
+// the next); the number of dialogs seen.
+int WithDialogs(QObject* context, const std::function<void()>& open, const std::function<void(QWidget*)>& check,
+                int accepted = 0) {
+  int seen = 0;
+  QWidget* last = nullptr;
   QTimer poll;
   poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || seen) return;
-    seen = true;
-    poll.stop();
+  QObject::connect(&poll, &QTimer::timeout, context, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog == last) return;
+    last = dialog;
     check(dialog);
-    dialog->close();
+    if (seen++ < accepted) {
+      dialog->accept();
+    } else {
+      dialog->close();
+    }
   });
   poll.start();
-  return frame.router().Execute(command) && seen;
+  open();
+  return seen;
+}
+
+// Runs the command, hands its dialog to `check` as it first shows, closes it.
+bool WithDialog(MainWindow& frame, int command, const std::function<void(QWidget*)>& check) {
+  bool ran = false;
+  const int seen = WithDialogs(&frame, [&] { ran = frame.router().Execute(command); }, check);
+  return ran && seen == 1;
 }
 
 constexpr int kDialogCommands[] = {res::kCmdFileNameRule, res::kCmdDeviceNames, res::kCmdLcdSettings,
@@ -192,6 +208,25 @@ class EnglishWindowTest : public QObject {
       QVERIFY2(WithDialog(*h.frame, command, [&found](QWidget* dialog) { found = JapaneseTexts(dialog); }),
                qPrintable(QString("command %1 showed no dialog").arg(command)));
       QVERIFY2(found.isEmpty(), qPrintable(QString("command %1:\n").arg(command) + found.join('\n')));
+    }
+
+    // The dialogs the tabs' buttons open: the download details, and the
+    // warning-limit disclaimer with the limits behind it.
+    const struct {
+      int tab;
+      int button;
+      int accepted;
+      int dialogs;
+    } buttons[] = {{0, res::download_tab::kDetails, 0, 1}, {1, res::recording_tab::kLimits, 1, 2}};
+    for (const auto& b : buttons) {
+      h.view().tabFrame()->ActivateTab(b.tab);
+      auto* button = h.frame->findChild<QAbstractButton*>(QStringLiteral("c%1").arg(b.button));
+      QVERIFY(button != nullptr);
+      QStringList found;
+      const int seen = WithDialogs(h.frame.get(), [button] { button->click(); },
+                                   [&found](QWidget* dialog) { found << JapaneseTexts(dialog); }, b.accepted);
+      QCOMPARE(seen, b.dialogs);
+      QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // The monitor is a window of its own.
