@@ -85,7 +85,7 @@ bool ExchangeFileWriter::IsAq50(const DeviceEntry& entry) {
 
 QByteArray ExchangeFileWriter::Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
                                     int dateForm) {
-  const ChannelTexts units = UnitTexts(unit);
+  const ChannelTexts units = FileUnitTexts(unit);
   const bytes::LeReader tableReader(entry.table);
   QList<QByteArray> fields;
   fields << kIdentifier << text::ToShiftJis(res::Text(kTextModelName)) << NameField(entry.deviceName);

@@ -30,6 +30,11 @@ constexpr qsizetype kFolderSearchStop = 2;  // the search for '/' ends at the th
 constexpr char kHelpFolder[] = "help";
 constexpr char kHelpIndex[] = "index.html";
 constexpr char kHelpAnchorPrefix[] = "topic-";
+// The English page for every help file, and its section on a logger that is
+// not recognised (what the Japanese "Driver" page says).
+constexpr char kEnglishHelpFolder[] = "en";
+constexpr char kDriverHelpName[] = "Driver";
+constexpr char kEnglishTroubleshooting[] = "troubleshooting";
 
 constexpr double kFahrenheitToCelsius = 0.5555555555555556;
 constexpr int kFahrenheitUnit = 1;
@@ -333,11 +338,24 @@ std::optional<QString> ChooseFolder(UserInterface& ui, const QString& initialPat
   return CutToPathBuffer(*chosen);
 }
 
+bool& EnglishHelp() {
+  static bool english = false;
+  return english;
+}
+
+void SetEnglishHelp(bool english) { EnglishHelp() = english; }
+
 QUrl HelpPageUrl(const QString& helpFile, int topic) {
-  const QString page = ProgramFolder() + QLatin1Char('/') + QLatin1String(kHelpFolder) + QLatin1Char('/') +
-                       QFileInfo(helpFile).completeBaseName() + QLatin1Char('/') + QLatin1String(kHelpIndex);
+  const QString base = QFileInfo(helpFile).completeBaseName();
+  const QString folder = EnglishHelp() ? QLatin1String(kEnglishHelpFolder) : base;
+  const QString page = ProgramFolder() + QLatin1Char('/') + QLatin1String(kHelpFolder) + QLatin1Char('/') + folder +
+                       QLatin1Char('/') + QLatin1String(kHelpIndex);
   QUrl url = QUrl::fromLocalFile(page);
-  if (topic != 0) url.setFragment(QLatin1String(kHelpAnchorPrefix) + QString::number(topic));
+  if (topic != 0) {
+    url.setFragment(QLatin1String(kHelpAnchorPrefix) + QString::number(topic));
+  } else if (EnglishHelp() && base == QLatin1String(kDriverHelpName)) {
+    url.setFragment(QLatin1String(kEnglishTroubleshooting));
+  }
   return url;
 }
 

@@ -2,6 +2,7 @@
 // the command, one per selected logger and cascaded; its readings following
 // the logger; a failed read; the settings dialog's checks and what OK
 // stores; and closing while a read is in flight or with the main window.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,16 @@ class MonitorWindowTest : public QObject {
     QCOMPARE(Value(w, 2), QStringLiteral("45.3"));
     QCOMPARE(Text(w, res::monitor::kUnit[1]), QStringLiteral("ﾟC"));
     QVERIFY(!Text(w, res::monitor::kReadingTime).isEmpty());
+    // Assistive technology reads each reading with its value, and the other
+    // shown texts by their text, their meaning as the description.
+    auto* co2 = w->findChild<QLabel*>(QStringLiteral("c%1").arg(res::monitor::kValue[0]));
+    QCOMPARE(QAccessible::queryAccessibleInterface(co2)->text(QAccessible::Name), QStringLiteral("CO2 850 ppm"));
+    QCOMPARE(co2->accessibleDescription(), QStringLiteral("CO2 値"));
+    for (const int shown : {res::monitor::kReadingTime, res::monitor::kUnit[1]}) {
+      auto* label = w->findChild<QLabel*>(QStringLiteral("c%1").arg(shown));
+      QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), label->text());
+      QVERIFY(!label->accessibleDescription().isEmpty());
+    }
     const QString file = DefaultDataFolder() + QStringLiteral("/_KV_00A50001.CDT");
     QVERIFY(QFile::exists(file));
 

@@ -5,6 +5,9 @@
 // the close rules, the commands' enable rules and texts, help topics, and a
 // second start of the program.
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QScreen>
+#include <cstdlib>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "about_dialog.h"
+#include "icons.h"
 #include "application.h"
 #include "command_table.h"
 #include "device_detection.h"
@@ -315,6 +319,48 @@ class WindowTest : public QObject {
     QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
   }
 
+  // The window can be resized: the lists take the new room, the tab frame
+  // stays whole inside the view, and the size is the one at the next start;
+  // a stored size below what the contents need is grown to it.
+  void windowGrowsAndRemembersItsSize() {
+    QSize grown;
+    {
+      Harness h;
+      h.Start();
+      QVERIFY(h.frame->minimumSize() != h.frame->maximumSize());
+      const int listWidth = h.view().listCtrl()->width();
+      const int paneHeight = h.view().propertyList()->height();
+      const QSize before = h.frame->size();
+      // Within the (offscreen) screen from the window's place, which bounds
+      // the size at the next start (with room for a title bar).
+      const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+      grown = (h.frame->size() + QSize(200, 120)).boundedTo(screen - QSize(h.frame->x(), h.frame->y() + 32));
+      QVERIFY(grown.width() > h.frame->width() && grown.height() > h.frame->height());
+      h.frame->resize(grown);
+      QTRY_COMPARE(h.frame->size(), grown);
+      QVERIFY(h.view().listCtrl()->width() > listWidth);
+      QVERIFY(h.view().tabFrame()->width() <= h.view().tabFrame()->sizeHint().width());
+      // (The frame's border may take the view's last pixel, as it always did.)
+      QVERIFY(h.view().tabFrame()->geometry().right() <= h.view().width());
+      QVERIFY(h.view().tabFrame()->geometry().bottom() <= h.view().height());
+      QCOMPARE(h.view().propertyList()->height(), paneHeight + grown.height() - before.height());
+      QVERIFY(h.frame->close());
+    }
+    QCOMPARE(settings::GetInt("position", "frameWidth", -1), grown.width());
+    QCOMPARE(settings::GetInt("position", "frameHeight", -1), grown.height());
+    {
+      Harness again;
+      again.Start();
+      QCOMPARE(again.frame->size(), grown);
+    }
+    settings::WriteInt("position", "frameWidth", 40);
+    settings::WriteInt("position", "frameHeight", 30);
+    Harness tiny;
+    tiny.Start();
+    QVERIFY(tiny.frame->width() >= tiny.frame->minimumSizeHint().width());
+    QVERIFY(tiny.frame->height() >= tiny.frame->minimumSizeHint().height());
+  }
+
   // While the splitter is dragged the dotted line shows above the lists, where
   // the user sees it, and goes when the drag ends.
   void splitterDragLineShowsAboveTheLists() {
@@ -340,6 +386,38 @@ class WindowTest : public QObject {
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
     QVERIFY(!v.splitterDragLine()->isVisible());
     QCOMPARE(v.listHeight(), 210);
+  }
+
+  // Each toolbar icon reads on a light and on a dark toolbar, at scale 1 and
+  // 2: a good part of what it covers stands out from the toolbar by a fifth of
+  // the grey scale.
+  void toolbarIconsReadOnLightAndDarkToolbars() {
+    const QColor toolbars[] = {QColor(0xF0, 0xF0, 0xF0), QColor(0x23, 0x26, 0x29)};
+    for (const int id : commands::ToolbarButtons()) {
+      if (id == 0) continue;
+      const QIcon icon = ToolbarIcon(id);
+      for (const qreal ratio : {1.0, 2.0}) {
+        QImage drawn = icon.pixmap(QSize(32, 32), ratio).toImage();
+        QCOMPARE(drawn.width(), int(32 * ratio));
+        drawn.setDevicePixelRatio(1);  // composed pixel for pixel below
+        for (const QColor& toolbar : toolbars) {
+          QImage shown(drawn.size(), QImage::Format_RGB32);
+          shown.fill(toolbar);
+          QPainter(&shown).drawImage(0, 0, drawn);
+          int covered = 0, standing = 0;
+          for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+              if (qAlpha(drawn.pixel(x, y)) <= 128) continue;
+              ++covered;
+              standing += std::abs(qGray(shown.pixel(x, y)) - qGray(toolbar.rgb())) > 50;
+            }
+          }
+          QVERIFY(covered > 0);
+          const double share = double(standing) / covered;
+          QVERIFY2(share >= 0.25, qPrintable(QString("icon %1 at %2 on %3: %4").arg(id).arg(ratio).arg(toolbar.name()).arg(share)));
+        }
+      }
+    }
   }
 
   // The monitor background's default is the desktop's button face, read

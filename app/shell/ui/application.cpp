@@ -12,6 +12,7 @@
 #include "program_state.h"
 #include "qt_translations.h"
 #include "settings_store.h"
+#include "ui_language.h"
 #include "string_table.h"
 #include "termination.h"
 #include "text_ids.h"
@@ -40,9 +41,21 @@ Application::~Application() {
   if (resources_) QCoreApplication::removeTranslator(resources_.get());
 }
 
-bool Application::InitInstance() {
+platform::UiLanguage Application::InstallLanguage() {
+  const platform::UiLanguage language = platform::ChooseUiLanguage(AppPrefs::language());
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    platform::InstallUiLanguage(*app, language, ProgramFolder());
+  }
+  // Installed last, so its texts are looked up first.
   if (resources_) QCoreApplication::installTranslator(resources_.get());
-  if (QCoreApplication* app = QCoreApplication::instance()) platform::InstallQtTranslations(*app);
+  // The help pages keep their Japanese; in English an English page leads to them.
+  SetEnglishHelp(language == platform::UiLanguage::English);
+  return language;
+}
+
+bool Application::InitInstance() {
+  // Before the first text is looked up: the command table keeps its texts.
+  InstallLanguage();
 
   // One main program per user: a second start ends here without a word.
   if (!instance_.TryLock(InstanceLockName())) return false;

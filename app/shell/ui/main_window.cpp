@@ -32,6 +32,8 @@ using namespace aq50::res;
 constexpr char kWindowTitlePart[] = "AQ-50";
 constexpr char kCommandProperty[] = "aq50CommandId";
 constexpr int kStatusMessageWidth = 310;
+// What a window manager's title bar may take above the window.
+constexpr int kTitleBarAllowance = 32;
 
 // The dialog id a help request from this widget is about: the nearest
 // ancestor that names one, else the main window.
@@ -79,9 +81,9 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   mail_->setObjectName(Text(kPaneMailIcon));
   status_ = new QLabel(this);
   status_->setObjectName(Text(kPaneMailStatus));
-  const int w = MonitorIndicator().width() + 4;
-  monitor_->setFixedWidth(w);
-  mail_->setFixedWidth(MailIndicator().width() + 4);
+  // The indicator panes keep their room while they show nothing.
+  monitor_->setMinimumWidth(MonitorIndicator().width() + 4);
+  mail_->setMinimumWidth(MailIndicator().width() + 4);
   status_->setMinimumWidth(120);
   addPermanentWidget(monitor_);
   addPermanentWidget(mail_);
@@ -118,8 +120,6 @@ MainWindow::MainWindow(UserInterface* ui, TabPage* downloadPage, TabPage* record
   setWindowTitle(QString("%1 - %2").arg(Text(kTextTitle), kWindowTitlePart));
   setWindowIcon(AppIcon());
   setProperty("aq50DialogId", view::kMainWindowHelpId);
-  // A fixed frame without a maximise button.
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
   view_ = new MainView(*ui_, downloadPage, recordingPage, this);
   setCentralWidget(view_);
@@ -176,8 +176,13 @@ void MainWindow::StartUp() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
   move(WindowPrefs::framePosition(desktop));
   view_->StartUp();
-  adjustSize();
-  setFixedSize(sizeHint());
+  // The size the user left it at, else the one the contents ask for; never
+  // below what they need nor beyond the screen (then the pages scroll).
+  const QSize stored = WindowPrefs::frameSize();
+  const QSize wanted = stored.isValid() && !stored.isEmpty() ? stored.expandedTo(minimumSizeHint()) : sizeHint();
+  // From its stored position to the screen's edge, with room for a title bar.
+  const QPoint at = WindowPrefs::framePosition(desktop);
+  resize(wanted.boundedTo(QSize(desktop.width() - at.x(), desktop.height() - at.y() - kTitleBarAllowance)));
   UpdateCommandStates();
 }
 
@@ -220,7 +225,6 @@ void MainWindow::BuildToolbar() {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(32, 32));
-  bar->setFixedHeight(40 + 4);
   for (int id : commands::ToolbarButtons()) {
     if (id == 0) {
       bar->addSeparator();
@@ -385,6 +389,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QSize screen(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
   WindowPrefs::setFramePosition(view::FramePositionOnClose(frameGeometry(), screen));
+  if (!isMaximized() && !isFullScreen()) WindowPrefs::setFrameSize(size());
   event->accept();
 }
 
