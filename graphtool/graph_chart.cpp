@@ -690,8 +690,8 @@ void ChartPicture::Draw(QImage& band, int top) const {
   band.fill(Qt::white);
   QPainter painter(&band);
   painter.setRenderHint(QPainter::Antialiasing);
-  // The band's rows of the scene at one to one: a whole-pixel shift, so
-  // every pixel comes out as in the whole picture.
+  // The band's rows of the scene at one to one, a whole-pixel shift: text,
+  // grid and axes come out as in the whole picture.
   const QRectF target(QPointF(0, 0), QSizeF(band.size()));
   scene_->render(&painter, target, target.translated(0, top));
 }

@@ -157,8 +157,9 @@ class ChartPicture {
 
   QSize size() const { return size_; }
   // The rows from top on (as many as band holds, of the picture's width)
-  // into band, over opaque white. The bands together make the same picture
-  // as one drawn whole.
+  // into band, over opaque white. The bands together make the picture drawn
+  // whole, but for the smoothed edges of lines crossing from one band into
+  // the next: a line is cut at the band's edge, and may take another shade.
   void Draw(QImage& band, int top) const;
 
  private:

@@ -576,7 +576,8 @@ class GraphWindowTest : public QObject {
 
   // The export draws and encodes the chart a band of rows at a time. The
   // bands together are the chart drawn whole, every row in its place: only
-  // the smoothed edge of a line cut at a band's edge may take another shade.
+  // the smoothed edges of lines crossing from one band into the next may
+  // take another shade.
   void exportPngIsTheChartDrawnWhole() {
     Fixture f = SteadyFixture(8000);
     f.limits = {500, 1500, 1160, 1260, kNoLimit, kNoLimit};
