@@ -197,7 +197,7 @@ int ExportPng(const QString& file, const QString& out, bool dailyBand, bool heat
   }
   QString error;
   if (!SaveWhole(out, png, &error)) {
-    PrintError(QStringLiteral("%1: the image cannot be written %2").arg(out, error));
+    PrintError(QStringLiteral("%1: the image cannot be written: %2").arg(out, error));
     return 1;
   }
   return 0;

@@ -15,6 +15,7 @@ struct PngRows::Encoder {
   png_infop info = nullptr;
   QByteArray* out = nullptr;
   std::vector<png_byte> row;  // one row as RGB
+  bool started = false;       // the header is written
   char message[kMessageSize] = {};
 };
 
@@ -58,7 +59,6 @@ PngRows::PngRows(int width, int height, QByteArray* out, int level)
   png_set_compression_level(e.png, level);
   png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(e.png, e.info);
   e.row.resize(static_cast<size_t>(width) * 3);
 }
 
@@ -78,6 +78,15 @@ bool PngRows::Write(const QImage& band) {
     failed_ = true;
     error_ = QString::fromLatin1(e.message);
     return false;
+  }
+  if (!e.started) {
+    e.started = true;
+    // The picture's resolution, as Qt's own writer keeps an image's.
+    if (band.dotsPerMeterX() > 0 && band.dotsPerMeterY() > 0) {
+      png_set_pHYs(e.png, e.info, static_cast<png_uint_32>(band.dotsPerMeterX()),
+                   static_cast<png_uint_32>(band.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    }
+    png_write_info(e.png, e.info);
   }
   for (int y = 0; y < band.height(); ++y) {
     const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(y));

@@ -19,7 +19,8 @@ class PngRows {
   PngRows& operator=(const PngRows&) = delete;
 
   // The next rows of the picture, top to bottom: as many as band holds (of
-  // the picture's width, Format_RGB32). False once anything failed.
+  // the picture's width, Format_RGB32). The first band's resolution is the
+  // picture's. False once anything failed.
   bool Write(const QImage& band);
   // Ends the picture: false when it failed or not every row was written.
   bool Finish();

@@ -595,6 +595,9 @@ class GraphWindowTest : public QObject {
       const QImage whole = RenderChart(model, QSize(kExportWidth, kExportHeight), band);
       const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
       QCOMPARE(written.size(), whole.size());
+      // The picture keeps the resolution of an image drawn whole.
+      QCOMPARE(written.dotsPerMeterX(), whole.dotsPerMeterX());
+      QCOMPARE(written.dotsPerMeterY(), whole.dotsPerMeterY());
       int shaded = 0;
       int worst = 0;
       for (int y = 0; y < whole.height(); ++y) {
