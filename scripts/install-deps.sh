@@ -7,6 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libudev-dev
+  libpng-dev  # GraphTool writes its PNG export a band of rows at a time
   qt6-base-dev qt6-base-dev-tools
   dbus-daemon
   qt6-charts-dev libqt6opengl6-dev
