@@ -8,12 +8,13 @@
 #   share/fish/vendor_completions.d/aq50ctl.fish  and fish
 #   bin/Aq50, bin/Aq50Tsr, bin/GraphTool       links into the program folder
 #   libexec/aq50/                              the program folder: Aq50, Aq50Tsr,
-#                                              GraphTool and help -> share/aq50/help
+#                                              GraphTool, aq50_en.qm (the English
+#                                              catalogue) and help -> share/aq50/help
 #   <libdir>/libKvAq50Com.so.*                 the link library (+ .so, pkgconfig/)
 #   include/KvAq50Com.h
 #   share/aq50/help/                           the help pages
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor,
-#   share/man/man1, share/doc/aq50
+#   share/man/man1, share/doc/aq50 (README, docs/, examples/)
 #   /etc/xdg/autostart/                        the launcher's log-in entry
 #   lib/udev/rules.d/60-aq50.rules             access to the logger's tty
 #
@@ -80,6 +81,11 @@ foreach(program Aq50 Aq50Tsr GraphTool)
       file(CREATE_LINK \"${to_program}\" \"\${link}\" SYMBOLIC)" COMPONENT programs)
   endif()
 endforeach()
+
+# The windows' English catalogue beside the programs, where they look for it.
+if(AQ50_QM_FILES)
+  install(FILES ${AQ50_QM_FILES} DESTINATION ${AQ50_INSTALL_PROGRAMDIR} COMPONENT programs)
+endif()
 
 # The link library: the shared object with its version, the header and a
 # pkg-config file.
@@ -178,5 +184,19 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# The documents the README points to go into docs/ beside it, with the
+# pictures it shows, so its relative links work in the installed folder too;
+# the systemd units are examples to copy.
+set(AQ50_USER_DOCS cli.md monitoring.md udev.md aq50sim.md datafile-format.md graphtool.md)
+list(TRANSFORM AQ50_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+file(GLOB AQ50_DOC_PICTURES ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${AQ50_USER_DOCS} ${AQ50_DOC_PICTURES}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs)
+# Of the pictures of every screen in both languages, the README shows the main window's.
+file(GLOB AQ50_DOC_SCREENS ${PROJECT_SOURCE_DIR}/docs/screens/main-window-*.png)
+install(FILES ${AQ50_DOC_SCREENS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screens COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/aq50-archive.service ${PROJECT_SOURCE_DIR}/docs/aq50-archive.timer
+  ${PROJECT_SOURCE_DIR}/docs/aq50-mqtt.service
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT programs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)

@@ -16,6 +16,7 @@
 #include "graph_window.h"
 #include "save_file.h"
 #include "heat_map_view.h"
+#include "png_rows.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "window_link.h"
@@ -26,10 +27,13 @@ namespace {
 // How long a start keeps trying to reach the viewer that holds the lock.
 constexpr int kHandOverMs = 10000;
 constexpr int kRetryPauseMs = 100;
-// The PNG's quality setting: 80 is zlib's fastest compression level. A chart
-// of flat colours packs nearly as small at that level, and the default level
-// spends more time compressing than the chart takes to draw.
-constexpr int kPngQuality = 80;
+// zlib's fastest compression level for the PNG: a chart of flat colours
+// packs nearly as small at it, and the default level spends more time
+// compressing than the chart takes to draw.
+constexpr int kPngLevel = 1;
+// The chart is drawn and encoded this many rows at a time, so the whole
+// picture is never held at once.
+constexpr int kBandRows = 100;
 constexpr int kHeatMapFontSize = 11;
 constexpr double kHeatMapMargin = 24;
 
@@ -155,9 +159,10 @@ int ExportPng(const QString& file, const QString& out, bool dailyBand, bool heat
   GraphModel model;
   model.Add(std::move(*load.file));
   const QSize size(kExportWidth, kExportHeight);
-  QImage image;
+  QByteArray png;
+  PngRows rows(size.width(), size.height(), &png, kPngLevel);
   if (heatMap) {
-    image = QImage(size, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QString why;
@@ -167,19 +172,32 @@ int ExportPng(const QString& file, const QString& out, bool dailyBand, bool heat
     const double margin = kHeatMapMargin;
     PaintHeatMaps(painter, QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin), maps, why,
                   font);
+    painter.end();
+    rows.Write(image);
   } else {
-    image = RenderChart(model, size, dailyBand);
+    const ChartPicture picture(model, size, dailyBand);
+    QImage band(size.width(), kBandRows, QImage::Format_RGB32);
+    for (int top = 0; top < size.height(); top += kBandRows) {
+      if (size.height() - top < band.height()) band = QImage(size.width(), size.height() - top, QImage::Format_RGB32);
+      picture.Draw(band, top);
+      if (!rows.Write(band)) break;
+    }
+  }
+  if (!rows.Finish()) {
+    PrintError(QStringLiteral("the image cannot be encoded: %1").arg(rows.Error()));
+    return 1;
   }
   if (out == QLatin1String(kStdoutName)) {
     QFile standardOut;
-    if (!standardOut.open(stdout, QIODevice::WriteOnly) || !image.save(&standardOut, "PNG", kPngQuality) || !standardOut.flush()) {
+    if (!standardOut.open(stdout, QIODevice::WriteOnly) || standardOut.write(png) != png.size() || !standardOut.flush()) {
       PrintError(QStringLiteral("the image cannot be written to stdout"));
       return 1;
     }
     return 0;
   }
-  if (!image.save(out, "PNG", kPngQuality)) {
-    PrintError(QStringLiteral("%1: the image cannot be written").arg(out));
+  QString error;
+  if (!SaveWhole(out, png, &error)) {
+    PrintError(QStringLiteral("%1: the image cannot be written: %2").arg(out, error));
     return 1;
   }
   return 0;

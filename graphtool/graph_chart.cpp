@@ -669,27 +669,39 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand) {
+ChartPicture::ChartPicture(const GraphModel& model, QSize size, bool dailyBand)
+    : scene_(std::make_unique<QGraphicsScene>()), size_(size) {
   // A scene of its own holds the chart: an export needs no view widget,
   // scroll bars or style of one, only the items drawn into the image.
-  QGraphicsScene scene;
   auto* chart = new GraphChart;
-  scene.addItem(chart);
-  scene.setSceneRect(QRectF(QPointF(0, 0), size));
+  scene_->addItem(chart);
+  scene_->setSceneRect(QRectF(QPointF(0, 0), size));
   chart->setGeometry(QRectF(QPointF(0, 0), size));
   chart->SetDailyBand(dailyBand);
   chart->Show(model);
   // The layout places axes and legend when it is activated.
   chart->layout()->activate();
   chart->FitAll();
+}
+
+ChartPicture::~ChartPicture() = default;
+
+void ChartPicture::Draw(QImage& band, int top) const {
+  band.fill(Qt::white);
+  QPainter painter(&band);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // The band's rows of the scene at one to one, a whole-pixel shift: text,
+  // grid and axes come out as in the whole picture.
+  const QRectF target(QPointF(0, 0), QSizeF(band.size()));
+  scene_->render(&painter, target, target.translated(0, top));
+}
+
+QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand) {
+  const ChartPicture picture(model, size, dailyBand);
   // Opaque white: the picture has no transparent part, so it needs no alpha
   // channel and the painter blends straight into its own format.
   QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
-  painter.end();
+  picture.Draw(image, 0);
   return image;
 }
 

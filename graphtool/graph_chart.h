@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 class QAreaSeries;
 class QCategoryAxis;
+class QGraphicsScene;
 class QGraphicsRectItem;
 class QLineSeries;
 class QScatterSeries;
@@ -143,8 +145,29 @@ class GraphView : public QChartView {
   QPointF panFrom_;
 };
 
-// The chart of the model drawn into an image of that size, without a window.
+// The chart of the model laid out at a size, without a window, and drawn a
+// band of rows at a time: a picture need not be held whole to be written.
 // With dailyBand, ranges longer than a few days as the band of each day.
+class ChartPicture {
+ public:
+  ChartPicture(const GraphModel& model, QSize size, bool dailyBand = false);
+  ~ChartPicture();
+  ChartPicture(const ChartPicture&) = delete;
+  ChartPicture& operator=(const ChartPicture&) = delete;
+
+  QSize size() const { return size_; }
+  // The rows from top on (as many as band holds, of the picture's width)
+  // into band, over opaque white. The bands together make the picture drawn
+  // whole, but for the smoothed edges of lines crossing from one band into
+  // the next: a line is cut at the band's edge, and may take another shade.
+  void Draw(QImage& band, int top) const;
+
+ private:
+  std::unique_ptr<QGraphicsScene> scene_;
+  QSize size_;
+};
+
+// The chart of the model drawn into an image of that size, without a window.
 QImage RenderChart(const GraphModel& model, QSize size, bool dailyBand = false);
 
 }  // namespace aq50::graph

@@ -23,29 +23,32 @@ QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) 
 
 LauncherSettingsDialog::LauncherSettingsDialog(LauncherSettingsForm& form, QWidget* parent)
     : QDialog(parent), form_(form) {
-  setWindowTitle("常駐の設定");
+  setWindowTitle(tr("常駐の設定"));
   setProperty("aq50DialogId", res::launcher::kDlgSettings);
-  doNotRun_ = new QCheckBox("\"Tavlo for Windows 常駐部\" を実行しない", this);
+  doNotRun_ = new QCheckBox(tr("\"Tavlo for Windows 常駐部\" を実行しない"), this);
   doNotRun_->setObjectName("doNotRun");
   doNotRun_->setAccessibleName(doNotRun_->text());
   doNotRun_->setChecked(form_.doNotRun());
   auto* explanation = new QLabel(
-      "Tavloを接続した際にTavlo for Windowsアプリケーションを起動する必要がない場合は、この常駐部を実行する"
-      "必要はありません。\n（常駐部はTavloの接続を検出して、アプリケーションを起動します）",
+      tr("Tavloを接続した際にTavlo for Windowsアプリケーションを起動する必要がない場合は、この常駐部を実行する"
+         "必要はありません。\n（常駐部はTavloの接続を検出して、アプリケーションを起動します）"),
       this);
   explanation->setObjectName("explanation");
   explanation->setWordWrap(true);
   auto* howToRunAgain = new QLabel(
-      "再び常駐部を実行させるには、\n\nTavlo for Windowsアプリケーションの「アプリケーション設定」画面から"
-      "「Tavlo接続時に、アプリケーションを起動する」に、チェックを入れてください。",
+      tr("再び常駐部を実行させるには、\n\nTavlo for Windowsアプリケーションの「アプリケーション設定」画面から"
+         "「Tavlo接続時に、アプリケーションを起動する」に、チェックを入れてください。"),
       this);
   howToRunAgain->setObjectName("howToRunAgain");
   howToRunAgain->setWordWrap(true);
-  for (QLabel* label : {explanation, howToRunAgain}) label->setFixedWidth(340);
+  // Wrapped at about forty full-width characters, in the labels' own font.
+  for (QLabel* label : {explanation, howToRunAgain}) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 30);
+  }
 
   auto* ok = MakeButton("OK", "ok", this);
   ok->setDefault(true);
-  auto* cancel = MakeButton("ｷｬﾝｾﾙ", "cancel", this);
+  auto* cancel = MakeButton(tr("ｷｬﾝｾﾙ"), "cancel", this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -72,7 +75,7 @@ void LauncherSettingsDialog::accept() {
   QDialog::accept();
 }
 
-QString LauncherAboutDialog::VersionLine() { return "常駐部 Version 1.03"; }
+QString LauncherAboutDialog::VersionLine() { return tr("常駐部 Version 1.03"); }
 
 LauncherAboutDialog::LauncherAboutDialog(QWidget* parent) : QDialog(parent) {
   auto* product = new QLabel("Tavlo for Windows", this);

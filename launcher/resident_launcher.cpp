@@ -1,5 +1,7 @@
 #include "resident_launcher.h"
 
+#include <QCoreApplication>
+
 #include "app_prefs.h"
 #include "arrival_watcher.h"
 #include "ids.h"
@@ -14,12 +16,12 @@ bool LaunchingEnabled() { return AppPrefs::launcherEnabled(); }
 const std::vector<TrayCommand>& TrayMenu() {
   using namespace res::launcher;
   static const std::vector<TrayCommand> menu = {
-      {kCmdLaunchMain, QStringLiteral("Tavlo for Windowsアプリケーションの起動")},
+      {kCmdLaunchMain, QCoreApplication::translate("aq50::launcher::TrayLauncher", "Tavlo for Windowsアプリケーションの起動")},
       {0, QString()},
-      {kCmdSettings, QStringLiteral("常駐の設定...")},
-      {kCmdAbout, QStringLiteral("バージョン情報...")},
+      {kCmdSettings, QCoreApplication::translate("aq50::launcher::TrayLauncher", "常駐の設定...")},
+      {kCmdAbout, QCoreApplication::translate("aq50::launcher::TrayLauncher", "バージョン情報...")},
       {0, QString()},
-      {kCmdExit, QStringLiteral("Tavlo for Windows常駐部の終了")},
+      {kCmdExit, QCoreApplication::translate("aq50::launcher::TrayLauncher", "Tavlo for Windows常駐部の終了")},
   };
   return menu;
 }

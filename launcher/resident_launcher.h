@@ -5,6 +5,7 @@
 // state of its settings dialog.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -23,7 +24,7 @@ namespace aq50::launcher {
 bool LaunchingEnabled();
 
 // Shown when the tray menu's start command could not start the main program.
-inline constexpr char kLaunchFailedText[] = "起動に失敗しました。";
+inline constexpr char kLaunchFailedText[] = QT_TRANSLATE_NOOP("aq50::launcher::TrayLauncher", "起動に失敗しました。");
 
 // The tray menu in order; id 0 is a separator.
 struct TrayCommand {

@@ -48,7 +48,7 @@ TrayLauncher::~TrayLauncher() {
 
 void TrayLauncher::LaunchMainProgram() {
   if (core_.LaunchFromMenu()) return;
-  QMessageBox box(QMessageBox::Warning, res::Text(kTextTitle), QString::fromUtf8(kLaunchFailedText),
+  QMessageBox box(QMessageBox::Warning, res::Text(kTextTitle), QCoreApplication::translate("aq50::launcher::TrayLauncher", kLaunchFailedText),
                   QMessageBox::Ok);
   box.exec();
 }

@@ -12,5 +12,8 @@ inline constexpr char kLauncherInstanceLock[] = "Korvell_Aq50_TSR_InitInstance";
 // Set by the launcher before it starts the main program; cleared by the main
 // program after its first completed look for loggers.
 inline constexpr char kLaunchHandshakeFlag[] = "WinCtrlAQ50";
+// The optional outside catalogue beside the programs, whose texts override
+// the windows' own in both programs.
+inline constexpr char kResourceFileName[] = "Aq50Res.qm";
 
 }  // namespace aq50::platform

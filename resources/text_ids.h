@@ -67,6 +67,7 @@ inline constexpr int kTextGraphNotOpened = 2181;       // the viewer could not o
 // and the selection messages of the command table.
 inline constexpr int kTextFrameTitle = 102;            // "ﾌﾟﾛﾊﾟﾃｨ ｼｰﾄ"
 inline constexpr int kTextCannotExit = 2091;           // no exit while a download runs
+inline constexpr int kTextSettingsStoreRefused = 2096; // the settings file %1 is no regular file: defaults, nothing stored
 inline constexpr int kTextPaneMailIcon = 59143;        // "Mail Icon"
 inline constexpr int kTextPaneMailStatus = 59144;      // "Mail Status"
 inline constexpr int kTextPaneMonitorIcon = 59145;     // "Mon Icon"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: scripts/build.sh [release|asan]
 # The release tree is the one the Debian package is made from, so it is
-# configured for the prefix /usr.
+# configured for the prefix /usr. Both use the compiler cache
+# (scripts/compiler-cache.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-release}"
@@ -10,5 +11,6 @@ case "$kind" in
   asan)    dir=build-asan; extra=(-DCMAKE_BUILD_TYPE=Debug -DAQ50_SANITIZE=ON -DAQ50_BUILD_BENCH=OFF) ;;
   *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+source scripts/compiler-cache.sh
+cmake -S . -B "$dir" -G Ninja "${extra[@]}" "${compiler_launcher[@]}" >/dev/null
 cmake --build "$dir" --parallel

@@ -66,6 +66,17 @@ listing "$work/destdir" >"$work/destdir-files.txt"
 diff -u "$work/package-files.txt" "$work/destdir-files.txt" ||
   fail "cmake --install into a DESTDIR installs other files than the package (- packaged, + installed)"
 
+echo "== documents"
+# Every relative link and picture of the installed README and documents leads
+# to a file of the package, so they read in /usr/share/doc/aq50 as in the
+# source tree.
+doc="$root/usr/share/doc/aq50"
+for md in "$doc"/README.md "$doc"/docs/*.md; do
+  for target in $(grep -o '](\([^)#]*\))' "$md" | sed -e 's/^](//' -e 's/)$//' | grep -v -E '^[a-z]+:|^$' || true); do
+    [ -e "$(dirname "$md")/$target" ] || fail "${md#"$root"} links to $target, which the package does not hold"
+  done
+done
+
 echo "== desktop files"
 desktop-file-validate "$root"/usr/share/applications/*.desktop "$root"/etc/xdg/autostart/*.desktop
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml

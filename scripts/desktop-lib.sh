@@ -66,6 +66,55 @@ start_xvfb() {
   display=":$(head -n 1 "$work/display")"
 }
 
+# How the programs are shown, from the environment of the calling script:
+#   AQ50_SHOT_LANG=ja|en     the desktop's language (default ja: the windows'
+#                            own texts; en: the English catalogue)
+#   AQ50_SHOT_SCALE=1|1.5|2  Qt's scale factor (default 1)
+#   AQ50_SHOT_DARK=1         a dark palette (qt6ct's "darker" scheme, Fusion)
+#   AQ50_SHOT_FONTS=latin    a font setup with Latin fonts only, no Japanese
+# Positions given to xdotool go through `at`, so they follow the scale.
+shot_lang=${AQ50_SHOT_LANG:-ja}
+shot_scale=${AQ50_SHOT_SCALE:-1}
+case "$shot_lang" in
+  ja|en) ;;
+  *) echo "AQ50_SHOT_LANG must be ja or en" >&2; exit 2 ;;
+esac
+# The language through LANGUAGE, as a desktop session sets it; the locale
+# stays one every machine has, so keyboard input works on the virtual display.
+shot_env=(LANG=C.UTF-8 LC_ALL= LANGUAGE="$shot_lang" QT_SCALE_FACTOR="$shot_scale")
+if [ "${AQ50_SHOT_DARK:-0}" = 1 ]; then
+  mkdir -p "$work/config/qt6ct"
+  printf '[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n' \
+    >"$work/config/qt6ct/qt6ct.conf"
+  shot_env+=(QT_QPA_PLATFORMTHEME=qt6ct)
+fi
+if [ "${AQ50_SHOT_FONTS:-all}" = latin ]; then
+  cat >"$work/fonts.conf" <<'FONTS'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>CACHE</cachedir>
+</fontconfig>
+FONTS
+  sed -i "s|CACHE|$work/cache/fontconfig|" "$work/fonts.conf"
+  shot_env+=(FONTCONFIG_FILE="$work/fonts.conf")
+fi
+
+# pick JAPANESE ENGLISH: the text a window shows in the language of the shot.
+pick() { if [ "$shot_lang" = en ]; then echo "$2"; else echo "$1"; fi; }
+
+# menu KEY ITEM WINDOW: opens a menu of the main window by its accelerator
+# (Alt+KEY, the same letter in both languages) and runs the item ITEM.
+menu() {
+  DISPLAY="$display" xdotool windowfocus --sync "$3" key "alt+$1"
+  sleep 0.5
+  DISPLAY="$display" xdotool key "$2"
+}
+
+# at X Y: a position in the window's unscaled pixels, as xdotool needs it now.
+at() { awk -v x="$1" -v y="$2" -v s="$shot_scale" 'BEGIN { printf "%d %d", x * s, y * s }'; }
+
 # run_in_group LOG PROGRAM ARGS...: starts a program of ours on the display,
 # with a home, settings and runtime folder of its own, in a process group of
 # its own (whatever it starts ends with it), and sets $started to its pid.
@@ -75,7 +124,7 @@ run_in_group() {
     DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" \
-    LANG="${LANG:-C.UTF-8}" \
+    "${shot_env[@]}" \
     "$@" >"$log" 2>&1 &
   started=$!
   pids+=("$started")

@@ -7,10 +7,13 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libudev-dev
+  libpng-dev  # GraphTool writes its PNG export a band of rows at a time
   qt6-base-dev qt6-base-dev-tools
   dbus-daemon
   qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools  # lupdate, lrelease and Qt6LinguistTools for the catalogues
+  qt6ct  # a dark palette for the dark-theme screenshot
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   bash-completion zsh fish  # the shells whose completions of aq50ctl the tests check

@@ -44,7 +44,7 @@ sim_control "$work/ports/COM1.ctl" "set history 2 $climate" || fail "the climate
 
 start_xvfb
 
-# A fresh main program, a click on "設定(S)", then the item's accelerator, the
+# A fresh main program, Alt+S for "設定(S)", then the item's accelerator, the
 # dialog captured, the program ended (the dialog ignores Escape on purpose).
 run_in_group "$work/aq50.log" env AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe "$aq50"
 app=$started
@@ -53,11 +53,9 @@ main_window=$window
 # The first device poll lists the logger; with one logger listed the command
 # selects it by itself.
 pause 5
-# "設定(S)" sits fourth in the menu bar.
-DISPLAY="$display" xdotool mousemove --window "$main_window" 220 9 click 1
-sleep 0.5
-DISPLAY="$display" xdotool key a
-wait_window 'アジャストメント' "$app" "$work/aq50.log" "the main program"
+# "設定(S)", then "アジャストメント(A)".
+menu s a "$main_window"
+wait_window "$(pick 'アジャストメント' 'Adjustment')" "$app" "$work/aq50.log" "the main program"
 pause 1
 capture "$window" "$out/adjustment.png"
 kill -TERM -- "-$app" 2>/dev/null || true

@@ -25,9 +25,9 @@ wait_window 'AQ-50' "$app" "$work/aq50.log" "the main program"
 pause 2
 main_window=$window
 
-# The toolbar's gear button (アプリケーション設定), the sixth button.
-DISPLAY="$display" xdotool mousemove --window "$main_window" 250 40 click 1
-wait_window 'アプリケーション設定' "$app" "$work/aq50.log" "the main program"
+# "設定(S)", then "アプリケーション設定(S)".
+menu s s "$main_window"
+wait_window "$(pick 'アプリケーション設定' 'Application Settings')" "$app" "$work/aq50.log" "the main program"
 pause 1
 capture "$window" "$out"
 DISPLAY="$display" xdotool key Escape

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Takes screenshots of the four device-settings dialogs ("機器名の設定",
 # "液晶表示設定", "オートキャリブレーション設定", "気圧補正") opened from the
-# main menu "設定(S)" against one virtual logger ("Lab-1" on COM1) on a
-# virtual X display, and writes them as PNG into a folder.
+# main menu "設定(S)", and of "ファイル名とフォルダの設定" from "ファイル(F)",
+# against one virtual logger ("Lab-1" on COM1) on a virtual X display, and
+# writes them as PNG into a folder.
 #
 #   scripts/screenshot-device-settings.sh [FOLDER]
 #
 # FOLDER defaults to docs/; the files are device-names.png, lcd-settings.png,
-# auto-calibration.png and air-pressure.png. The programs come from the build
+# auto-calibration.png, air-pressure.png and file-name-rule.png. The programs come from the build
 # tree $AQ50_BUILD_DIR (default build). The user's settings, Documents folder
 # and desktop are left alone.
 set -euo pipefail
@@ -30,10 +31,12 @@ wait_for 100 ports_ready || { cat "$work/sim1.log" >&2 || true; fail "the virtua
 
 start_xvfb
 
-# shot KEY TITLE FILE: a fresh main program, a click on "設定(S)", then the item's
+# shot KEY TITLE FILE: a fresh main program, Alt+S for "設定(S)", then the item's
 # accelerator, the dialog captured, the program ended (three of the dialogs
 # ignore Escape on purpose).
 shot() {
+  local menu_key=s
+  if [ "$1" = --file-menu ]; then menu_key=f; shift; fi
   local key=$1 title=$2 file=$3
   run_in_group "$work/aq50-$key.log" env AQ50_PORT_DIR="$work/ports" AQ50_BRIDGE_ID=ffff:fffe "$aq50"
   local app=$started
@@ -42,10 +45,8 @@ shot() {
   # The first device poll lists the logger; with one logger listed the
   # commands select it by themselves.
   pause 5
-  # "設定(S)" sits fourth in the menu bar.
-  DISPLAY="$display" xdotool mousemove --window "$main_window" 220 9 click 1
-  sleep 0.5
-  DISPLAY="$display" xdotool key "$key"
+  # "設定(S)" (or "ファイル(F)"), then the item.
+  menu "$menu_key" "$key" "$main_window"
   wait_window "$title" "$app" "$work/aq50-$key.log" "the main program"
   pause 1
   capture "$window" "$out/$file"
@@ -53,7 +54,8 @@ shot() {
   for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 }
 
-shot n '機器名の設定' device-names.png
-shot l '液晶表示設定' lcd-settings.png
-shot c 'オートキャリブレーション設定' auto-calibration.png
-shot p '気圧補正' air-pressure.png
+shot n "$(pick '機器名の設定' 'Device Names')" device-names.png
+shot l "$(pick '液晶表示設定' 'LCD Display')" lcd-settings.png
+shot c "$(pick 'オートキャリブレーション設定' 'Auto Calibration')" auto-calibration.png
+shot p "$(pick '気圧補正' 'Air Pressure Correction')" air-pressure.png
+shot --file-menu f "$(pick 'ファイル名とフォルダの設定' 'File Names and Folders')" file-name-rule.png

@@ -127,26 +127,28 @@ still_running "$app" "$work/aq50.log" "the main program"
 
 # Click the first logger's icon, so the property pane shows its fourteen rows
 # (the icon sits at the top left of the device list, below menu and toolbar).
-DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 1
+DISPLAY="$display" xdotool mousemove --window "$window" $(at 60 110) click 1
 pause 1
 
 if [ "$downloading" -eq 1 ]; then
   # Select both, then "記録データ吸い上げ" from the list's context menu; the
   # first logger is a good part through its transfer some seconds later.
   DISPLAY="$display" xdotool key --window "$window" ctrl+a
-  DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 3
+  DISPLAY="$display" xdotool mousemove --window "$window" $(at 60 110) click 3
   sleep 0.5
   DISPLAY="$display" xdotool key Down Return
   pause 9
 fi
 
 if [ "$limits" -eq 1 ]; then
-  # "上下限値設定..." sits at the right of the tab, below the planned end; the
+  # "上下限値設定..." sits at the right of the tab, below the planned end (where
+  # it sits in each language's layout); the
   # disclaimer's default button is OK.
-  DISPLAY="$display" xdotool mousemove --window "$window" 525 410 click 1
+  # shellcheck disable=SC2046
+  DISPLAY="$display" xdotool mousemove --window "$window" $(at $(pick "571 405" "594 413")) click 1
   pause 1
   DISPLAY="$display" xdotool key Return
-  wait_window '上下限値設定' "$app" "$work/aq50.log" "the main program"
+  wait_window "$(pick '上下限値設定' 'Warning Limits')" "$app" "$work/aq50.log" "the main program"
   pause 1
 fi
 

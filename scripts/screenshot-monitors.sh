@@ -57,21 +57,25 @@ pause 5
 still_running "$app" "$work/aq50.log" "the main program"
 
 # Select both loggers and choose "現在値モニタ..." from the list's context menu.
-DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 1
+DISPLAY="$display" xdotool mousemove --window "$window" $(at 60 110) click 1
 pause 1
 DISPLAY="$display" xdotool key --window "$window" ctrl+a
-DISPLAY="$display" xdotool mousemove --window "$window" 60 110 click 3
+DISPLAY="$display" xdotool mousemove --window "$window" $(at 60 110) click 3
 sleep 0.5
 DISPLAY="$display" xdotool key Down Down Return
 # The first reading comes with the first tick.
 pause 4
 still_running "$app" "$work/aq50.log" "the main program"
 
-mapfile -t monitors < <(DISPLAY="$display" xdotool search --onlyvisible --name '現在値モニタ' || true)
+mapfile -t monitors < <(DISPLAY="$display" xdotool search --onlyvisible --name "$(pick '現在値モニタ' 'Current Value Monitor')" || true)
 [ "${#monitors[@]}" -eq 2 ] || { cat "$work/aq50.log" >&2 || true; fail "two monitor windows did not appear"; }
 # They open cascaded over the main window; set them beside it, as a user would.
-DISPLAY="$display" xdotool windowmove "${monitors[0]}" 720 40
-DISPLAY="$display" xdotool windowmove "${monitors[1]}" 720 420
+# At the screen's right edge, the second below the first (at a large scale
+# the second overlaps the first: the screen holds no more).
+eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "${monitors[0]}")"
+read -r top second_top <<<"$(at 40 420)"
+DISPLAY="$display" xdotool windowmove "${monitors[0]}" $((1280 - WIDTH)) "$top"
+DISPLAY="$display" xdotool windowmove "${monitors[1]}" $((1280 - WIDTH)) "$second_top"
 pause 1
 mkdir -p "$(dirname "$out")"
 DISPLAY="$display" import -window root "$out"

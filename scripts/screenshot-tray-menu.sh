@@ -81,7 +81,7 @@ pause 1
 if [ "$settings" -eq 1 ]; then
   # "常駐の設定..." is the menu's second entry.
   DISPLAY="$display" xdotool key Down Down Return
-  wait_window '常駐の設定' "$app" "$work/launcher.log" "the launcher"
+  wait_window "$(pick '常駐の設定' 'Launcher Settings')" "$app" "$work/launcher.log" "the launcher"
   pause 1
   capture "$window" "$out"
   # Closing its last dialog does not end the launcher.
@@ -90,7 +90,8 @@ if [ "$settings" -eq 1 ]; then
 else
   mkdir -p "$(dirname "$out")"
   # The menu opens leftwards from the right edge: take the screen's top right.
-  DISPLAY="$display" import -window root -crop 320x116+960+0 +repage "$out"
+  read -r crop_w crop_h <<<"$(at "$(pick 320 400)" 116)"
+  DISPLAY="$display" import -window root -crop "${crop_w}x${crop_h}+$((1280 - crop_w))+0" +repage "$out"
   echo "wrote $out ($(identify -format '%wx%h' "$out"))"
 fi
 still_running "$app" "$work/launcher.log" "the launcher"

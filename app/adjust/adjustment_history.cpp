@@ -1,5 +1,6 @@
 #include "adjustment_history.h"
 
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,8 +29,9 @@ namespace {
 constexpr size_t kSlopeOffset[kSlotsPerTab] = {60, 68};
 constexpr int kMaxChannelOfRecord = 4;
 
-// Texts of the history list and of the log.
-const char* const kListInitialised = "初期化しました";
+// Texts of the history list (shown, so translated) and of the log (kept in the
+// log file's own words).
+const char* const kListInitialised = QT_TRANSLATE_NOOP("aq50::adjust::AdjustmentHistory", "初期化しました");
 const char* const kLogOnePoint = "１点補正";
 const char* const kLogTwoPoints = "２点補正";
 const char* const kLogInitialised = "初期化";
@@ -220,7 +222,7 @@ std::vector<HistoryRow> HistoryRows(Tab tab, const HistoryBlock& block, int date
     if (!initialised) row.channel = QString::number(r.channel);
     row.kind = kind == RecordKind::OnePoint    ? res::Text(kTextAdjustOnePoint)
                : kind == RecordKind::TwoPoints ? res::Text(kTextAdjustTwoPoints)
-                                               : QString::fromUtf8(kListInitialised);
+                                               : QCoreApplication::translate("aq50::adjust::AdjustmentHistory", kListInitialised);
     if (!initialised && (tab == Tab::Climate || r.channel == 1)) {
       const bool tenths = tab == Tab::Climate;
       const int format = tenths ? kTextHistoryTenthsFormat : kTextHistoryTextFormat;

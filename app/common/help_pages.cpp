@@ -13,6 +13,11 @@ namespace {
 constexpr char kHelpFolder[] = "help";
 constexpr char kHelpIndex[] = "index.html";
 constexpr char kHelpAnchorPrefix[] = "topic-";
+// The English page for every help file, and its section on a logger that is
+// not recognised (what the Japanese "Driver" page says).
+constexpr char kEnglishHelpFolder[] = "en";
+constexpr char kDriverHelpName[] = "Driver";
+constexpr char kEnglishTroubleshooting[] = "troubleshooting";
 
 HelpOpener& InstalledHelpOpener() {
   static HelpOpener opener;
@@ -21,11 +26,24 @@ HelpOpener& InstalledHelpOpener() {
 
 }  // namespace
 
+bool& EnglishHelp() {
+  static bool english = false;
+  return english;
+}
+
+void SetEnglishHelp(bool english) { EnglishHelp() = english; }
+
 QUrl HelpPageUrl(const QString& helpFile, int topic) {
-  const QString page = ProgramFolder() + QLatin1Char('/') + QLatin1String(kHelpFolder) + QLatin1Char('/') +
-                       QFileInfo(helpFile).completeBaseName() + QLatin1Char('/') + QLatin1String(kHelpIndex);
+  const QString base = QFileInfo(helpFile).completeBaseName();
+  const QString folder = EnglishHelp() ? QLatin1String(kEnglishHelpFolder) : base;
+  const QString page = ProgramFolder() + QLatin1Char('/') + QLatin1String(kHelpFolder) + QLatin1Char('/') + folder +
+                       QLatin1Char('/') + QLatin1String(kHelpIndex);
   QUrl url = QUrl::fromLocalFile(page);
-  if (topic != 0) url.setFragment(QLatin1String(kHelpAnchorPrefix) + QString::number(topic));
+  if (topic != 0) {
+    url.setFragment(QLatin1String(kHelpAnchorPrefix) + QString::number(topic));
+  } else if (EnglishHelp() && base == QLatin1String(kDriverHelpName)) {
+    url.setFragment(QLatin1String(kEnglishTroubleshooting));
+  }
   return url;
 }
 

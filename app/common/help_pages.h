@@ -13,7 +13,12 @@ namespace aq50 {
 // (kTextHelpFile) the page is <program folder>/help/TavlonWin/index.html, and a
 // topic other than 0 is the anchor "topic-<number>" on it, e.g.
 // help/TavlonWin/index.html#topic-1341450. "Driver.chm" maps the same way.
+// With English help chosen, every help file opens the English page
+// help/en/index.html, at the same topic anchors; "Driver.chm" at its
+// troubleshooting steps.
 QUrl HelpPageUrl(const QString& helpFile, int topic);
+// Whether help opens the English page (the windows speak English).
+void SetEnglishHelp(bool english);
 // Shows a help page (in the desktop's browser); true when it opened. The
 // widget layer supplies it, the core stays free of the desktop.
 using HelpOpener = std::function<bool(const QUrl& page)>;

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "device_entry.h"
+#include "download_prefs.h"
 #include "user_interface.h"
 #include "text_ids.h"
 
@@ -30,7 +31,7 @@ inline constexpr int kFileNameRuleNameIdDate = 2;
 inline constexpr int kFileNameRuleDateName = 3;
 inline constexpr int kFileNameRuleDateId = 4;
 inline constexpr int kFileNameRuleDateNameId = 5;
-inline constexpr int kFileNameRuleCount = 6;
+inline constexpr int kFileNameRuleCount = DownloadPrefs::kFileNameRuleCount;
 
 // "DownloadNameWay": ask with a save dialog, or save under the default name.
 inline constexpr int kNameWayAsk = 0;

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 #include "aq50/le_bytes.h"
 #include "string_table.h"
@@ -10,7 +13,6 @@
 #include "text_ids.h"
 #include "folders.h"
 #include "date_time_text.h"
-#include "save_file.h"
 
 namespace aq50::monitor {
 
@@ -38,6 +40,40 @@ QByteArray NameField(const std::array<char, N>& field) {
   return NameField(field.data(), field.size());
 }
 
+// Writes the bytes to a temporary beside path and renames it over path. The
+// rename replaces the directory entry itself: a symbolic link named path is
+// replaced by the file, and whatever it led to stays untouched (QSaveFile
+// would write through the link). The temporary never matches "_KV_*.CDT".
+bool ReplaceWhole(const QString& path, const QByteArray& bytes, QString* error) {
+  const QFileInfo target(path);
+  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.cdt-XXXXXX"));
+  if (!temp.open()) {
+    *error = temp.errorString();
+    return false;
+  }
+  // A regular file keeps its permissions; a new one (or one replacing a link)
+  // gets the usual rw-r--r--.
+  const bool keep = target.exists() && !target.isSymLink() && target.isFile();
+  temp.setPermissions(keep ? target.permissions()
+                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther);
+  if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+    *error = temp.errorString();
+    return false;
+  }
+  temp.close();
+  if (target.isSymLink()) qCInfo(lcExchange) << path << "is a symbolic link; the link is replaced by the file";
+  std::error_code failed;
+  std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
+                          std::filesystem::path(QFile::encodeName(path).toStdString()), failed);
+  if (failed) {
+    *error = QString::fromStdString(failed.message());
+    return false;
+  }
+  temp.setAutoRemove(false);
+  return true;
+}
+
 }  // namespace
 
 QString ExchangeFileWriter::FileName(quint32 serial) {
@@ -50,7 +86,7 @@ bool ExchangeFileWriter::IsAq50(const DeviceEntry& entry) {
 
 QByteArray ExchangeFileWriter::Line(const DeviceEntry& entry, const ChannelCodes& codes, qint32 unit, qint64 time,
                                     int dateForm) {
-  const ChannelTexts units = UnitTexts(unit);
+  const ChannelTexts units = FileUnitTexts(unit);
   const bytes::LeReader tableReader(entry.table);
   QList<QByteArray> fields;
   fields << kIdentifier << text::ToShiftJis(res::Text(kTextModelName)) << NameField(entry.deviceName);
@@ -79,13 +115,11 @@ bool ExchangeFileWriter::Write(const DeviceEntry& entry, const ChannelCodes& cod
                                int dateForm) {
   if (!IsAq50(entry)) return false;
   const QString path = PathFor(entry.serial);
-  // QSaveFile writes a temporary beside the file ("<name>.XXXXXX", or one
-  // without a name at all) and renames it over the file on commit.
-  QSaveFile file(path);
   const QByteArray line = Line(entry, codes, unit, time, dateForm);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && CommitWhole(file);
+  QString error;
+  const bool ok = ReplaceWhole(path, line, &error);
   if (!ok) {
-    if (!failing_) qCWarning(lcExchange) << "cannot write" << path << ":" << file.errorString();
+    if (!failing_) qCWarning(lcExchange) << "cannot write" << path << ":" << error;
     failing_ = true;
     return false;
   }

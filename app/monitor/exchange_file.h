@@ -9,7 +9,8 @@
 // name (CR, LF, …) becomes a blank, so the file stays one line. The file is
 // written beside itself under a temporary name and renamed into place, so a
 // reader sees the old line or the new one, never a part; the temporary name
-// never matches "_KV_*.CDT". The file is never deleted: it keeps the last
+// never matches "_KV_*.CDT". The rename replaces a symbolic link of that name
+// by the file: nothing is ever written through a link. The file is never deleted: it keeps the last
 // reading after the monitor closes.
 #pragma once
 

@@ -62,6 +62,11 @@ QString FileValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit) {
   return ValueText(channel, code, kind, unit, false, kTextNoValueExchangeFile);
 }
 
+ChannelTexts FileUnitTexts(qint32 unit) {
+  return {res::SourceText(kTextUnitPpm), res::SourceText(unit != 0 ? kTextUnitFahrenheit : kTextUnitCelsius),
+          res::SourceText(kTextUnitPercent)};
+}
+
 ChannelTexts UnitTexts(qint32 unit) {
   return {res::Text(kTextUnitPpm), res::Text(unit != 0 ? kTextUnitFahrenheit : kTextUnitCelsius),
           res::Text(kTextUnitPercent)};

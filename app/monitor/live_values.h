@@ -35,8 +35,12 @@ QString MonitorValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit
 // The exchange file's value text: the same, except that °F is rounded like °C,
 // and "-----" is text 2633.
 QString FileValueText(size_t channel, quint16 code, uint8_t kind, qint32 unit);
-// The unit labels: "ppm", "ﾟC" or "ﾟF", "%".
+// The unit labels on the screen, in the windows' language: "ppm", "ﾟC" or
+// "ﾟF" ("°C", "°F" in English), "%".
 ChannelTexts UnitTexts(qint32 unit);
+// The unit labels of the exchange file, whatever the language: "ppm", "ﾟC"
+// or "ﾟF", "%" (the readers of the file expect these bytes).
+ChannelTexts FileUnitTexts(qint32 unit);
 
 // The highest and lowest reading of each channel since the monitor opened (or
 // was cleared). Validity is judged with the fixed kinds of the three channels;

@@ -65,6 +65,12 @@ MonitorSession::MonitorSession(const DeviceEntry& entry, device::DeviceAccess& a
   units_ = UnitTexts(env_.temperatureUnit());
   timer_.setInterval(kTickMs);
   connect(&timer_, &QTimer::timeout, this, &MonitorSession::Tick);
+  busyRetry_.setSingleShot(true);
+  busyRetry_.setTimerType(Qt::PreciseTimer);
+  busyRetry_.setInterval(kBusyRetryMs);
+  connect(&busyRetry_, &QTimer::timeout, this, [this] {
+    if (timer_.isActive()) Tick();
+  });
 }
 
 MonitorSession::~MonitorSession() = default;
@@ -76,7 +82,10 @@ bool MonitorSession::Start() {
   return !timerFailed_;
 }
 
-void MonitorSession::Stop() { timer_.stop(); }
+void MonitorSession::Stop() {
+  timer_.stop();
+  busyRetry_.stop();
+}
 
 QString MonitorSession::Title() const {
   return res::Text(kTextMonitorTitle) + QStringLiteral(" - [") + entry_.DeviceNameText() + QStringLiteral("]");
@@ -92,7 +101,11 @@ bool MonitorSession::IsDue() const {
 
 void MonitorSession::Tick() {
   if (reading_ || !IsDue()) return;
-  if (!access_.lock().TryAcquire(0)) return;
+  if (!access_.lock().TryAcquire(0)) {
+    busyRetry_.start();
+    return;
+  }
+  busyRetry_.stop();
   Read();
 }
 

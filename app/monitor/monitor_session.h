@@ -6,8 +6,11 @@
 // A 1-second tick drives it. A tick reads the logger when the interval has
 // passed since the last read, measured on a monotonic clock (setting the
 // wall clock back does not stall it); wall time is only shown and written.
-// The read takes the device lock without waiting: a tick that finds it busy
-// does nothing and the next one tries again. The live-value command carries
+// The read takes the device lock without waiting: a due read that finds it
+// busy tries again shortly after (kBusyRetryMs), until the lock is free or the
+// next tick comes. The device poll's scan holds the lock every 2 seconds, and
+// Qt lines the two timers up, so waiting for the next tick would stretch an
+// odd interval by a second at every other read. The live-value command carries
 // no ID, so the logger is read only while its ID is in the device list;
 // otherwise the tick counts as a failed read (another logger on the same port
 // must never be shown under this one's ID).
@@ -57,6 +60,7 @@ class MonitorSession : public QObject {
 
  public:
   static constexpr int kTickMs = 1000;
+  static constexpr int kBusyRetryMs = 50;
 
   // The clocks and sources a test may replace.
   struct Environment {
@@ -81,8 +85,8 @@ class MonitorSession : public QObject {
   void Stop();
   bool IsRunning() const { return timer_.isActive(); }
   // One tick: starts a read of the logger when it is due and the device lock
-  // is free at once (otherwise the tick is skipped). The read runs on the
-  // device worker; changed() and readFinished() follow when it returns.
+  // is free at once; a busy lock arms the retry. The read runs on the device
+  // worker; changed() and readFinished() follow when it returns.
   void Tick();
   // A read is under way.
   bool IsReading() const { return reading_; }
@@ -131,6 +135,7 @@ class MonitorSession : public QObject {
   ExchangeFileWriter writer_;
   MonitorSettings settings_;
   QTimer timer_;
+  QTimer busyRetry_;
   std::optional<qint64> lastReadMs_;
   bool reading_ = false;
   bool timerFailed_ = false;

@@ -33,6 +33,8 @@ void MonitorSettingsForm::ResetToDefaults() {
   intervalText = QString::number(defaults.interval);
   graphCountText = QString::number(defaults.viewDataNum);
   values = defaults;
+  // A missing entry reads as the desktop's button face; so does its default.
+  values.backColour = MonitorPrefs::ButtonFaceColour();
 }
 
 MonitorSettingsForm::Check MonitorSettingsForm::Validate() const {

@@ -29,7 +29,8 @@ class MonitorSettingsForm {
   QString graphCountText;
   MonitorSettings values;  // colours and the alert switch; its interval and count are ignored
 
-  // "初期値へ": "60", "20" and the six default colours.
+  // "初期値へ": "60", "20" and the six default colours, the background the
+  // desktop's button-face colour of now.
   void ResetToDefaults();
   // The interval must be 5 … 3600 seconds (text 2210), the count 1 … 100
   // (text 2211); the first failure is reported.

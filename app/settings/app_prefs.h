@@ -1,9 +1,10 @@
 // The program-wide options of "Settings": what the application settings dialog
-// edits, the date format, the temperature unit and the recording start
-// confirmation switch.
+// edits, the date format, the temperature unit, the recording start
+// confirmation switch and the windows' language.
 #pragma once
 
 #include "setting_key.h"
+#include "ui_language.h"
 
 namespace aq50 {
 
@@ -13,6 +14,9 @@ class AppPrefs {
   // formats like 0.
   static constexpr int kLastDateForm = 6;
   static qint32 RepairDateForm(qint32 stored, int = 0);
+  // The window language (platform::kLanguageFromLocale, kLanguageJapanese,
+  // kLanguageEnglish): a stored choice outside them follows the locale.
+  static qint32 RepairLanguage(qint32 stored, int = 0);
 
   template <typename Kind>
   using Key = settings::Key<Kind>;
@@ -33,6 +37,8 @@ class AppPrefs {
   static constexpr Key<Int32> kDateForm{"Settings", "DateForm", 4, RepairDateForm};
   // 1: do not show the recording start confirmation again.
   static constexpr Key<Int32> kConfirmRecStart{"Settings", "ConfirmRecStart", 0};
+  // The language of the windows, taken at the next start of a program.
+  static constexpr Key<Int32> kLanguage{"Settings", "Language", platform::kLanguageFromLocale, RepairLanguage};
 
   static qint32 whenConnectAq() { return kWhenConnectAq.Get(); }
   static void setWhenConnectAq(qint32 value) { kWhenConnectAq.Set(value); }
@@ -52,6 +58,9 @@ class AppPrefs {
   static void setDateForm(qint32 value) { kDateForm.Set(value); }
   static qint32 confirmRecStart() { return kConfirmRecStart.Get(); }
   static void setConfirmRecStart(qint32 value) { kConfirmRecStart.Set(value); }
+  // Repaired: 0 … 2.
+  static qint32 language() { return kLanguage.Get(); }
+  static void setLanguage(qint32 value) { kLanguage.Set(value); }
 };
 
 }  // namespace aq50

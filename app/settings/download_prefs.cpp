@@ -1,6 +1,12 @@
 #include "download_prefs.h"
 
+#include <QDir>
+
 namespace aq50 {
+
+qint32 DownloadPrefs::RepairFileNameRule(qint32 stored, int) {
+  return stored >= 0 && stored < kFileNameRuleCount ? stored : kFileNameRule.fallback;
+}
 
 bool DownloadPrefs::SaveFolderFits(const QString& path) { return PathFitsBuffer(path) && !path.contains(QChar(u'\0')); }
 
@@ -10,7 +16,9 @@ QString DownloadPrefs::DefaultSaveFolder(const QString& id, const QString& dataF
 
 QString DownloadPrefs::saveFolder(const QString& id, const QString& dataFolder) {
   const QString fallback = DefaultSaveFolder(id, dataFolder);
-  const QString stored = settings::GetString(QString::fromLatin1(kSaveFolderSection), id, fallback);
+  QString stored = settings::GetString(QString::fromLatin1(kSaveFolderSection), id, fallback);
+  if (stored.isEmpty()) return fallback;
+  if (QDir::isRelativePath(stored)) stored = QDir::cleanPath(dataFolder + QLatin1Char('/') + stored);
   return SaveFolderFits(stored) ? stored : fallback;
 }
 

@@ -17,8 +17,12 @@ class DownloadPrefs {
   static constexpr Key<Int32> kExecGraph{"Settings", "ExecGraph", 1};
   // 0: ask for the file name, 1: save under the default file name.
   static constexpr Key<Int32> kNameWay{"Settings", "DownloadNameWay", 1};
+  // The number of file name patterns; a stored pattern outside 0 … count - 1
+  // reads as the default.
+  static constexpr int kFileNameRuleCount = 6;
+  static qint32 RepairFileNameRule(qint32 stored, int = 0);
   // The default file name pattern 0 … 5 (1: internal ID + date).
-  static constexpr Key<Int32> kFileNameRule{"Settings", "FilenameRule", 1};
+  static constexpr Key<Int32> kFileNameRule{"Settings", "FilenameRule", 1, RepairFileNameRule};
   // 0: download all data, 1: the last hours.
   static constexpr Key<Int32> kTermWay{"Settings", "DownloadTermWay", 0};
   // Hours back from now, held as decimal text.
@@ -45,7 +49,9 @@ class DownloadPrefs {
   // "/", the logger's ID text.
   static QString DefaultSaveFolder(const QString& id, const QString& dataFolder);
   // The logger's stored save folder; DefaultSaveFolder when none is stored or
-  // the stored one does not fit (which only an outside edit can produce).
+  // the stored one does not fit (which only an outside edit can produce). A
+  // relative one (also an outside edit) is taken inside the data folder, never
+  // inside whatever folder the program was started in.
   static QString saveFolder(const QString& id, const QString& dataFolder);
   static void setSaveFolder(const QString& id, const QString& path);
 };

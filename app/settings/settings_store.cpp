@@ -1,11 +1,44 @@
 #include "settings_store.h"
 
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSettings>
 #include <QVariant>
 #include <limits>
 
 namespace aq50::settings {
 namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "aq50.settings")
+
+// The folder the user's stores are in, as QSettings places them (its default
+// or the folder QSettings::setPath gave). A store of a name nobody uses is
+// asked for its file name; its file does not exist, so nothing is opened.
+QString StoreFolder() {
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("aq50-store-folder"));
+  return QFileInfo(probe.fileName()).path();
+}
+
+// The files QSettings opens for the program's store: the application's file
+// and the company's, which it reads as a fallback.
+QStringList StoreFiles() {
+  const QString folder = StoreFolder() + QLatin1Char('/');
+  const QString company = QString::fromLatin1(kCompany);
+  return {folder + company + QLatin1Char('/') + QString::fromLatin1(kApplication) + QStringLiteral(".conf"),
+          folder + company + QStringLiteral(".conf")};
+}
+
+// Said once per file, however often the store is asked.
+void ReportRefused(const QString& path) {
+  static QMutex mutex;
+  static QStringList reported;
+  const QMutexLocker lock(&mutex);
+  if (reported.contains(path)) return;
+  reported << path;
+  qCWarning(lcStore).noquote() << "settings store" << path
+                               << "is not a regular file; the defaults are used and nothing is stored";
+}
 
 // The store as the last writer left it. Each access gets its own QSettings,
 // which re-reads the file when another process has changed it.
@@ -25,7 +58,27 @@ QString Key(const QString& section, const QString& entry) { return section + QLa
 
 }  // namespace
 
+QString RefusedStoreFile() {
+  for (const QString& path : StoreFiles()) {
+    const QFileInfo info(path);
+    // A link to a regular file is fine; a pipe, a device or a folder is not.
+    if ((info.exists() || info.isSymLink()) && !info.isFile()) return path;
+  }
+  return {};
+}
+
+namespace {
+// True when the store may be opened; otherwise says why, once.
+bool StoreUsable() {
+  const QString refused = RefusedStoreFile();
+  if (refused.isEmpty()) return true;
+  ReportRefused(refused);
+  return false;
+}
+}  // namespace
+
 qint32 GetInt(const QString& section, const QString& entry, qint32 defaultValue) {
+  if (!StoreUsable()) return defaultValue;
   Store store;
   const QVariant value = store->value(Key(section, entry));
   if (!value.isValid()) return defaultValue;
@@ -39,12 +92,14 @@ qint32 GetInt(const QString& section, const QString& entry, qint32 defaultValue)
 }
 
 void WriteInt(const QString& section, const QString& entry, qint32 value) {
+  if (!StoreUsable()) return;
   Store store;
   store->setValue(Key(section, entry), value);
   store->sync();
 }
 
 QString GetString(const QString& section, const QString& entry, const QString& defaultValue) {
+  if (!StoreUsable()) return defaultValue;
   Store store;
   const QVariant value = store->value(Key(section, entry));
   if (!value.isValid()) return defaultValue;
@@ -54,6 +109,7 @@ QString GetString(const QString& section, const QString& entry, const QString& d
 }
 
 void WriteString(const QString& section, const QString& entry, const QString& value) {
+  if (!StoreUsable()) return;
   Store store;
   store->setValue(Key(section, entry), value);
   store->sync();

@@ -10,6 +10,11 @@
 // sees the last write, and the program sees the launcher's. A missing entry,
 // section or store yields the default; failed writes are ignored.
 //
+// A store file that is there but no regular file (a pipe, a device, a folder)
+// would hold up every program at its first read, or be replaced at the first
+// write: it is refused. Reads give the defaults, writes are dropped, and a
+// warning names the file once.
+//
 // Tests and tools move the store with QSettings::setPath (NativeFormat,
 // UserScope) or by setting XDG_CONFIG_HOME before anything opens it.
 //
@@ -36,5 +41,9 @@ void WriteInt(const QString& section, const QString& entry, qint32 value);
 // The stored string, or the default when the entry is missing.
 QString GetString(const QString& section, const QString& entry, const QString& defaultValue);
 void WriteString(const QString& section, const QString& entry, const QString& value);
+
+// The store file that is refused because it is no regular file; empty when
+// the store is usable (also when it does not exist yet).
+QString RefusedStoreFile();
 
 }  // namespace aq50::settings

@@ -1,4 +1,4 @@
-// The main window's layout: its position, the device list's height and view
+// The main window's layout: its position and size, the device list's height and view
 // style, the tab shown at start, and the column widths of the three lists
 // ("FolderColumn": the file name dialog's save folder list, "AqColumn": the
 // device list in report view, "PropColumn": the property list).
@@ -40,6 +40,10 @@ class WindowPrefs {
 
   static constexpr Key<Int32> kFrameX{"position", "frameX", 32, RepairFrameCoordinate};
   static constexpr Key<Int32> kFrameY{"position", "frameY", 32, RepairFrameCoordinate};
+  // The main window's size in device-independent pixels; 0 (never stored) or
+  // a size below the window's minimum: the size its contents ask for.
+  static constexpr Key<Int32> kFrameWidth{"position", "frameWidth", 0};
+  static constexpr Key<Int32> kFrameHeight{"position", "frameHeight", 0};
   static constexpr Key<Int32> kListHeight{"position", "KokiListHeight", 165, FitListHeight};
   static constexpr Key<Int32> kListViewStyle{"Settings", "AQListViewStyle", kStyleLargeIcons, RepairListViewStyle};
   static constexpr Key<Int32> kActiveTab{"Settings", "ActiveTab", 0, RepairActiveTab};
@@ -59,6 +63,12 @@ class WindowPrefs {
   static void setFramePosition(QPoint position) {
     kFrameX.Set(position.x());
     kFrameY.Set(position.y());
+  }
+  // The stored window size; an empty size when none is stored.
+  static QSize frameSize() { return {kFrameWidth.Get(), kFrameHeight.Get()}; }
+  static void setFrameSize(QSize size) {
+    kFrameWidth.Set(size.width());
+    kFrameHeight.Set(size.height());
   }
   // The stored device list height fitted to the tab frame's client height.
   static qint32 deviceListHeight(int tabFrameHeight) { return kListHeight.Get(tabFrameHeight); }

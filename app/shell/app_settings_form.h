@@ -1,8 +1,10 @@
-// The application settings dialog's state: the one box "Tavlo接続時に、
-// アプリケーションを起動する" over the setting WhenConnectExec, and what OK
-// does with it.
+// The application settings dialog's state: the box "Tavlo接続時に、
+// アプリケーションを起動する" over the setting WhenConnectExec, the windows'
+// language (Language: the locale's, Japanese or English, taken at the next
+// start), and what OK does with them. The language is written only when the
+// user picked another one, so an entry never written stays missing.
 //
-// Only WhenConnectExec has a control. The other settings of the dialog's
+// Only WhenConnectExec and Language have a control. The other settings of the dialog's
 // group (WhenConnectAQ, ShowDataConnecting, ShowDataIntvl, AppOndoMode,
 // DateForm) have nothing the user could change here, so OK leaves their
 // stored entries alone: whatever they hold — a value no control could show, a
@@ -28,6 +30,9 @@ class AppSettingsForm {
 
   bool startOnConnect() const { return startOnConnect_; }
   void setStartOnConnect(bool on) { startOnConnect_ = on; }
+  // platform::kLanguageFromLocale, kLanguageJapanese or kLanguageEnglish.
+  int language() const { return language_; }
+  void setLanguage(int language) { language_ = language; }
 
   enum class LauncherAction { None, AlreadyRunning, Started, StartFailed };
 
@@ -40,6 +45,8 @@ class AppSettingsForm {
  private:
   LauncherStarter launcher_;
   bool startOnConnect_ = false;
+  int storedLanguage_ = 0;
+  int language_ = 0;
 };
 
 }  // namespace aq50

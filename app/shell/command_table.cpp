@@ -1,5 +1,7 @@
 #include "command_table.h"
 
+#include <QCoreApplication>
+
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -9,38 +11,44 @@ namespace {
 
 using namespace aq50::res;
 
+// The command texts are looked up once, when the table is first built: the
+// language is installed before the window asks for them.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(CommandTable)
+};
+
 std::vector<CommandInfo> BuildTable() {
   using R = EnableRule;
   return {
-      {kCmdOpenGraph, "グラフを開く(&T)", "グラフを開く", R::Always, "グラフを開く"},
-      {kCmdFileNameRule, "ファイル名とフォルダの設定(&F)...", "", R::NotBusy, "ファイル名とフォルダの設定"},
-      {kCmdExit, "終了(&X)", "", R::NotBusy, "終了"},
-      {kCmdLargeIcons, "大きいアイコン(&L)", "", R::Always, "大きいアイコン"},
-      {kCmdSmallIcons, "小さいアイコン(&S)", "", R::Always, "小さいアイコン"},
-      {kCmdToggleViewStyle, "", "", R::Always, "表示の切り替え"},
-      {kCmdShowDownloadTab, "記録データ吸い上げ タブ(&G)", "", R::NotBusy, "記録データ吸い上げ タブ"},
-      {kCmdShowRecordingTab, "記録スタート タブ(&R)", "", R::NotBusy, "記録スタート タブ"},
-      {kCmdCurrentMonitor, "現在値モニタ(&M)...", "現在値モニタ...", R::NotBusy, "現在値モニタ"},
-      {kCmdSearchDevices, "AQ-50の検索(&F)", "", R::NotBusy, "AQ-50の検索"},
-      {kCmdDeviceNames, "機器名の設定(&N)...", "機器名の設定(&N)...", R::NotBusy, "機器名の設定"},
-      {kCmdLcdSettings, "液晶表示設定(&L)...", "液晶表示設定...", R::NotBusy, "液晶表示設定"},
-      {kCmdAirPressure, "気圧補正(&P)...", "", R::NotBusy, "気圧補正"},
-      {kCmdAutoCalibration, "オートキャリブレーション設定(&C)...", "", R::NotBusy, "オートキャリブレーション設定"},
-      {kCmdAdjustment, "アジャストメント(&A)...", "アジャストメント...", R::NotBusy, "アジャストメント"},
-      {kCmdAppSettings, "アプリケーション設定(&S)...", "", R::Always, "アプリケーション設定"},
-      {kCmdHelpTopics, "トピックの検索(&H)", "", R::Always, "トピックの検索"},
-      {kCmdDriverHelp, "機器を認識しないときは(&U)", "", R::Always, "機器を認識しないときは"},
-      {kCmdSupportPage, "ユーザ登録・サポート(&S)", "", R::Always, "ユーザ登録・サポート"},
-      {kCmdAbout, "バージョン情報(&A)...", "", R::Always, "バージョン情報"},
+      {kCmdOpenGraph, Texts::tr("グラフを開く(&T)"), Texts::tr("グラフを開く"), R::Always, Texts::tr("グラフを開く")},
+      {kCmdFileNameRule, Texts::tr("ファイル名とフォルダの設定(&F)..."), "", R::NotBusy, Texts::tr("ファイル名とフォルダの設定")},
+      {kCmdExit, Texts::tr("終了(&X)"), "", R::NotBusy, Texts::tr("終了")},
+      {kCmdLargeIcons, Texts::tr("大きいアイコン(&L)"), "", R::Always, Texts::tr("大きいアイコン")},
+      {kCmdSmallIcons, Texts::tr("小さいアイコン(&S)"), "", R::Always, Texts::tr("小さいアイコン")},
+      {kCmdToggleViewStyle, "", "", R::Always, Texts::tr("表示の切り替え")},
+      {kCmdShowDownloadTab, Texts::tr("記録データ吸い上げ タブ(&G)"), "", R::NotBusy, Texts::tr("記録データ吸い上げ タブ")},
+      {kCmdShowRecordingTab, Texts::tr("記録スタート タブ(&R)"), "", R::NotBusy, Texts::tr("記録スタート タブ")},
+      {kCmdCurrentMonitor, Texts::tr("現在値モニタ(&M)..."), Texts::tr("現在値モニタ..."), R::NotBusy, Texts::tr("現在値モニタ")},
+      {kCmdSearchDevices, Texts::tr("AQ-50の検索(&F)"), "", R::NotBusy, Texts::tr("AQ-50の検索")},
+      {kCmdDeviceNames, Texts::tr("機器名の設定(&N)..."), Texts::tr("機器名の設定(&N)..."), R::NotBusy, Texts::tr("機器名の設定")},
+      {kCmdLcdSettings, Texts::tr("液晶表示設定(&L)..."), Texts::tr("液晶表示設定..."), R::NotBusy, Texts::tr("液晶表示設定")},
+      {kCmdAirPressure, Texts::tr("気圧補正(&P)..."), "", R::NotBusy, Texts::tr("気圧補正")},
+      {kCmdAutoCalibration, Texts::tr("オートキャリブレーション設定(&C)..."), "", R::NotBusy, Texts::tr("オートキャリブレーション設定")},
+      {kCmdAdjustment, Texts::tr("アジャストメント(&A)..."), Texts::tr("アジャストメント..."), R::NotBusy, Texts::tr("アジャストメント")},
+      {kCmdAppSettings, Texts::tr("アプリケーション設定(&S)..."), "", R::Always, Texts::tr("アプリケーション設定")},
+      {kCmdHelpTopics, Texts::tr("トピックの検索(&H)"), "", R::Always, Texts::tr("トピックの検索")},
+      {kCmdDriverHelp, Texts::tr("機器を認識しないときは(&U)"), "", R::Always, Texts::tr("機器を認識しないときは")},
+      {kCmdSupportPage, Texts::tr("ユーザ登録・サポート(&S)"), "", R::Always, Texts::tr("ユーザ登録・サポート")},
+      {kCmdAbout, Texts::tr("バージョン情報(&A)..."), "", R::Always, Texts::tr("バージョン情報")},
       {kCmdCaptureNextDownload, Text(kTextCaptureMenu), "", R::NotBusy, Text(kTextCaptureTip)},
-      {kCmdDownloadSelected, "", "記録データ吸い上げ", R::NotBusyWithSelection, "記録データ吸い上げ"},
-      {kCmdGraphShownFile, "", "表示されているファイル名をグラフで開く", R::NotBusyWithFileName,
-       "表示されているファイル名をグラフで開く"},
-      {kCmdStartRecording, "", "記録開始", R::NotBusy, "記録開始"},
-      {kCmdStopRecording, "", "記録停止", R::NotBusy, "記録停止"},
-      {kCmdReceiveSettings, "", "設定値受信", R::NotBusy, "設定値受信"},
-      {kCmdContextHelp, "", "", R::Always, "ヘルプ"},
-      {kCmdHelp, "", "", R::Always, "ヘルプ"},
+      {kCmdDownloadSelected, "", Texts::tr("記録データ吸い上げ"), R::NotBusyWithSelection, Texts::tr("記録データ吸い上げ")},
+      {kCmdGraphShownFile, "", Texts::tr("表示されているファイル名をグラフで開く"), R::NotBusyWithFileName,
+       Texts::tr("表示されているファイル名をグラフで開く")},
+      {kCmdStartRecording, "", Texts::tr("記録開始"), R::NotBusy, Texts::tr("記録開始")},
+      {kCmdStopRecording, "", Texts::tr("記録停止"), R::NotBusy, Texts::tr("記録停止")},
+      {kCmdReceiveSettings, "", Texts::tr("設定値受信"), R::NotBusy, Texts::tr("設定値受信")},
+      {kCmdContextHelp, "", "", R::Always, Texts::tr("ヘルプ")},
+      {kCmdHelp, "", "", R::Always, Texts::tr("ヘルプ")},
   };
 }
 
@@ -74,12 +82,12 @@ bool RuleAllows(EnableRule rule, const CommandState& state) {
 
 const std::vector<MenuLayout>& MainMenu() {
   static const std::vector<MenuLayout> menu = {
-      {"ファイル(&F)", {kCmdOpenGraph, 0, kCmdFileNameRule, 0, kCmdExit}},
-      {"表示(&V)", {kCmdLargeIcons, kCmdSmallIcons}},
-      {"通信(&C)", {kCmdShowDownloadTab, kCmdShowRecordingTab, 0, kCmdCurrentMonitor, 0, kCmdSearchDevices}},
-      {"設定(&S)",
+      {Texts::tr("ファイル(&F)"), {kCmdOpenGraph, 0, kCmdFileNameRule, 0, kCmdExit}},
+      {Texts::tr("表示(&V)"), {kCmdLargeIcons, kCmdSmallIcons}},
+      {Texts::tr("通信(&C)"), {kCmdShowDownloadTab, kCmdShowRecordingTab, 0, kCmdCurrentMonitor, 0, kCmdSearchDevices}},
+      {Texts::tr("設定(&S)"),
        {kCmdDeviceNames, kCmdLcdSettings, kCmdAirPressure, kCmdAutoCalibration, 0, kCmdAdjustment, 0, kCmdAppSettings}},
-      {"ヘルプ(&H)", {kCmdHelpTopics, 0, kCmdDriverHelp, kCmdSupportPage, 0, kCmdCaptureNextDownload, 0, kCmdAbout}},
+      {Texts::tr("ヘルプ(&H)"), {kCmdHelpTopics, 0, kCmdDriverHelp, kCmdSupportPage, 0, kCmdCaptureNextDownload, 0, kCmdAbout}},
   };
   return menu;
 }

@@ -41,12 +41,58 @@ void DrawLogger(QPainter& p, const QRectF& r) {
   p.drawRect(QRectF(body.center().x() - 4 * u, body.bottom(), 8 * u, 4 * u));
 }
 
-QPixmap Toolbar(const std::function<void(QPainter&)>& draw) {
-  QPixmap pm = Blank(32, 32);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  draw(p);
-  return pm;
+// The drawing with a light rim around its outline: the drawing's own dark
+// outline reads on a light toolbar, the rim on a dark one.
+QImage WithLightRim(const QImage& drawn, int radius) {
+  QImage out(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  const QRgb rim = qPremultiply(qRgba(255, 255, 255, 220));
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      bool near = false;
+      for (int dy = -radius; dy <= radius && !near; ++dy) {
+        for (int dx = -radius; dx <= radius && !near; ++dx) {
+          const QPoint at(x + dx, y + dy);
+          near = drawn.rect().contains(at) && qAlpha(drawn.pixel(at)) > 40;
+        }
+      }
+      if (near) out.setPixel(x, y, rim);
+    }
+  }
+  out.setDevicePixelRatio(drawn.devicePixelRatio());
+  QPainter(&out).drawImage(0, 0, drawn);
+  return out;
+}
+
+// A toolbar icon drawn at 32 x 32 for ordinary screens and at twice the
+// pixels for a scale factor of 2, so it stays sharp, each with its rim.
+QIcon Toolbar(const std::function<void(QPainter&)>& draw) {
+  QIcon icon;
+  for (const int ratio : {1, 2}) {
+    QImage drawn(32 * ratio, 32 * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    drawn.setDevicePixelRatio(ratio);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    icon.addPixmap(QPixmap::fromImage(WithLightRim(drawn, ratio)));
+  }
+  return icon;
+}
+
+// A light rim under a dark stroke: the stroke reads on a light toolbar, the
+// rim on a dark one.
+const QColor kRim(255, 255, 255, 230);
+
+void RimmedPath(QPainter& p, const QPainterPath& path, const QColor& colour, qreal width) {
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kRim, width + 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.restore();
 }
 
 void Page(QPainter& p, QRectF r) {
@@ -75,15 +121,15 @@ QIcon ToolbarIcon(int commandId) {
   using namespace aq50::res;
   switch (commandId) {
     case kCmdOpenGraph:  // a chart with three lines
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         Page(p, QRectF(3, 4, 26, 24));
         p.setPen(QPen(QColor(192, 48, 16), 2));
         p.drawPolyline(QPolygonF({QPointF(6, 22), QPointF(12, 14), QPointF(18, 18), QPointF(26, 8)}));
         p.setPen(QPen(QColor(16, 48, 192), 2));
         p.drawPolyline(QPolygonF({QPointF(6, 25), QPointF(13, 21), QPointF(20, 23), QPointF(26, 17)}));
-      }));
+      });
     case kCmdFileNameRule:  // a folder with a document
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         p.setPen(QPen(QColor(140, 100, 20), 1.2));
         p.setBrush(QColor(240, 200, 90));
         p.drawRect(QRectF(3, 10, 24, 17));
@@ -91,20 +137,23 @@ QIcon ToolbarIcon(int commandId) {
         Page(p, QRectF(15, 3, 13, 16));
         p.setPen(QPen(QColor(90, 90, 110), 1));
         for (int y = 7; y < 17; y += 3) p.drawLine(QPointF(17, y), QPointF(26, y));
-      }));
+      });
     case kCmdToggleViewStyle:  // big and small icons side by side
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         p.setPen(QPen(QColor(40, 70, 60), 1.2));
         p.setBrush(QColor(170, 210, 160));
         p.drawRect(QRectF(3, 5, 12, 12));
         p.drawRect(QRectF(3, 20, 6, 6));
         p.drawRect(QRectF(18, 20, 6, 6));
-        p.setPen(QPen(QColor(40, 70, 60), 2));
-        p.drawLine(QPointF(18, 8), QPointF(29, 8));
-        p.drawLine(QPointF(18, 13), QPointF(29, 13));
-      }));
+        QPainterPath lines;
+        lines.moveTo(18, 8);
+        lines.lineTo(29, 8);
+        lines.moveTo(18, 13);
+        lines.lineTo(29, 13);
+        RimmedPath(p, lines, QColor(40, 70, 60), 2);
+      });
     case kCmdDeviceNames:  // a name tag
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 80), 1.2));
         p.setBrush(QColor(255, 245, 200));
         QPainterPath tag;
@@ -120,9 +169,9 @@ QIcon ToolbarIcon(int commandId) {
         f.setBold(true);
         p.setFont(f);
         p.drawText(QRectF(4, 9, 18, 14), Qt::AlignCenter, "Ab");
-      }));
+      });
     case kCmdCurrentMonitor:  // a display with a live value
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         p.setPen(QPen(QColor(40, 40, 60), 1.5));
         p.setBrush(QColor(30, 40, 50));
         p.drawRoundedRect(QRectF(3, 5, 26, 19), 2, 2);
@@ -133,10 +182,10 @@ QIcon ToolbarIcon(int commandId) {
         p.setFont(f);
         p.setPen(QColor(120, 240, 140));
         p.drawText(QRectF(3, 5, 26, 19), Qt::AlignCenter, "ppm");
-      }));
+      });
     case kCmdAppSettings:  // a gear
-      return QIcon(Toolbar([](QPainter& p) {
-        p.setPen(Qt::NoPen);
+      return Toolbar([](QPainter& p) {
+        p.setPen(QPen(kRim, 1.5));
         p.setBrush(QColor(90, 100, 120));
         p.translate(16, 16);
         for (int i = 0; i < 8; ++i) {
@@ -146,9 +195,9 @@ QIcon ToolbarIcon(int commandId) {
         p.drawEllipse(QPointF(0, 0), 9, 9);
         p.setBrush(QColor(235, 235, 240));
         p.drawEllipse(QPointF(0, 0), 4, 4);
-      }));
+      });
     case kCmdContextHelp:  // an arrow with a question mark
-      return QIcon(Toolbar([](QPainter& p) {
+      return Toolbar([](QPainter& p) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::white);
         p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(4, 21), QPointF(8, 17), QPointF(11, 24), QPointF(14, 23),
@@ -156,10 +205,15 @@ QIcon ToolbarIcon(int commandId) {
         QFont f;
         f.setPixelSize(16);
         f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(20, 60, 170));
-        p.drawText(QRectF(15, 8, 16, 20), Qt::AlignCenter, "?");
-      }));
+        QPainterPath mark;
+        mark.addText(QPointF(18, 24), f, QStringLiteral("?"));
+        p.setPen(QPen(kRim, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(mark);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 60, 170));
+        p.drawPath(mark);
+      });
     default:
       return QIcon(Blank(32, 32));
   }

@@ -2,6 +2,7 @@
 // prints, what it writes, and its exit status. Every run gets the test's port
 // folder, its own home and settings folder, and the time zone UTC+9.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -858,6 +859,26 @@ TEST_F(Cli, ReadsMakeNoFolders) {
     EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Documents"))) << args.join(' ').toStdString();
   }
+}
+
+// A settings store that is a pipe would hold up every command at its first
+// read: each one runs on the defaults and says which file it left alone.
+TEST_F(Cli, ASettingsStoreThatIsAPipeHoldsNothingUp) {
+  SimOptions options;
+  options.records = 5;
+  SimLogger sim(portDir(), options);
+  const QString company = home() + QStringLiteral("/config/KORVELL CORPORATION");
+  ASSERT_TRUE(QDir().mkpath(company));
+  const QString store = company + QStringLiteral("/Tavlo for Windows.conf");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+  for (const QStringList& args : {QStringList{"info"}, QStringList{"monitor", "--count", "1"},
+                                  QStringList{"download", "--output", scratch() + QStringLiteral("/a.thc")}}) {
+    const Outcome run = Aq50ctl(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(store + QStringLiteral(" is not a regular file"))) << run.err.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(scratch() + QStringLiteral("/a.thc")).isFile());
+  EXPECT_FALSE(QFileInfo(store).isFile()) << "the pipe stays a pipe";
 }
 
 TEST_F(Cli, MoreWrongUsageIsNamed) {

@@ -131,13 +131,17 @@ class DownloadDialogsTest : public QObject {
     QCOMPARE(opened[0].fragment(), QString("topic-71710"));
 
     list->setColumnWidth(1, 250);
+    // The name and ID columns show at least their stored widths, more where
+    // their texts need it; what they show is what is stored.
+    const int shownName = list->columnWidth(0), shownId = list->columnWidth(2);
+    QVERIFY(shownName >= 68 && shownId >= 64);
     QTest::mouseClick(Control<QAbstractButton>(dialog, res::kIdOk), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(ui.messages.size(), size_t{1});
     QCOMPARE(DownloadPrefs::fileNameRule(), kFileNameRuleDateName);
     QCOMPARE(StoredFolder("00A50001"), QString("/srv/co2"));
     QCOMPARE(StoredFolder("00A5BEEF"), QString("/srv/co2"));
-    const qint32 widths[] = {68, 250, 64};
+    const qint32 widths[] = {shownName, 250, shownId};
     for (int column = 1; column <= 3; ++column)
       QCOMPARE(WindowPrefs::columnWidth(WindowPrefs::Columns::Folder, column), widths[column - 1]);
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "download_prefs.h"
+#include "settings_store.h"
 #include "file_naming.h"
 #include "sim_logger.h"
 #include "string_table.h"
@@ -154,6 +155,17 @@ TEST_F(PathDecision, DefaultNameGoesIntoTheSaveFolderWhichIsCreated) {
   EXPECT_EQ(*inDefault, DefaultDataFolder() + QStringLiteral("/00A5BEEF/LAB_00A5BEEF_20240506_070809.thc"));
   EXPECT_TRUE(QFileInfo(DefaultDataFolder() + QStringLiteral("/00A5BEEF")).isDir());
   EXPECT_TRUE(ui_.dialogs.empty());
+}
+
+// Stored by an outside edit: a name rule outside 0-5 names the file by the
+// default rule, and a relative folder lies below the data folder, never
+// below the folder the program was started in.
+TEST_F(PathDecision, AnUnknownRuleOrARelativeFolderStillGivesAFileInTheDataFolder) {
+  settings::WriteInt(QStringLiteral("Settings"), QStringLiteral("FilenameRule"), 9);
+  StoreFolder(QStringLiteral("lab"));
+  const std::optional<QString> path = DecideDownloadPath(entry_, kMay6, ui_, kNameWayDefault);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, DefaultDataFolder() + QStringLiteral("/lab/00A50001_20240506_070809.thc"));
 }
 
 TEST_F(PathDecision, FolderThatCannotBeCreatedFallsBackToTheDataFolder) {

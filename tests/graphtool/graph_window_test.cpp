@@ -574,6 +574,47 @@ class GraphWindowTest : public QObject {
     QCOMPARE(app.window()->model().files().size(), size_t{0});
   }
 
+  // The export draws and encodes the chart a band of rows at a time. The
+  // bands together are the chart drawn whole, every row in its place: only
+  // the smoothed edges of lines crossing from one band into the next may
+  // take another shade.
+  void exportPngIsTheChartDrawnWhole() {
+    Fixture f = SteadyFixture(8000);
+    f.limits = {500, 1500, 1160, 1260, kNoLimit, kNoLimit};
+    const QString data = Write("limits.thc", f);
+    for (const bool band : {false, true}) {
+      const QString out = dir_->filePath(band ? "band.png" : "plain.png");
+      const ProgramResult run = RunProgram(band ? QStringList{"--export-png", out, "--daily-band", data}
+                                                : QStringList{"--export-png", out, data});
+      QCOMPARE(run.exitCode, 0);
+      QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+      LoadResult load = LoadGraphFile(data);
+      QVERIFY(load.ok());
+      GraphModel model;
+      model.Add(std::move(*load.file));
+      const QImage whole = RenderChart(model, QSize(kExportWidth, kExportHeight), band);
+      const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(written.size(), whole.size());
+      // The picture keeps the resolution of an image drawn whole.
+      QCOMPARE(written.dotsPerMeterX(), whole.dotsPerMeterX());
+      QCOMPARE(written.dotsPerMeterY(), whole.dotsPerMeterY());
+      int shaded = 0;
+      int worst = 0;
+      for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+          const QRgb a = whole.pixel(x, y);
+          const QRgb b = written.pixel(x, y);
+          const int difference =
+              std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+          if (difference > 0) ++shaded;
+          worst = std::max(worst, difference);
+        }
+      }
+      const QString seen = QStringLiteral("%1 pixels differ, by up to %2").arg(shaded).arg(worst);
+      QVERIFY2(worst <= 48 && shaded < whole.width() * whole.height() / 20, qPrintable(seen));
+    }
+  }
+
   // Several files on the command line open together; --help and --version
   // are answered by the program itself, never handed to the running viewer.
   void severalFilesHelpAndVersion() {
@@ -688,6 +729,7 @@ class GraphWindowTest : public QObject {
         {{"--export-csv", csv, cut}, 1, {cut, "truncated"}},
         {{"--export-csv", csv, dir_->filePath("missing.thc")}, 1, {"missing.thc", "Cannot open"}},
         {{"--export-csv", dir_->filePath("no/folder/x.csv"), good}, 1, {"no/folder/x.csv"}},
+        {{"--export-png", dir_->filePath("no/folder/x.png"), good}, 1, {"no/folder/x.png"}},
         {{"--export-png", png}, 2, {"usage"}},
         {{"--export-csv"}, 2, {"usage"}},
         {{"--export-png", png, good, good}, 2, {"usage", "one data file"}},

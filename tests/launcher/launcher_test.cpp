@@ -3,7 +3,9 @@
 // main program once per handshake, bringing a running main program forward
 // through its window link, the handshake flag around the start, its settings
 // dialog, its tray menu, and the built program ending cleanly.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,7 @@
 #include "single_instance.h"
 #include "string_table.h"
 #include "text_ids.h"
+#include "ui_language.h"
 #include "tray_launcher.h"
 #include "window_link.h"
 
@@ -273,6 +276,31 @@ class LauncherTest : public QObject {
     QCOMPARE(about.windowTitle(), QString("バージョン情報"));
     QCOMPARE(about.findChild<QLabel*>("product")->text(), QString("Tavlo for Windows"));
     QCOMPARE(about.findChild<QLabel*>("versionLine")->text(), QString("常駐部 Version 1.03"));
+  }
+
+  // On an English desktop the tray's menu, tip and dialogs come from the
+  // catalogue beside the program, with no Japanese character left.
+  void inEnglishTheTrayAndDialogsShowNoJapanese() {
+    const platform::InstalledLanguage installed = platform::InstallUiLanguage(
+        *QCoreApplication::instance(), platform::UiLanguage::English, QCoreApplication::applicationDirPath());
+    QVERIFY(installed.catalogue);
+    const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    Scene scene;
+    ResidentLauncher launcher(scene.Target());
+    QCOMPARE(launcher.Start(), ResidentLauncher::StartResult::Running);
+    TrayLauncher tray(launcher);
+    QStringList texts{tray.trayIcon()->toolTip()};
+    for (QAction* act : tray.menu()->actions()) texts << act->text();
+    QCOMPARE(tray.menu()->actions().first()->text(), QString("Start Tavlo for Windows"));
+    LauncherSettingsForm form;
+    LauncherSettingsDialog settings(form);
+    LauncherAboutDialog about;
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&settings, &about}) {
+      texts << dialog->windowTitle();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text() << label->accessibleName();
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text() << button->accessibleName();
+    }
+    for (const QString& text : texts) QVERIFY2(!text.contains(japanese), qPrintable(text));
   }
 
   void settingsDialogStoresZeroOrOneAndTheLauncherKeepsRunning_data() {

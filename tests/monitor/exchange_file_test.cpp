@@ -112,6 +112,37 @@ TEST_F(ExchangeFileTest, AFailingFolderIsSkippedAndTheNextWriteRecovers) {
   EXPECT_TRUE(QFileInfo::exists(folder + "/_KV_00AB12CD.CDT"));
 }
 
+// A symbolic link in the file's place, to a file of the user's or to nothing:
+// the link is replaced by the exchange file, and what it led to is untouched.
+TEST_F(ExchangeFileTest, ALinkInTheFilesPlaceIsReplacedNeverWrittenThrough) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    const QString victim = folder + "/notes.txt";
+    if (!dangling) {
+      QFile notes(victim);
+      ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+      notes.write("precious");
+    }
+    const QString path = folder + "/_KV_00AB12CD.CDT";
+    ASSERT_TRUE(QFile::link(victim, path));
+    ExchangeFileWriter writer(folder);
+    ASSERT_TRUE(writer.Write(Entry(), {850, 1257, 1453}, 0, Jan5()));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ExchangeFileWriter::Line(Entry(), {850, 1257, 1453}, 0, Jan5()));
+    if (dangling) {
+      EXPECT_FALSE(QFileInfo::exists(victim)) << "the link's target is not created";
+    } else {
+      QFile notes(victim);
+      ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+      EXPECT_EQ(notes.readAll(), QByteArray("precious"));
+    }
+  }
+}
+
 // Another program polls the file while it is rewritten: every read is one of
 // the complete lines written, never empty or cut, and no second file matching
 // "_KV_*.CDT" ever shows up beside it.

@@ -151,11 +151,16 @@ TEST(SettingsForm, DefaultsAreTheStoredDefaults) {
   odd.graphChan2Colour = 0x010101;
   MonitorSettingsForm form(odd);
   EXPECT_EQ(S(form.intervalText), "300");
+  // The background's default is the desktop's button face, as a missing entry reads.
+  static constexpr MonitorPrefs::Colour kFace = 0x2B2B2B;
+  MonitorPrefs::SetButtonFaceSource([] { return kFace; });
   form.ResetToDefaults();
+  MonitorPrefs::SetButtonFaceSource(nullptr);
   EXPECT_EQ(S(form.intervalText), "60");
   EXPECT_EQ(S(form.graphCountText), "20");
-  EXPECT_EQ(form.Result(), MonitorSettings{});
-  EXPECT_EQ(form.Result().backColour, MonitorPrefs::kButtonFaceColour);
+  MonitorSettings expected;
+  expected.backColour = kFace;
+  EXPECT_EQ(form.Result(), expected);
   EXPECT_EQ(form.Result().graphChan1Colour, 12595216u);
 }
 

@@ -4,8 +4,12 @@
 // replaced on the same port.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "device_detection.h"
 #include "monitor_session.h"
 #include "no_view.h"
+#include "settings_store.h"
 #include "sim_logger.h"
 #include "date_time_text.h"
 #include "settled_tick.h"
@@ -33,7 +38,12 @@ std::vector<std::string> S(const ChannelTexts& texts) { return {S(texts[0]), S(t
 
 class MonitorSessionTest : public ::testing::Test {
  protected:
-  MonitorSessionTest() { AppPrefs::setDateForm(0); }
+  // Each case starts from an empty store: a monitor's stored interval must
+  // not reach the next case's monitor of the same ID.
+  MonitorSessionTest() {
+    QSettings(settings::kCompany, settings::kApplication).clear();
+    AppPrefs::setDateForm(0);
+  }
 
   test::SimLogger& Plug(uint32_t id, int com, const std::string& name = "ROOM-101") {
     test::SimOptions options;
@@ -44,14 +54,17 @@ class MonitorSessionTest : public ::testing::Test {
     return *sims_.back();
   }
 
-  // A monitor on the listed logger with this ID, on the test's clocks.
-  std::unique_ptr<MonitorSession> Open(uint32_t id) {
+  enum class Clock { Test, Real };
+  // A monitor on the listed logger with this ID, on the test's clocks or the real ones.
+  std::unique_ptr<MonitorSession> Open(uint32_t id, Clock clock = Clock::Test) {
     const DeviceEntry* entry = list_.Find(id);
     EXPECT_NE(entry, nullptr);
     if (entry == nullptr) return nullptr;
     MonitorSession::Environment env;
-    env.monotonicMs = [this] { return monotonicMs_; };
-    env.wallSeconds = [this] { return wallSeconds_; };
+    if (clock == Clock::Test) {
+      env.monotonicMs = [this] { return monotonicMs_; };
+      env.wallSeconds = [this] { return wallSeconds_; };
+    }
     env.temperatureUnit = [this] { return unit_; };
     env.dataFolder = QString::fromStdString(data_.path());
     return std::make_unique<MonitorSession>(*entry, access_, list_, env);
@@ -217,6 +230,47 @@ TEST_F(MonitorSessionTest, AMonitorGoneDuringItsReadLeavesTheLockFree) {
   EXPECT_TRUE(access_.AcquireForCommand());
   access_.lock().Release();
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// On the real clock: a 2-second holder takes the lock for a while just before
+// every other tick, as the device poll's scan does. An odd interval keeps its
+// pace: the read the scan held up follows the scan's end, not the next tick.
+TEST_F(MonitorSessionTest, AnOddIntervalKeepsItsPaceWhenTheScanHoldsTheLockAtItsTick) {
+  Plug(kIdA, 1);
+  detection_.StartUp();
+  auto m = Open(kIdA, Clock::Real);
+  ASSERT_TRUE(m);
+  MonitorSettings s = m->settings();
+  s.interval = 5;
+  m->ApplySettings(s);
+
+  constexpr int kHoldMs = 300;
+  QTimer scan;
+  scan.setTimerType(Qt::PreciseTimer);
+  scan.setInterval(2000);
+  QObject::connect(&scan, &QTimer::timeout, [this] {
+    if (access_.lock().TryAcquire(0)) QTimer::singleShot(kHoldMs, [this] { access_.lock().Release(); });
+  });
+  QElapsedTimer clock;
+  std::vector<qint64> reads;
+  QObject::connect(m.get(), &MonitorSession::readFinished, [&] { reads.push_back(clock.elapsed()); });
+  clock.start();
+  scan.start();
+  // The monitor's ticks fall 100 ms after the scan's start, inside its hold.
+  while (clock.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  ASSERT_TRUE(m->Start());
+  QDeadlineTimer deadline(40'000);
+  while (reads.size() < 4 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  scan.stop();
+  m->Stop();
+  ASSERT_EQ(reads.size(), 4u);
+  // Today's fault read every 6 s; the pace is 5 s, give or take a scan.
+  const qint64 span = reads[3] - reads[0];
+  EXPECT_LE(span, 3 * 5000 + 1000) << "3 intervals took " << span << " ms";
+  EXPECT_GE(span, 3 * 5000 - 1500) << "3 intervals took " << span << " ms";
+  for (size_t i = 1; i < reads.size(); ++i) {
+    EXPECT_LT(reads[i] - reads[i - 1], 5800) << "read " << i;
+  }
 }
 
 TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId) {

@@ -2,6 +2,7 @@
 // the command, one per selected logger and cascaded; its readings following
 // the logger; a failed read; the settings dialog's checks and what OK
 // stores; and closing while a read is in flight or with the main window.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,16 @@ class MonitorWindowTest : public QObject {
     QCOMPARE(Value(w, 2), QStringLiteral("45.3"));
     QCOMPARE(Text(w, res::monitor::kUnit[1]), QStringLiteral("ﾟC"));
     QVERIFY(!Text(w, res::monitor::kReadingTime).isEmpty());
+    // Assistive technology reads each reading with its value, and the other
+    // shown texts by their text, their meaning as the description.
+    auto* co2 = w->findChild<QLabel*>(QStringLiteral("c%1").arg(res::monitor::kValue[0]));
+    QCOMPARE(QAccessible::queryAccessibleInterface(co2)->text(QAccessible::Name), QStringLiteral("CO2 850 ppm"));
+    QCOMPARE(co2->accessibleDescription(), QStringLiteral("CO2 値"));
+    for (const int shown : {res::monitor::kReadingTime, res::monitor::kUnit[1]}) {
+      auto* label = w->findChild<QLabel*>(QStringLiteral("c%1").arg(shown));
+      QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), label->text());
+      QVERIFY(!label->accessibleDescription().isEmpty());
+    }
     const QString file = DefaultDataFolder() + QStringLiteral("/_KV_00A50001.CDT");
     QVERIFY(QFile::exists(file));
 
@@ -195,11 +206,11 @@ class MonitorWindowTest : public QObject {
   }
 
   void limitCrossingsReachTheDesktopsNotificationService() {
-    test::PrivateBus bus;
-    QVERIFY2(!bus.address.isEmpty(), "dbus-daemon did not start");
-    // The program's session bus is this one from here on.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
-    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("service"));
+    // The process's session bus is the private one main() started; the
+    // service lives on it for this case only.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "dbus-daemon did not start");
+    QDBusConnection service =
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("service"));
     test::FakeNotifications fake;
     QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                    QDBusConnection::ExportAllSlots));
@@ -219,7 +230,21 @@ class MonitorWindowTest : public QObject {
     sim.ControlOk("set current 800 1250 1500");
     QTRY_COMPARE_WITH_TIMEOUT(fake.shown.size(), 2, kReadWaitMs);
     QCOMPARE(fake.shown[1].body, QStringLiteral("CO2が上下限値の範囲内に戻りました。現在値 800ppm"));
+    service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+  }
+
+  void escapeClosesTheMonitorAsItsCloseButtonDoes() {
+    Monitors m;
+    m.h.Plug(kIdA, 1, "Lab-1");
+    m.Start();
+    const QList<MonitorWindow*> opened = m.Open();
+    QCOMPARE(opened.size(), 1);
+    QPointer<MonitorWindow> w = opened[0];
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kReadWaitMs);
   }
 
   void monitorsCloseWithTheMainWindow() {
@@ -237,6 +262,11 @@ class MonitorWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   auto home = aq50::test::PrepareQtTestEnvironment();
+  // One session bus of the process's own from the start: the program's
+  // connection to it is made once, by whichever case opens a monitor first.
+  aq50::test::PrivateBus bus;
+  if (!bus.address.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+  else qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   QApplication app(argc, argv);
   MonitorWindowTest test;
   return QTest::qExec(&test, argc, argv);

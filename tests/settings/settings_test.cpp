@@ -9,7 +9,13 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app_prefs.h"
 #include "download_prefs.h"
@@ -273,6 +279,20 @@ TEST_F(SettingsTest, SaveFolderDefaultsBesideTheDataFolderAndRefusesOverlongValu
     EXPECT_EQ(DownloadPrefs::saveFolder(id, kDataFolder), fallback) << c.name;
     EXPECT_FALSE(DownloadPrefs::SaveFolderFits(c.stored)) << c.name;
   }
+  // A relative folder (an outside edit) lies inside the data folder, not in
+  // the folder the program was started from; an empty one is no folder.
+  const struct {
+    const char* stored;
+    QString want;
+  } relative[] = {
+      {"Lab", kDataFolder + QStringLiteral("/Lab")},
+      {"./a/../b", kDataFolder + QStringLiteral("/b")},
+      {"", fallback},
+  };
+  for (const auto& c : relative) {
+    Plant(QStringLiteral("SaveFolder/0012ABCD"), QString::fromLatin1(c.stored));
+    EXPECT_EQ(DownloadPrefs::saveFolder(id, kDataFolder), c.want) << c.stored;
+  }
   // 86 kanji and one letter are 259 bytes: the most a folder may hold.
   EXPECT_TRUE(DownloadPrefs::SaveFolderFits(QString(86, QChar(u'表')) + QLatin1Char('a')));
   EXPECT_FALSE(DownloadPrefs::SaveFolderFits(QString(86, QChar(u'表')) + QStringLiteral("ab")));
@@ -346,6 +366,48 @@ TEST_F(SettingsTest, AnotherProcessSeesEachWriteAtOnce) {
 
 // The repairs of the groups' getters, applied to what an older program, a
 // minimised window or a hand edit left in the store.
+// A store file that is no regular file would hold up the first read (a pipe
+// blocks its reader) or be replaced by the first write: it is refused, reads
+// give the defaults and writes leave it as it is.
+TEST_F(SettingsTest, AStoreThatIsNoRegularFileIsRefused) {
+  const QString company = Folder() + QLatin1Char('/') + QLatin1String(settings::kCompany);
+  const struct {
+    const char* name;
+    QString path;
+    bool fifo;
+  } cases[] = {
+      {"a pipe as the store", StoreFile(), true},
+      {"a pipe as the company's file", company + QStringLiteral(".conf"), true},
+      {"a folder as the store", StoreFile(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir().mkpath(company));
+    const QByteArray path = QFile::encodeName(c.path);
+    ASSERT_EQ(c.fifo ? ::mkfifo(path.constData(), 0600) : ::mkdir(path.constData(), 0700), 0);
+    auto read = std::async(std::launch::async, [] {
+      WriteInt(kSettings, QStringLiteral("DateForm"), 2);
+      return AppPrefs::dateForm();
+    });
+    const bool ended = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!ended) {
+      // A writer that comes and goes lets the stuck reader end.
+      const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(ended) << "the read is held up";
+    EXPECT_EQ(read.get(), AppPrefs::kDateForm.fallback);
+    EXPECT_EQ(settings::RefusedStoreFile(), c.path);
+    const QFileInfo after(c.path);
+    EXPECT_TRUE(c.fifo ? !after.isFile() && after.exists() : after.isDir()) << "the write left it as it was";
+    QDir(company).removeRecursively();
+    QFile::remove(c.path);
+  }
+  EXPECT_EQ(settings::RefusedStoreFile(), QString());
+  WriteInt(kSettings, QStringLiteral("DateForm"), 2);
+  EXPECT_EQ(AppPrefs::dateForm(), 2) << "a regular store is used again";
+}
+
 TEST_F(SettingsTest, OutOfRangeStoredValuesAreRepairedOnRead) {
   const struct {
     const char* name;
@@ -365,6 +427,9 @@ TEST_F(SettingsTest, OutOfRangeStoredValuesAreRepairedOnRead) {
       {"date form 0 stays", "Settings/DateForm", 0, AppPrefs::dateForm, 0},
       {"date form 9 is 0", "Settings/DateForm", 9, AppPrefs::dateForm, 0},
       {"date form -1 is 0", "Settings/DateForm", -1, AppPrefs::dateForm, 0},
+      {"name rule 5 stays", "Settings/FilenameRule", 5, DownloadPrefs::fileNameRule, 5},
+      {"name rule 6 is the default", "Settings/FilenameRule", 6, DownloadPrefs::fileNameRule, 1},
+      {"name rule -1 is the default", "Settings/FilenameRule", -1, DownloadPrefs::fileNameRule, 1},
   };
   for (const auto& c : cases) {
     Plant(QString::fromLatin1(c.key), c.stored);

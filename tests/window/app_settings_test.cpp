@@ -4,6 +4,7 @@
 // command with the monitor indicator.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -161,6 +162,36 @@ class AppSettingsTest : public QObject {
       QCOMPARE(StoredEntries(), expected);
     }
     QVERIFY(!StoredEntries().contains("Settings/WhenConnectAQ"));
+  }
+
+  // The language box shows the stored choice; OK writes it only when the
+  // user picked another, so an entry never written stays missing.
+  void languageIsShownAndStoredOnlyWhenChanged_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<QString>("afterOk");
+    QTest::newRow("missing, untouched: stays missing") << kMissing << 0 << 0 << QString();
+    QTest::newRow("missing, English picked") << kMissing << 0 << 2 << QString("2");
+    QTest::newRow("English back to the locale's") << 2 << 2 << 0 << QString("0");
+    QTest::newRow("Japanese kept") << 1 << 1 << 1 << QString("1");
+    QTest::newRow("a broken value shows the locale's and stays") << 9 << 0 << 0 << QString("9");
+  }
+  void languageIsShownAndStoredOnlyWhenChanged() {
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    QFETCH(int, picked);
+    QFETCH(QString, afterOk);
+    if (stored != kMissing) settings::WriteInt("Settings", "Language", stored);
+    FakeLauncher launcher;
+    AppSettingsForm form(launcher.Starter());
+    ScriptedUserInterface ui;
+    AppSettingsDialog dialog(form, ui);
+    QCOMPARE(dialog.languageBox()->currentData().toInt(), shown);
+    QCOMPARE(dialog.languageBox()->count(), 3);
+    dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(picked));
+    QTest::mouseClick(Button(dialog, "ok"), Qt::LeftButton);
+    QCOMPARE(StoredEntries().value("Settings/Language"), afterOk);
   }
 
   void helpOpensItsTopic() {

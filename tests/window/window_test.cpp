@@ -5,11 +5,15 @@
 // the close rules, the commands' enable rules and texts, help topics, and a
 // second start of the program.
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QScreen>
+#include <cstdlib>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -18,9 +22,12 @@
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <signal.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "about_dialog.h"
+#include "icons.h"
 #include "application.h"
 #include "command_table.h"
 #include "device_detection.h"
@@ -30,6 +37,7 @@
 #include "program_state.h"
 #include "property_pane.h"
 #include "settings_store.h"
+#include "single_instance.h"
 #include "sim_logger.h"
 #include "window_harness.h"
 #include "string_table.h"
@@ -54,6 +62,14 @@ bool PaneEmpty(Harness& h) {
     if (!h.Row(r).isEmpty()) return false;
   }
   return true;
+}
+
+// Moves the pointer from inside the device list onto the splitter's band, so
+// the view sees it arrive. Qt drops a move to where the pointer already is,
+// and an earlier case of the process may have left it on the band.
+void PointerOntoTheBand(QWidget& view, QPoint band) {
+  QTest::mouseMove(&view, QPoint(band.x(), band.y() - 40));
+  QTest::mouseMove(&view, band);
 }
 
 }  // namespace
@@ -294,13 +310,55 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const int y = v.listCtrl()->geometry().bottom() + 3;  // on the band
     const QPoint start(v.listCtrl()->geometry().center().x(), y);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     QTest::mouseMove(&v, QPoint(start.x(), 220));
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
     QCOMPARE(v.listHeight(), 210);
     QCOMPARE(settings::GetInt("position", "KokiListHeight", -1), 210);
     QCOMPARE(v.propertyList()->geometry().top(), 210 + 12);
+  }
+
+  // The window can be resized: the lists take the new room, the tab frame
+  // stays whole inside the view, and the size is the one at the next start;
+  // a stored size below what the contents need is grown to it.
+  void windowGrowsAndRemembersItsSize() {
+    QSize grown;
+    {
+      Harness h;
+      h.Start();
+      QVERIFY(h.frame->minimumSize() != h.frame->maximumSize());
+      const int listWidth = h.view().listCtrl()->width();
+      const int paneHeight = h.view().propertyList()->height();
+      const QSize before = h.frame->size();
+      // Within the (offscreen) screen from the window's place, which bounds
+      // the size at the next start (with room for a title bar).
+      const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+      grown = (h.frame->size() + QSize(200, 120)).boundedTo(screen - QSize(h.frame->x(), h.frame->y() + 32));
+      QVERIFY(grown.width() > h.frame->width() && grown.height() > h.frame->height());
+      h.frame->resize(grown);
+      QTRY_COMPARE(h.frame->size(), grown);
+      QVERIFY(h.view().listCtrl()->width() > listWidth);
+      QVERIFY(h.view().tabFrame()->width() <= h.view().tabFrame()->sizeHint().width());
+      // (The frame's border may take the view's last pixel, as it always did.)
+      QVERIFY(h.view().tabFrame()->geometry().right() <= h.view().width());
+      QVERIFY(h.view().tabFrame()->geometry().bottom() <= h.view().height());
+      QCOMPARE(h.view().propertyList()->height(), paneHeight + grown.height() - before.height());
+      QVERIFY(h.frame->close());
+    }
+    QCOMPARE(settings::GetInt("position", "frameWidth", -1), grown.width());
+    QCOMPARE(settings::GetInt("position", "frameHeight", -1), grown.height());
+    {
+      Harness again;
+      again.Start();
+      QCOMPARE(again.frame->size(), grown);
+    }
+    settings::WriteInt("position", "frameWidth", 40);
+    settings::WriteInt("position", "frameHeight", 30);
+    Harness tiny;
+    tiny.Start();
+    QVERIFY(tiny.frame->width() >= tiny.frame->minimumSizeHint().width());
+    QVERIFY(tiny.frame->height() >= tiny.frame->minimumSizeHint().height());
   }
 
   // While the splitter is dragged the dotted line shows above the lists, where
@@ -311,7 +369,7 @@ class WindowTest : public QObject {
     MainView& v = h.view();
     const QRect list = v.listCtrl()->geometry();
     const QPoint start(list.center().x(), list.bottom() + 3);
-    QTest::mouseMove(&v, start);
+    PointerOntoTheBand(v, start);
     QTest::mousePress(&v, Qt::LeftButton, {}, start);
     for (const int y : {list.top() + 40, v.propertyList()->geometry().top() + 30}) {
       QTest::mouseMove(&v, QPoint(start.x(), y));
@@ -328,6 +386,38 @@ class WindowTest : public QObject {
     QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(start.x(), 220));
     QVERIFY(!v.splitterDragLine()->isVisible());
     QCOMPARE(v.listHeight(), 210);
+  }
+
+  // Each toolbar icon reads on a light and on a dark toolbar, at scale 1 and
+  // 2: a good part of what it covers stands out from the toolbar by a fifth of
+  // the grey scale.
+  void toolbarIconsReadOnLightAndDarkToolbars() {
+    const QColor toolbars[] = {QColor(0xF0, 0xF0, 0xF0), QColor(0x23, 0x26, 0x29)};
+    for (const int id : commands::ToolbarButtons()) {
+      if (id == 0) continue;
+      const QIcon icon = ToolbarIcon(id);
+      for (const qreal ratio : {1.0, 2.0}) {
+        QImage drawn = icon.pixmap(QSize(32, 32), ratio).toImage();
+        QCOMPARE(drawn.width(), int(32 * ratio));
+        drawn.setDevicePixelRatio(1);  // composed pixel for pixel below
+        for (const QColor& toolbar : toolbars) {
+          QImage shown(drawn.size(), QImage::Format_RGB32);
+          shown.fill(toolbar);
+          QPainter(&shown).drawImage(0, 0, drawn);
+          int covered = 0, standing = 0;
+          for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+              if (qAlpha(drawn.pixel(x, y)) <= 128) continue;
+              ++covered;
+              standing += std::abs(qGray(shown.pixel(x, y)) - qGray(toolbar.rgb())) > 50;
+            }
+          }
+          QVERIFY(covered > 0);
+          const double share = double(standing) / covered;
+          QVERIFY2(share >= 0.25, qPrintable(QString("icon %1 at %2 on %3: %4").arg(id).arg(ratio).arg(toolbar.name()).arg(share)));
+        }
+      }
+    }
   }
 
   // The monitor background's default is the desktop's button face, read
@@ -565,6 +655,58 @@ class WindowTest : public QObject {
     QVERIFY(platform::SendToWindow(MainWindow::WindowClass(), platform::kActivateMessage, {}));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+  }
+
+  // A settings store that is a pipe would hold up the start at its first
+  // read: the window opens on the defaults, the program says which file it
+  // left alone, and the pipe stays.
+  void aSettingsStoreThatIsAPipeHoldsUpNoStart() {
+    QTemporaryDir ports, home;
+    const QString company = home.path() + QStringLiteral("/config/KORVELL CORPORATION");
+    QVERIFY(QDir().mkpath(company));
+    const QString store = company + QStringLiteral("/Tavlo for Windows.conf");
+    QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AQ50_PORT_DIR", ports.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + QStringLiteral("/config"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(AQ50_MAIN_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(store + QStringLiteral(" is not a regular file")));
+    QVERIFY(QFileInfo(store).exists() && !QFileInfo(store).isFile());
+  }
+
+  // SIGTERM (log-out, a service manager) and SIGINT (Ctrl+C) end the program
+  // as its exit command does: status 0, the window's position stored, the
+  // instance lock released for the next start.
+  void terminationSignalsEndCleanly() {
+    for (const int signo : {SIGTERM, SIGINT}) {
+      const QString name = signo == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+      QSettings(settings::kCompany, settings::kApplication).clear();
+      QTemporaryDir ports;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("AQ50_PORT_DIR", ports.path());
+      QProcess program;
+      program.setProcessEnvironment(env);
+      program.start(AQ50_MAIN_PROGRAM, {});
+      QVERIFY(program.waitForStarted(10000));
+      QTRY_VERIFY_WITH_TIMEOUT(platform::WindowExists(MainWindow::WindowClass()), 20000);
+      QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signo), 0);
+      QVERIFY2(program.waitForFinished(20000), qPrintable(name));
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program.exitCode(), 0);
+      QVERIFY2(settings::GetInt("position", "frameX", -1) != -1, qPrintable(name + ": the position is stored"));
+      platform::SingleInstanceLock lock;
+      QVERIFY2(lock.TryLock(Application::InstanceLockName()), qPrintable(name + ": the lock is free"));
+      lock.Unlock();
+    }
   }
 };
 

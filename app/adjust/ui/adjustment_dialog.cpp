@@ -58,8 +58,8 @@ AdjustmentDialog::AdjustmentDialog(adjust::AdjustmentSession& session, UserInter
   reset_ = Named(new QPushButton(res::Text(kTextAdjustReset), this), id::kReset, res::Text(kTextAdjustReset));
   save_ = Named(new QPushButton(res::Text(kTextAdjustSaveFile), this), id::kSave, res::Text(kTextAdjustSaveFile));
   load_ = Named(new QPushButton(res::Text(kTextAdjustLoadFile), this), id::kLoad, res::Text(kTextAdjustLoadFile));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
-  close_ = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdOk, QStringLiteral("閉じる"));
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), id::kHelp, tr("ヘルプ"));
+  close_ = Named(new QPushButton(tr("閉じる"), this), res::kIdOk, tr("閉じる"));
   connect(send_, &QPushButton::clicked, this, &AdjustmentDialog::Send);
   connect(reset_, &QPushButton::clicked, this, &AdjustmentDialog::Reset);
   connect(save_, &QPushButton::clicked, this, [this] { session_.SaveFile(Take()); });
@@ -99,16 +99,16 @@ QWidget* AdjustmentDialog::BuildTab(Tab tab) {
   } else {
     const QString unit = res::Text(session_.fahrenheit() ? kTextUnitFahrenheit : kTextUnitCelsius);
     auto* row = new QHBoxLayout;
-    row->addWidget(BuildSlot(2, QStringLiteral("CH2 (温度)"), unit));
-    row->addWidget(BuildSlot(3, QStringLiteral("CH3 (湿度)"), res::Text(kTextUnitPercent)));
+    row->addWidget(BuildSlot(2, tr("CH2 (温度)"), unit));
+    row->addWidget(BuildSlot(3, tr("CH3 (湿度)"), res::Text(kTextUnitPercent)));
     layout->addLayout(row);
   }
   const int listId = tab == Tab::Co2 ? id::kHistoryCo2 : id::kHistoryTempHumi;
-  auto* list = Named(new QTreeWidget(page), listId, QStringLiteral("アジャストメント履歴"));
+  auto* list = Named(new QTreeWidget(page), listId, tr("アジャストメント履歴"));
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setMinimumHeight(110);
+  list->setMinimumHeight(list->fontMetrics().height() * 6);
   TipCutOffCells(list);  // a cell its column cuts off tips its whole text
   history_[static_cast<size_t>(tab)] = list;
   layout->addWidget(list);
@@ -137,7 +137,11 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
   for (size_t k = 0; k < 4; ++k) {
     c.boxes[k] = Named(new QLineEdit(group), ids[k], title + QStringLiteral(" ") + names[k]);
     c.boxes[k]->setValidator(new LengthValidator(adjust::InputChars(tab), c.boxes[k]));
-    c.boxes[k]->setMaximumWidth(80);
+    // Room for the longest input (seven characters) and not much more, in the
+    // box's own font, so the dialog stays narrow at a large scale.
+    const int input = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
+    c.boxes[k]->setMinimumWidth(input + 12);
+    c.boxes[k]->setMaximumWidth(input * 3 / 2 + 12);
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
@@ -221,18 +225,18 @@ void AdjustmentDialog::FillHistory(Tab tab) {
   if (!session_.historyRead(tab)) {
     list->setColumnCount(1);
     list->setHeaderLabels({QString()});
-    list->setColumnWidth(0, 360);
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{res::Text(kTextAdjustHistoryFailed)}));
+    list->resizeColumnToContents(0);
     return;
   }
   list->setColumnCount(5);
   list->setHeaderLabels({QStringLiteral(" "), res::Text(kTextAdjustColumnTime), res::Text(kTextAdjustColumnChannel),
                          res::Text(kTextAdjustColumnKind), res::Text(kTextAdjustColumnValues)});
-  const int widths[5] = {16, 130, 32, 88, 180};
-  for (int k = 0; k < 5; ++k) list->setColumnWidth(k, widths[k]);
   for (const adjust::HistoryRow& row : session_.historyRows(tab)) {
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{row.number, row.time, row.channel, row.kind, row.values}));
   }
+  // Column widths from the headers and rows, in whatever language and font.
+  for (int k = 0; k < 5; ++k) list->resizeColumnToContents(k);
 }
 
 void AdjustmentDialog::Send() {

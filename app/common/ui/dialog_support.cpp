@@ -1,6 +1,8 @@
 #include "dialog_support.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
+
 #include <QAbstractSpinBox>
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
@@ -108,6 +110,11 @@ void TipCutOffCells(QAbstractItemView* view) {
 void IgnoreEscape(QDialog* dialog) {
   if (dialog == nullptr) return;
   dialog->installEventFilter(new EscapeFilter(dialog));
+}
+
+void DescribeValueLabel(QLabel* label, const QString& what) {
+  label->setAccessibleName(QString());
+  label->setAccessibleDescription(what);
 }
 
 }  // namespace aq50::ui

@@ -13,6 +13,8 @@ class QAbstractItemView;
 class QDialog;
 class QWidget;
 
+class QLabel;
+
 namespace aq50::ui {
 
 // Puts the focus into the box and selects its whole text, so the next key
@@ -52,5 +54,10 @@ void TipCutOffCells(QAbstractItemView* view);
 
 // Makes the dialog swallow the Escape key: only its close button ends it.
 void IgnoreEscape(QDialog* dialog);
+
+// A label that shows a value (a time, a reading, a date): assistive
+// technology reads its text as its name, and `what` as its description, so
+// the description never hides the value.
+void DescribeValueLabel(QLabel* label, const QString& what);
 
 }  // namespace aq50::ui

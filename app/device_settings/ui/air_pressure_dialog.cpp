@@ -19,18 +19,18 @@ namespace id = res::air_pressure;
 AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& session, std::optional<int32_t> start,
                                      UserInterface& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QStringLiteral("気圧補正"));
+  setWindowTitle(tr("気圧補正"));
   setProperty("aq50DialogId", res::kDlgAirPressure);
   IgnoreEscape(this);
-  pressure_ = Named(new QLineEdit(this), id::kPressure, QStringLiteral("気圧(hPa)"));
+  pressure_ = Named(new QLineEdit(this), id::kPressure, tr("気圧(hPa)"));
   if (start) pressure_->setText(QString::number(*start));
-  altitude_ = Named(new QLineEdit(this), id::kAltitude, QStringLiteral("標高(m)"));
-  fromAltitude_ = Named(new QPushButton(QStringLiteral("<--標高から気圧を算出"), this), id::kFromAltitude,
-                        QStringLiteral("標高から気圧を算出"));
+  altitude_ = Named(new QLineEdit(this), id::kAltitude, tr("標高(m)"));
+  fromAltitude_ = Named(new QPushButton(tr("<--標高から気圧を算出"), this), id::kFromAltitude,
+                        tr("標高から気圧を算出"));
   fromAltitude_->setAutoDefault(false);
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("気圧(hPa)"), this), 0, 0);
-  grid->addWidget(new QLabel(QStringLiteral("標高(m)"), this), 0, 2);
+  grid->addWidget(new QLabel(tr("気圧(hPa)"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("標高(m)"), this), 0, 2);
   grid->addWidget(pressure_, 1, 0);
   grid->addWidget(fromAltitude_, 1, 1);
   grid->addWidget(altitude_, 1, 2);

@@ -19,16 +19,16 @@ namespace id = res::auto_calibration;
 AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, bool startOn,
                                              UserInterface& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QStringLiteral("オートキャリブレーション設定"));
+  setWindowTitle(tr("オートキャリブレーション設定"));
   setProperty("aq50DialogId", res::kDlgAutoCalibration);
   IgnoreEscape(this);
-  auto* group = new QGroupBox(QStringLiteral("オートキャリブレーション"), this);
+  auto* group = new QGroupBox(tr("オートキャリブレーション"), this);
   group->setAccessibleName(group->title());
   on_ = Named(new QRadioButton(QStringLiteral("ON"), group), id::kOn, QStringLiteral("ON"));
   off_ = Named(new QRadioButton(QStringLiteral("OFF"), group), id::kOff, QStringLiteral("OFF"));
   (startOn ? on_ : off_)->setChecked(true);
   auto* radios = new QHBoxLayout;
-  radios->addWidget(new QLabel(QStringLiteral("現在の設定"), group));
+  radios->addWidget(new QLabel(tr("現在の設定"), group));
   radios->addWidget(on_);
   radios->addWidget(off_);
   radios->addStretch(1);

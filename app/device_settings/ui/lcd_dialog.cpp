@@ -19,7 +19,7 @@ namespace id = res::lcd_settings;
 
 struct Choice {
   int controlId;
-  const char* text;
+  QString text;
 };
 
 // A group box of radio buttons, button i having id i.
@@ -30,8 +30,7 @@ QGroupBox* RadioGroup(const QString& title, std::initializer_list<Choice> choice
   auto* layout = new QVBoxLayout(box);
   int i = 0;
   for (const Choice& c : choices) {
-    const QString text = QString::fromUtf8(c.text);
-    auto* radio = Named(new QRadioButton(text, box), c.controlId, text);
+    auto* radio = Named(new QRadioButton(c.text, box), c.controlId, c.text);
     group->addButton(radio, i++);
     layout->addWidget(radio);
   }
@@ -42,23 +41,23 @@ QGroupBox* RadioGroup(const QString& title, std::initializer_list<Choice> choice
 
 LcdDialog::LcdDialog(device_settings::LcdSession& session, UserInterface& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QStringLiteral("液晶表示設定"));
+  setWindowTitle(tr("液晶表示設定"));
   setProperty("aq50DialogId", res::kDlgLcdSettings);
   IgnoreEscape(this);
   unit_ = new QButtonGroup(this);
   display_ = new QButtonGroup(this);
   lock_ = new QButtonGroup(this);
   QGroupBox* unitBox =
-      RadioGroup(QStringLiteral("温度表示単位"), {{id::kCelsius, "摂氏"}, {id::kFahrenheit, "華氏"}}, unit_, this);
+      RadioGroup(tr("温度表示単位"), {{id::kCelsius, tr("摂氏")}, {id::kFahrenheit, tr("華氏")}}, unit_, this);
   unitBox->hide();
-  QGroupBox* displayBox = RadioGroup(QStringLiteral("液晶表示のタイプ"),
-                                     {{id::kAlternate, "温度・湿度交互表示"},
-                                      {id::kTemperatureOnly, "温度のみ表示"},
-                                      {id::kHumidityOnly, "湿度のみ表示"}},
+  QGroupBox* displayBox = RadioGroup(tr("液晶表示のタイプ"),
+                                     {{id::kAlternate, tr("温度・湿度交互表示")},
+                                      {id::kTemperatureOnly, tr("温度のみ表示")},
+                                      {id::kHumidityOnly, tr("湿度のみ表示")}},
                                      display_, this);
-  auto* note = new QLabel(QStringLiteral("(CO2は常に表示されます。)"), this);
-  QGroupBox* lockBox = RadioGroup(QStringLiteral("ボタン操作のロック"),
-                                  {{id::kUnlocked, "ロックしない"}, {id::kLocked, "ロックする"}}, lock_, this);
+  auto* note = new QLabel(tr("(CO2は常に表示されます。)"), this);
+  QGroupBox* lockBox = RadioGroup(tr("ボタン操作のロック"),
+                                  {{id::kUnlocked, tr("ロックしない")}, {id::kLocked, tr("ロックする")}}, lock_, this);
   const device_settings::LcdState& start = session_.start();
   unit_->button(start.unit)->setChecked(true);
   display_->button(start.display)->setChecked(true);

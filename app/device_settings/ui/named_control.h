@@ -3,6 +3,7 @@
 // dialogs ends with the same row: "設定送信", "閉じる" and "ヘルプ".
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -32,9 +33,12 @@ struct SendRow {
 };
 inline SendRow MakeSendRow(QDialog* dialog, UserInterface& ui, int sendId, int closeId, int helpId, int helpTopic) {
   SendRow row;
-  row.send = Named(new QPushButton(QStringLiteral("設定送信"), dialog), sendId, QStringLiteral("設定送信"));
-  row.close = Named(new QPushButton(QStringLiteral("閉じる"), dialog), closeId, QStringLiteral("閉じる"));
-  row.help = Named(new QPushButton(QStringLiteral("ヘルプ"), dialog), helpId, QStringLiteral("ヘルプ"));
+  const QString send = QCoreApplication::translate("aq50::ui::SendRow", "設定送信");
+  const QString close = QCoreApplication::translate("aq50::ui::SendRow", "閉じる");
+  const QString help = QCoreApplication::translate("aq50::ui::SendRow", "ヘルプ");
+  row.send = Named(new QPushButton(send, dialog), sendId, send);
+  row.close = Named(new QPushButton(close, dialog), closeId, close);
+  row.help = Named(new QPushButton(help, dialog), helpId, help);
   QObject::connect(row.close, &QPushButton::clicked, dialog,
                    closeId == res::kIdOk ? &QDialog::accept : &QDialog::reject);
   QObject::connect(row.help, &QPushButton::clicked, dialog, [&ui, helpTopic] { OpenHelp(ui, helpTopic); });

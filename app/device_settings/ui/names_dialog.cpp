@@ -20,11 +20,11 @@ using device_settings::NameBox;
 NamesDialog::NamesDialog(device_settings::NamesSession& session, const device_settings::NameTexts& start,
                          UserInterface& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QStringLiteral("機器名の設定"));
+  setWindowTitle(tr("機器名の設定"));
   setProperty("aq50DialogId", res::kDlgDeviceNames);
-  const QString deviceLabel = QStringLiteral("機器名称 ： ");
-  const QString channelLabels[3] = {QStringLiteral("Ch.1 (CO2) : "), QStringLiteral("Ch.2 (温度) : "),
-                                    QStringLiteral("Ch.3 (湿度) : ")};
+  const QString deviceLabel = tr("機器名称 ： ");
+  const QString channelLabels[3] = {QStringLiteral("Ch.1 (CO2) : "), tr("Ch.2 (温度) : "),
+                                    tr("Ch.3 (湿度) : ")};
   const int channelIds[3] = {id::kCh1Name, id::kCh2Name, id::kCh3Name};
 
   device_ = Named(new QLineEdit(start.device, this), id::kDeviceName, deviceLabel.trimmed());
@@ -40,7 +40,7 @@ NamesDialog::NamesDialog(device_settings::NamesSession& session, const device_se
     channelBox->addWidget(channels_[i], i, 1);
   }
   grid->addLayout(channelBox, 1, 0, 1, 2);
-  device_->setMinimumWidth(260);
+  device_->setMinimumWidth(device_->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 20);
 
   const SendRow row = MakeSendRow(this, ui_, id::kSend, res::kIdCancel, id::kHelp, res::kHelpDeviceNames);
   send_ = row.send;

@@ -1,5 +1,6 @@
 #include "download_tab.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -24,8 +25,9 @@ namespace {
 using namespace aq50::res;
 namespace ids = aq50::res::download_tab;
 
-constexpr char kDeviceLabel[] = "機器名称 ： ";
-constexpr char kModelLabel[] = "機種 ： ";
+constexpr char kContext[] = "aq50::ui::DownloadTab";
+constexpr char kDeviceLabel[] = QT_TRANSLATE_NOOP("aq50::ui::DownloadTab", "機器名称 ： ");
+constexpr char kModelLabel[] = QT_TRANSLATE_NOOP("aq50::ui::DownloadTab", "機種 ： ");
 constexpr char kModelName[] = "AQ-50";
 // The context menu of the page and of its file name box.
 constexpr int kMenu206[] = {kCmdDownloadSelected, kCmdGraphShownFile, kCmdOpenGraph};
@@ -37,7 +39,10 @@ W* Named(W* widget, int id) {
 }
 
 QString DataText(int shown, int total) { return QString("%1 / %2 Data").arg(shown).arg(total); }
-QString UnitsText(int number, int total) { return QString("%1台め / %2台中").arg(number).arg(total); }
+QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+QString UnitsText(int number, int total) {
+  return QCoreApplication::translate("aq50::ui::DownloadTab", "%1台め / %2台中").arg(number).arg(total);
+}
 
 }  // namespace
 
@@ -49,29 +54,30 @@ void FileNameBox::contextMenuEvent(QContextMenuEvent* event) {
   emit menuRequested(at);
 }
 
-DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, "記録データ吸い上げ ", parent) {
+DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, tr("記録データ吸い上げ "), parent) {
   setAcceptDrops(true);
 
-  auto* method = new QGroupBox("吸い上げ方法", this);
-  allData_ = Named(new QRadioButton("全データ", method), ids::kAllData);
-  period_ = Named(new QRadioButton("時間指定", method), ids::kPeriod);
+  auto* method = new QGroupBox(tr("吸い上げ方法"), this);
+  allData_ = Named(new QRadioButton(tr("全データ"), method), ids::kAllData);
+  period_ = Named(new QRadioButton(tr("時間指定"), method), ids::kPeriod);
   hours_ = Named(new QLineEdit(method), ids::kHours);
-  hours_->setMaximumWidth(70);
+  // Five digits and a little room, in the box's own font.
+  hours_->setMaximumWidth(hours_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 24);
   hours_->setAlignment(Qt::AlignRight);
   auto* methodLayout = new QVBoxLayout(method);
   methodLayout->addWidget(allData_);
   auto* periodRow = new QHBoxLayout;
   periodRow->addWidget(period_);
   periodRow->addWidget(hours_);
-  periodRow->addWidget(new QLabel("時間前から", method));
+  periodRow->addWidget(new QLabel(tr("時間前から"), method));
   periodRow->addStretch(1);
   methodLayout->addLayout(periodRow);
   connect(allData_, &QRadioButton::toggled, this, &DownloadTab::ApplyState);
 
-  download_ = Named(new QPushButton("吸い上げ", this), ids::kDownload);
-  details_ = Named(new QPushButton("詳細設定...", this), ids::kDetails);
-  help_ = Named(new QPushButton("ヘルプ", this), ids::kHelp);
-  cancel_ = Named(new QPushButton("吸い上げ中止", this), ids::kCancelDownload);
+  download_ = Named(new QPushButton(tr("吸い上げ"), this), ids::kDownload);
+  details_ = Named(new QPushButton(tr("詳細設定..."), this), ids::kDetails);
+  help_ = Named(new QPushButton(tr("ヘルプ"), this), ids::kHelp);
+  cancel_ = Named(new QPushButton(tr("吸い上げ中止"), this), ids::kCancelDownload);
   cancel_->setVisible(false);
   cancel_->setEnabled(false);
   connect(download_, &QPushButton::clicked, this, &DownloadTab::StartDownload);
@@ -94,9 +100,9 @@ DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, "記録デ�
   buttons->addWidget(help_);
   buttons->addWidget(cancel_);
 
-  status_ = Named(new QGroupBox("吸い上げ状況", this), ids::kStatusGroup);
-  deviceName_ = Named(new QLabel(kDeviceLabel, status_), ids::kDeviceName);
-  model_ = Named(new QLabel(kModelLabel, status_), ids::kModel);
+  status_ = Named(new QGroupBox(tr("吸い上げ状況"), this), ids::kStatusGroup);
+  deviceName_ = Named(new QLabel(Tr(kDeviceLabel), status_), ids::kDeviceName);
+  model_ = Named(new QLabel(Tr(kModelLabel), status_), ids::kModel);
   fileName_ = Named(new FileNameBox(status_), ids::kFileName);
   fileName_->setReadOnly(true);
   connect(fileName_, &FileNameBox::menuRequested, this, &DownloadTab::ShowMenu);
@@ -115,14 +121,14 @@ DownloadTab::DownloadTab(QWidget* parent) : TabPage(kDlgDownloadTab, "記録デ�
   statusLayout->addWidget(deviceName_);
   statusLayout->addWidget(model_);
   auto* fileRow = new QHBoxLayout;
-  fileRow->addWidget(Named(new QLabel("ファイル名 ： ", status_), ids::kFileLabel));
+  fileRow->addWidget(Named(new QLabel(tr("ファイル名 ： "), status_), ids::kFileLabel));
   fileRow->addWidget(fileName_, 1);
   statusLayout->addLayout(fileRow);
   statusLayout->addSpacing(6);
   statusLayout->addWidget(progress_);
   statusLayout->addWidget(progressText_, 0, Qt::AlignRight);
   statusLayout->addSpacing(6);
-  statusLayout->addWidget(Named(new QLabel("全体的な進捗", status_), ids::kOverallLabel));
+  statusLayout->addWidget(Named(new QLabel(tr("全体的な進捗"), status_), ids::kOverallLabel));
   statusLayout->addWidget(overall_);
   statusLayout->addWidget(overallText_, 0, Qt::AlignRight);
   statusLayout->addStretch(1);
@@ -219,8 +225,8 @@ void DownloadTab::OpenViewer() {
 // window, the cursor and the device list's drags follow the run itself.
 
 void DownloadTab::StatusReset() {
-  deviceName_->setText(kDeviceLabel);
-  model_->setText(kModelLabel);
+  deviceName_->setText(Tr(kDeviceLabel));
+  model_->setText(Tr(kModelLabel));
   progressText_->setText(DataText(0, 0));
   overallText_->setText(UnitsText(0, 0));
   fileName_->setText(" ");
@@ -237,8 +243,8 @@ void DownloadTab::RunStarted(int total) {
 }
 
 void DownloadTab::LoggerStarted(int number, int total, const DeviceEntry& entry, const QString& path) {
-  deviceName_->setText(kDeviceLabel + text::FromShiftJis(entry.DeviceNameBytes()));
-  model_->setText(QString(kModelLabel) + kModelName);
+  deviceName_->setText(Tr(kDeviceLabel) + text::FromShiftJis(entry.DeviceNameBytes()));
+  model_->setText(Tr(kModelLabel) + kModelName);
   fileName_->setText(path);
   fileName_->setCursorPosition(int(path.size()));
   overallText_->setText(UnitsText(number, total));

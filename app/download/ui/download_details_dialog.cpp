@@ -22,20 +22,20 @@ QString ControlName(int controlId) { return QStringLiteral("c%1").arg(controlId)
 }  // namespace
 
 DownloadDetailsDialog::DownloadDetailsDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("記録データ吸い上げ詳細設定");
+  setWindowTitle(tr("記録データ吸い上げ詳細設定"));
   setProperty("aq50DialogId", res::kDlgDownloadDetail);
 
-  autoGraph_ = new QCheckBox("データ吸い上げ後、自動的にグラフを表示する", this);
+  autoGraph_ = new QCheckBox(tr("データ吸い上げ後、自動的にグラフを表示する"), this);
   autoGraph_->setObjectName(ControlName(id::kExecGraph));
   autoGraph_->setChecked(model_.autoGraph());
 
-  auto* group = new QGroupBox("ファイル名設定", this);
+  auto* group = new QGroupBox(tr("ファイル名設定"), this);
   group->setObjectName("fileNameGroup");
-  auto* ask = new QRadioButton("保存するファイル名を指定する", group);
+  auto* ask = new QRadioButton(tr("保存するファイル名を指定する"), group);
   ask->setObjectName(ControlName(id::kAskFileName));
-  auto* byDefault = new QRadioButton("デフォルトのファイル名で保存する", group);
+  auto* byDefault = new QRadioButton(tr("デフォルトのファイル名で保存する"), group);
   byDefault->setObjectName(ControlName(id::kDefaultFileName));
-  auto* note = new QLabel("（「ファイル名とフォルダの設定」で指定します）", group);
+  auto* note = new QLabel(tr("（「ファイル名とフォルダの設定」で指定します）"), group);
   note->setObjectName(ControlName(id::kNote));
   nameWays_ = new QButtonGroup(this);
   nameWays_->addButton(ask, kNameWayAsk);
@@ -46,7 +46,7 @@ DownloadDetailsDialog::DownloadDetailsDialog(QWidget* parent) : QDialog(parent) 
   ok->setObjectName(ControlName(res::kIdOk));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton("キャンセル", this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   cancel->setObjectName(ControlName(res::kIdCancel));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,8 +1,11 @@
 #include "file_name_rule_dialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,12 +35,12 @@ struct RuleRadio {
 
 // Name-first rules in the left column, date-first rules in the right one.
 constexpr RuleRadio kRuleRadios[] = {
-    {kFileNameRuleNameDate, id::kRuleNameDate, "機器名＋日時"},
-    {kFileNameRuleIdDate, id::kRuleIdDate, "内部ID＋日時"},
-    {kFileNameRuleNameIdDate, id::kRuleNameIdDate, "機器名＋内部ID＋日時"},
-    {kFileNameRuleDateName, id::kRuleDateName, "日時＋機器名"},
-    {kFileNameRuleDateId, id::kRuleDateId, "日時＋内部ID"},
-    {kFileNameRuleDateNameId, id::kRuleDateNameId, "日時＋機器名＋内部ID"},
+    {kFileNameRuleNameDate, id::kRuleNameDate, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "機器名＋日時")},
+    {kFileNameRuleIdDate, id::kRuleIdDate, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "内部ID＋日時")},
+    {kFileNameRuleNameIdDate, id::kRuleNameIdDate, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "機器名＋内部ID＋日時")},
+    {kFileNameRuleDateName, id::kRuleDateName, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "日時＋機器名")},
+    {kFileNameRuleDateId, id::kRuleDateId, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "日時＋内部ID")},
+    {kFileNameRuleDateNameId, id::kRuleDateNameId, QT_TRANSLATE_NOOP("aq50::ui::FileNameRuleDialog", "日時＋機器名＋内部ID")},
 };
 constexpr int kRadiosPerColumn = 3;
 
@@ -54,17 +57,17 @@ void SetCell(QTreeWidgetItem* item, int column, const QString& text) {
 
 FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface& ui, QWidget* parent)
     : QDialog(parent), model_(devices), ui_(ui) {
-  setWindowTitle("ファイル名とフォルダの設定");
+  setWindowTitle(tr("ファイル名とフォルダの設定"));
   setProperty("aq50DialogId", res::kDlgFileNameRule);
 
   // The default file name rule.
-  auto* ruleGroup = new QGroupBox("デフォルトファイル名の設定", this);
+  auto* ruleGroup = new QGroupBox(tr("デフォルトファイル名の設定"), this);
   ruleGroup->setObjectName(ControlName(id::kRuleGroup));
   auto* ruleGrid = new QGridLayout(ruleGroup);
   rules_ = new QButtonGroup(this);
   int position = 0;
   for (const RuleRadio& radio : kRuleRadios) {
-    auto* button = new QRadioButton(QString::fromUtf8(radio.text), ruleGroup);
+    auto* button = new QRadioButton(tr(radio.text), ruleGroup);
     button->setObjectName(ControlName(radio.controlId));
     rules_->addButton(button, radio.rule);
     ruleGrid->addWidget(button, position % kRadiosPerColumn, position / kRadiosPerColumn);
@@ -77,7 +80,7 @@ FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface&
     if (checked) ChooseRule(rule);
   });
 
-  auto* exampleLabel = new QLabel("ファイル名の例", this);
+  auto* exampleLabel = new QLabel(tr("ファイル名の例"), this);
   exampleLabel->setObjectName(ControlName(id::kExampleLabel));
   example_ = new QLineEdit(this);
   example_->setObjectName(ControlName(id::kExample));
@@ -86,7 +89,7 @@ FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface&
   example_->setText(model_.ExampleText());
 
   // The save folder of every listed logger.
-  auto* folderGroup = new QGroupBox("保存フォルダの設定", this);
+  auto* folderGroup = new QGroupBox(tr("保存フォルダの設定"), this);
   folderGroup->setObjectName(ControlName(id::kFolderGroup));
   folders_ = new QTreeWidget(folderGroup);
   folders_->setObjectName(ControlName(id::kFolderList));
@@ -101,9 +104,20 @@ FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface&
   for (int column = 0; column < kFolderColumnCount; ++column) {
     folders_->setColumnWidth(column, model_.ColumnWidth(column + 1));
   }
-  folders_->setMinimumSize(380, 120);
+  folders_->setMinimumSize(folders_->fontMetrics().averageCharWidth() * 54, folders_->fontMetrics().height() * 7);
   FillRows();
-  auto* chooseFolder = new QPushButton("フォルダ選択...", folderGroup);
+  // The name and ID columns never cut their header or rows (another language,
+  // a larger font); the folder column keeps its stored width.
+  for (const int column : {kColumnName, kColumnId}) {
+    const int stored = folders_->columnWidth(column);
+    folders_->resizeColumnToContents(column);
+    folders_->setColumnWidth(column, std::max(stored, folders_->columnWidth(column)));
+  }
+  // Room for the three columns side by side.
+  int columns = 2 * folders_->frameWidth() + folders_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < kFolderColumnCount; ++column) columns += folders_->columnWidth(column);
+  folders_->setMinimumWidth(std::max(folders_->minimumWidth(), columns));
+  auto* chooseFolder = new QPushButton(tr("フォルダ選択..."), folderGroup);
   chooseFolder->setObjectName(ControlName(id::kChooseFolder));
   connect(chooseFolder, &QPushButton::clicked, this, &FileNameRuleDialog::ChooseFolder);
 
@@ -111,10 +125,10 @@ FileNameRuleDialog::FileNameRuleDialog(const DeviceList& devices, UserInterface&
   ok->setObjectName(ControlName(res::kIdOk));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton("キャンセル", this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   cancel->setObjectName(ControlName(res::kIdCancel));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* help = new QPushButton("ヘルプ", this);
+  auto* help = new QPushButton(tr("ヘルプ"), this);
   help->setObjectName(ControlName(id::kHelp));
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpFileNameRule); });
 

@@ -43,35 +43,38 @@ MonitorPrefs::Colour FromQColor(const QColor& colour) {
 MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& settings, UserInterface& ui,
                                              QWidget* parent)
     : QDialog(parent), form_(settings), ui_(ui) {
-  setWindowTitle(QStringLiteral("現在値モニタ設定"));
+  setWindowTitle(tr("現在値モニタ設定"));
   setProperty("aq50DialogId", res::kDlgMonitorSettings);
   chooser_ = [this](const QColor& current) -> std::optional<QColor> {
     const QColor chosen = QColorDialog::getColor(current, this, QString());
     return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
   };
 
-  interval_ = Named(new QLineEdit(this), id::kInterval, QStringLiteral("データ取得インターバル(秒)"));
+  interval_ = Named(new QLineEdit(this), id::kInterval, tr("データ取得インターバル(秒)"));
   interval_->setMaxLength(monitor::MonitorSettingsForm::kIntervalMaxChars);
   // The graph data count is only kept and checked; the dialog does not show it.
-  graphCount_ = Named(new QLineEdit(this), id::kGraphCount, QStringLiteral("グラフデータ個数"));
+  graphCount_ = Named(new QLineEdit(this), id::kGraphCount, tr("グラフデータ個数"));
   graphCount_->setMaxLength(monitor::MonitorSettingsForm::kGraphCountMaxChars);
   graphCount_->hide();
-  textSwatch_ = Named(new QLabel(this), id::kTextSwatch, QStringLiteral("現在値文字色"));
-  backSwatch_ = Named(new QLabel(this), id::kBackSwatch, QStringLiteral("文字背景色"));
-  for (QLabel* swatch : {textSwatch_, backSwatch_}) swatch->setFixedSize(48, 20);
-  auto* chooseText = Named(new QPushButton(QStringLiteral("選択..."), this), id::kChooseText,
-                           QStringLiteral("現在値文字色 選択..."));
-  auto* chooseBack = Named(new QPushButton(QStringLiteral("選択..."), this), id::kChooseBack,
-                           QStringLiteral("文字背景色 選択..."));
+  textSwatch_ = Named(new QLabel(this), id::kTextSwatch, tr("現在値文字色"));
+  backSwatch_ = Named(new QLabel(this), id::kBackSwatch, tr("文字背景色"));
+  for (QLabel* swatch : {textSwatch_, backSwatch_}) {
+    const QFontMetrics metrics = swatch->fontMetrics();
+    swatch->setMinimumSize(metrics.horizontalAdvance(QStringLiteral("MMMM")), metrics.height() + 4);
+  }
+  auto* chooseText = Named(new QPushButton(tr("選択..."), this), id::kChooseText,
+                           tr("現在値文字色 選択..."));
+  auto* chooseBack = Named(new QPushButton(tr("選択..."), this), id::kChooseBack,
+                           tr("文字背景色 選択..."));
   // Ours, beside the logger's own settings: the desktop alerts on its warning limits.
-  alerts_ = new QCheckBox(QStringLiteral("警報上下限値を超えたときにデスクトップに通知する"), this);
+  alerts_ = new QCheckBox(tr("警報上下限値を超えたときにデスクトップに通知する"), this);
   alerts_->setObjectName(QStringLiteral("desktopAlerts"));
   alerts_->setAccessibleName(alerts_->text());
-  auto* defaults = Named(new QPushButton(QStringLiteral("初期値へ"), this), id::kDefaults, QStringLiteral("初期値へ"));
+  auto* defaults = Named(new QPushButton(tr("初期値へ"), this), id::kDefaults, tr("初期値へ"));
   auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), res::kIdOk, QStringLiteral("OK"));
   ok->setDefault(true);
-  auto* cancel = Named(new QPushButton(QStringLiteral("キャンセル"), this), res::kIdCancel, QStringLiteral("キャンセル"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
+  auto* cancel = Named(new QPushButton(tr("キャンセル"), this), res::kIdCancel, tr("キャンセル"));
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), id::kHelp, tr("ヘルプ"));
 
   connect(chooseText, &QPushButton::clicked, this, [this] { Choose(form_.values.dataColour); });
   connect(chooseBack, &QPushButton::clicked, this, [this] { Choose(form_.values.backColour); });
@@ -84,12 +87,12 @@ MonitorSettingsDialog::MonitorSettingsDialog(const monitor::MonitorSettings& set
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpCurrentMonitor); });
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("データ取得インターバル(秒)"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("データ取得インターバル(秒)"), this), 0, 0);
   grid->addWidget(interval_, 0, 1, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("現在値文字色"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("現在値文字色"), this), 1, 0);
   grid->addWidget(textSwatch_, 1, 1);
   grid->addWidget(chooseText, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("文字背景色"), this), 2, 0);
+  grid->addWidget(new QLabel(tr("文字背景色"), this), 2, 0);
   grid->addWidget(backSwatch_, 2, 1);
   grid->addWidget(chooseBack, 2, 2);
   grid->addWidget(alerts_, 3, 0, 1, 3);

@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "desktop_notifier.h"
+#include "dialog_support.h"
 #include "ids.h"
 #include "string_table.h"
 #include "text_ids.h"
@@ -62,7 +64,7 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   setWindowTitle(session_->Title());
   setAccessibleName(session_->Title());
 
-  panel_ = Named(new QFrame(this), id::kValuePanel, QStringLiteral("現在値"));
+  panel_ = Named(new QFrame(this), id::kValuePanel, tr("現在値"));
   panel_->setAutoFillBackground(true);
   const int labelTexts[] = {kTextLabelCo2, kTextLabelTemperature, kTextLabelHumidity};
   auto* grid = new QGridLayout(panel_);
@@ -70,8 +72,11 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   for (size_t k = 0; k < monitor::kChannels; ++k) {
     const QString name = res::Text(labelTexts[k]);
     labels_[k] = Named(new QLabel(name, panel_), id::kChannelLabel[k], name);
-    values_[k] = Named(new QLabel(panel_), id::kValue[k], name + QStringLiteral(" 値"));
-    units_[k] = Named(new QLabel(panel_), id::kUnit[k], name + QStringLiteral(" 単位"));
+    // The reading's name is the channel with its value and unit (ApplyState).
+    values_[k] = Named(new QLabel(panel_), id::kValue[k], name);
+    values_[k]->setAccessibleDescription(name + tr(" 値"));
+    units_[k] = Named(new QLabel(panel_), id::kUnit[k], QString());
+    DescribeValueLabel(units_[k], name + tr(" 単位"));
     labels_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     values_[k]->setFont(MonitorFont(kTextMonitorValueFontHeight));
     units_[k]->setFont(MonitorFont(kTextMonitorSmallFontHeight));
@@ -85,22 +90,29 @@ MonitorWindow::MonitorWindow(const DeviceEntry& entry, device::DeviceAccess& acc
   }
   grid->setColumnStretch(3, 1);
 
-  time_ = Named(new QLabel(this), id::kReadingTime, QStringLiteral("取得日時"));
+  time_ = Named(new QLabel(this), id::kReadingTime, tr("取得日時"));
   highest_ = Named(new QLabel(this), id::kHighest, QStringLiteral("High"));
   lowest_ = Named(new QLabel(this), id::kLowest, QStringLiteral("Low"));
-  timerMessage_ = Named(new QLabel(this), id::kTimerMessage, QStringLiteral("状態"));
+  timerMessage_ = Named(new QLabel(this), id::kTimerMessage, tr("状態"));
   timerMessage_->setWordWrap(true);
+  DescribeValueLabel(time_, tr("取得日時"));
+  DescribeValueLabel(highest_, QStringLiteral("High"));
+  DescribeValueLabel(lowest_, QStringLiteral("Low"));
+  DescribeValueLabel(timerMessage_, tr("状態"));
   auto* highLabel = Named(new QLabel(QStringLiteral("High:"), this), id::kHighLabel, QStringLiteral("High:"));
   auto* lowLabel = Named(new QLabel(QStringLiteral("Low:"), this), id::kLowLabel, QStringLiteral("Low:"));
 
-  auto* settings = Named(new QPushButton(QStringLiteral("設定..."), this), id::kSettings, QStringLiteral("設定..."));
-  auto* clear = Named(new QPushButton(QStringLiteral("クリア"), this), id::kClear, QStringLiteral("クリア"));
-  auto* help = Named(new QPushButton(QStringLiteral("ヘルプ"), this), id::kHelp, QStringLiteral("ヘルプ"));
-  auto* close = Named(new QPushButton(QStringLiteral("閉じる"), this), res::kIdCancel, QStringLiteral("閉じる"));
+  auto* settings = Named(new QPushButton(tr("設定..."), this), id::kSettings, tr("設定..."));
+  auto* clear = Named(new QPushButton(tr("クリア"), this), id::kClear, tr("クリア"));
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), id::kHelp, tr("ヘルプ"));
+  auto* close = Named(new QPushButton(tr("閉じる"), this), res::kIdCancel, tr("閉じる"));
   connect(settings, &QPushButton::clicked, this, &MonitorWindow::OpenSettings);
   connect(clear, &QPushButton::clicked, this, &MonitorWindow::ClearExtremes);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpCurrentMonitor); });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  // "閉じる" is the window's Cancel button, so Escape closes it as a click does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, close, &QPushButton::click);
 
   auto* extremes = new QGridLayout;
   extremes->addWidget(highLabel, 0, 0);
@@ -141,6 +153,9 @@ void MonitorWindow::ApplyState() {
   for (size_t k = 0; k < monitor::kChannels; ++k) {
     values_[k]->setText(session_->valueTexts()[k]);
     units_[k]->setText(session_->unitTexts()[k]);
+    // Read as "CO2 850 ppm", never as the channel alone.
+    values_[k]->setAccessibleName(
+        QStringLiteral("%1 %2 %3").arg(labels_[k]->text(), session_->valueTexts()[k], session_->unitTexts()[k]));
   }
   time_->setText(session_->readingTime());
   highest_->setText(session_->highestText());

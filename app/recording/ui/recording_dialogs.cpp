@@ -25,18 +25,20 @@ W* Named(W* widget, int id, const QString& accessible = {}) {
   return widget;
 }
 
-constexpr const char* kGroupTitles[] = {"Ch.1 (CO2)", "Ch.2 (温度)", "Ch.3 (湿度)"};
-constexpr const char* kJudgementLabel = "警報判定時間(1-255分, 0は30秒)";
+constexpr const char* kGroupTitles[] = {QT_TRANSLATE_NOOP("aq50::ui::LimitDialog", "Ch.1 (CO2)"),
+                                        QT_TRANSLATE_NOOP("aq50::ui::LimitDialog", "Ch.2 (温度)"),
+                                        QT_TRANSLATE_NOOP("aq50::ui::LimitDialog", "Ch.3 (湿度)")};
+constexpr const char* kJudgementLabel = QT_TRANSLATE_NOOP("aq50::ui::LimitDialog", "警報判定時間(1-255分, 0は30秒)");
 
 }  // namespace
 
 ConfirmRecStartDialog::ConfirmRecStartDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("記録開始確認");
+  setWindowTitle(tr("記録開始確認"));
   setObjectName(QString("d%1").arg(kDlgConfirmRecStart));
   auto* text = new QLabel(Text(kTextConfirmRecStart), this);
-  doNotShow_ = Named(new QCheckBox("次回記録開始時にこのメッセージを表示しない", this), confirm_rec_start::kDoNotShowAgain);
-  yes_ = new QPushButton("はい", this);
-  auto* cancel = new QPushButton("キャンセル", this);
+  doNotShow_ = Named(new QCheckBox(tr("次回記録開始時にこのメッセージを表示しない"), this), confirm_rec_start::kDoNotShowAgain);
+  yes_ = new QPushButton(tr("はい"), this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   yes_->setDefault(true);
   connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -57,9 +59,9 @@ LimitDisclaimerDialog::LimitDisclaimerDialog(QWidget* parent) : QDialog(parent) 
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   auto* text = new QLabel(Text(kTextLimitDisclaimer), this);
   text->setWordWrap(true);
-  text->setMinimumWidth(360);
+  text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 60);
   auto* ok = new QPushButton("OK", this);
-  auto* cancel = new QPushButton("キャンセル", this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -77,23 +79,23 @@ LimitDisclaimerDialog::LimitDisclaimerDialog(QWidget* parent) : QDialog(parent) 
 
 LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QWidget* parent)
     : QDialog(parent), ui_(ui), unitCode_(form.unit) {
-  setWindowTitle("上下限値設定");
+  setWindowTitle(tr("上下限値設定"));
   setObjectName(QString("d%1").arg(kDlgLimits));
   auto* layout = new QVBoxLayout(this);
-  active_ = Named(new QCheckBox("記録開始時に、以下の上下限値設定を有効にする", this), limits::kLimitsActive);
+  active_ = Named(new QCheckBox(tr("記録開始時に、以下の上下限値設定を有効にする"), this), limits::kLimitsActive);
   layout->addWidget(active_);
   unit_ = nullptr;
   const QString units[] = {"(ppm)", recording::TemperatureUnitLabel(form.unit), "(%)"};
   for (int c = 0; c < 3; ++c) {
-    auto* group = new QGroupBox(kGroupTitles[c], this);
+    auto* group = new QGroupBox(tr(kGroupTitles[c]), this);
     auto* grid = new QGridLayout(group);
     Row& row = rows_[static_cast<size_t>(c)];
-    const QString channel = kGroupTitles[c];
-    row.upperOn = Named(new QCheckBox("設定する(上限値)", group), limits::kUpperEnabled[c], channel + " 上限値を設定する");
-    row.lowerOn = Named(new QCheckBox("設定する(下限値)", group), limits::kLowerEnabled[c], channel + " 下限値を設定する");
-    row.upper = Named(new QLineEdit(group), limits::kUpper[c], channel + " 上限値");
-    row.lower = Named(new QLineEdit(group), limits::kLower[c], channel + " 下限値");
-    row.judgement = Named(new QLineEdit(group), limits::kJudgement[c], channel + " 警報判定時間");
+    const QString channel = tr(kGroupTitles[c]);
+    row.upperOn = Named(new QCheckBox(tr("設定する(上限値)"), group), limits::kUpperEnabled[c], channel + tr(" 上限値を設定する"));
+    row.lowerOn = Named(new QCheckBox(tr("設定する(下限値)"), group), limits::kLowerEnabled[c], channel + tr(" 下限値を設定する"));
+    row.upper = Named(new QLineEdit(group), limits::kUpper[c], channel + tr(" 上限値"));
+    row.lower = Named(new QLineEdit(group), limits::kLower[c], channel + tr(" 下限値"));
+    row.judgement = Named(new QLineEdit(group), limits::kJudgement[c], channel + tr(" 警報判定時間"));
     row.judgement->setMaxLength(recording::kJudgementChars);
     auto* unit = new QLabel(units[c], group);
     if (c == 1) unit_ = Named(unit, limits::kTemperatureUnit);
@@ -103,15 +105,15 @@ LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QW
     grid->addWidget(row.lowerOn, 1, 0);
     grid->addWidget(row.lower, 1, 1);
     grid->addWidget(new QLabel(units[c], group), 1, 2);
-    grid->addWidget(new QLabel(kJudgementLabel, group), 2, 0);
+    grid->addWidget(new QLabel(tr(kJudgementLabel), group), 2, 0);
     grid->addWidget(row.judgement, 2, 1);
     layout->addWidget(group);
     connect(row.upperOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
     connect(row.lowerOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
   }
   auto* ok = new QPushButton("OK", this);
-  auto* cancel = new QPushButton("キャンセル", this);
-  auto* help = Named(new QPushButton("ヘルプ", this), limits::kHelp);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
+  auto* help = Named(new QPushButton(tr("ヘルプ"), this), limits::kHelp);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &LimitDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -29,7 +29,7 @@ constexpr int kClockPeriodMs = 1000;
 // The context menu of the page.
 constexpr int kMenu207[] = {kCmdStartRecording, kCmdStopRecording, kCmdReceiveSettings, 0, kCmdOpenGraph};
 constexpr int kNameIds[] = {ids::kDeviceName, ids::kCh1Name, ids::kCh2Name, ids::kCh3Name};
-constexpr const char* kNameLabels[] = {"機器名称", "Ch.1", "Ch.2", "Ch.3"};
+constexpr const char* kNameLabels[] = {QT_TRANSLATE_NOOP("aq50::ui::RecordingTab", "機器名称"), "Ch.1", "Ch.2", "Ch.3"};
 // The date picker's range.
 const QDate kFirstDate(2000, 1, 1);
 const QDate kLastDate(2038, 1, 1);
@@ -43,19 +43,19 @@ W* Named(W* widget, int id, const QString& accessible = {}) {
 
 }  // namespace
 
-RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録スタート ", parent) {
+RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, tr("記録スタート "), parent) {
   // The left part: the frame the context menu answers over.
   menuArea_ = Named(new QWidget(this), ids::kMenuArea);
-  auto* intervalGroup = new QGroupBox("記録インターバル", menuArea_);
-  interval_ = Named(new QComboBox(intervalGroup), ids::kInterval, "記録インターバル");
+  auto* intervalGroup = new QGroupBox(tr("記録インターバル"), menuArea_);
+  interval_ = Named(new QComboBox(intervalGroup), ids::kInterval, tr("記録インターバル"));
   for (const recording::IntervalItem& item : recording::kIntervals) interval_->addItem(QString::fromLatin1(item.text));
   (new QVBoxLayout(intervalGroup))->addWidget(interval_);
 
-  auto* startGroup = new QGroupBox("記録開始方法", menuArea_);
-  immediate_ = Named(new QRadioButton("即時スタート", startGroup), ids::kImmediateStart);
-  reserved_ = Named(new QRadioButton("予約スタート", startGroup), ids::kReservedStart);
-  date_ = Named(new QDateEdit(startGroup), ids::kReservedDate, "予約スタートの日付");
-  time_ = Named(new QTimeEdit(startGroup), ids::kReservedTime, "予約スタートの時刻");
+  auto* startGroup = new QGroupBox(tr("記録開始方法"), menuArea_);
+  immediate_ = Named(new QRadioButton(tr("即時スタート"), startGroup), ids::kImmediateStart);
+  reserved_ = Named(new QRadioButton(tr("予約スタート"), startGroup), ids::kReservedStart);
+  date_ = Named(new QDateEdit(startGroup), ids::kReservedDate, tr("予約スタートの日付"));
+  time_ = Named(new QTimeEdit(startGroup), ids::kReservedTime, tr("予約スタートの時刻"));
   date_->setDisplayFormat("yyyy/MM/dd");
   date_->setCalendarPopup(true);
   time_->setDisplayFormat("HH:mm:ss");
@@ -67,12 +67,12 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   // The whole date stays readable however narrow the page.
   date_->setMinimumWidth(date_->sizeHint().width());
 
-  auto* modeGroup = new QGroupBox("記録モード", menuArea_);
-  oneTime_ = Named(new QRadioButton("ワンタイム", modeGroup), ids::kOneTime);
-  endless_ = Named(new QRadioButton("エンドレス", modeGroup), ids::kEndless);
-  auto* powerGroup = new QGroupBox("省電力モード", modeGroup);
-  powerOff_ = Named(new QRadioButton("OFF", powerGroup), ids::kPowerSavingOff, "省電力 OFF");
-  powerOn_ = Named(new QRadioButton("ON", powerGroup), ids::kPowerSavingOn, "省電力 ON");
+  auto* modeGroup = new QGroupBox(tr("記録モード"), menuArea_);
+  oneTime_ = Named(new QRadioButton(tr("ワンタイム"), modeGroup), ids::kOneTime);
+  endless_ = Named(new QRadioButton(tr("エンドレス"), modeGroup), ids::kEndless);
+  auto* powerGroup = new QGroupBox(tr("省電力モード"), modeGroup);
+  powerOff_ = Named(new QRadioButton("OFF", powerGroup), ids::kPowerSavingOff, tr("省電力 OFF"));
+  powerOn_ = Named(new QRadioButton("ON", powerGroup), ids::kPowerSavingOn, tr("省電力 ON"));
   auto* powerLayout = new QHBoxLayout(powerGroup);
   powerLayout->addWidget(powerOff_);
   powerLayout->addWidget(powerOn_);
@@ -89,33 +89,37 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   leftLayout->addStretch(1);
 
   // The right part: names, clock, planned end.
-  namesGroup_ = Named(new QGroupBox("機器名、チャンネル名", this), ids::kNamesGroup);
-  setNames_ = Named(new QCheckBox("設定する", namesGroup_), ids::kSetNames, "機器名、チャンネル名を設定する");
+  namesGroup_ = Named(new QGroupBox(tr("機器名、チャンネル名"), this), ids::kNamesGroup);
+  setNames_ = Named(new QCheckBox(tr("設定する"), namesGroup_), ids::kSetNames, tr("機器名、チャンネル名を設定する"));
   auto* namesLayout = new QGridLayout(namesGroup_);
   namesLayout->addWidget(setNames_, 0, 0, 1, 2);
   for (int k = 0; k < recording::kNameFields; ++k) {
-    names_[static_cast<size_t>(k)] = Named(new QLineEdit(namesGroup_), kNameIds[k], kNameLabels[k]);
+    names_[static_cast<size_t>(k)] = Named(new QLineEdit(namesGroup_), kNameIds[k], tr(kNameLabels[k]));
     LimitToShiftJisBytes(names_[static_cast<size_t>(k)], recording::NameFieldBytes(static_cast<recording::NameField>(k)));
-    namesLayout->addWidget(new QLabel(kNameLabels[k], namesGroup_), k + 1, 0);
+    namesLayout->addWidget(new QLabel(tr(kNameLabels[k]), namesGroup_), k + 1, 0);
     namesLayout->addWidget(names_[static_cast<size_t>(k)], k + 1, 1);
   }
 
-  auto* clockGroup = new QGroupBox("現在日時", this);
-  clockDate_ = Named(new QLabel(clockGroup), ids::kClockDate, "現在の日付");
-  clockTime_ = Named(new QLabel(clockGroup), ids::kClockTime, "現在の時刻");
+  auto* clockGroup = new QGroupBox(tr("現在日時"), this);
+  clockDate_ = Named(new QLabel(clockGroup), ids::kClockDate);
+  clockTime_ = Named(new QLabel(clockGroup), ids::kClockTime);
+  DescribeValueLabel(clockDate_, tr("現在の日付"));
+  DescribeValueLabel(clockTime_, tr("現在の時刻"));
   auto* clockLayout = new QHBoxLayout(clockGroup);
   clockLayout->addWidget(clockDate_);
   clockLayout->addWidget(clockTime_);
   clockLayout->addStretch(1);
-  auto* endGroup = new QGroupBox("予定終了日時", this);
-  endDate_ = Named(new QLabel(endGroup), ids::kPlannedEndDate, "予定終了日");
-  endTime_ = Named(new QLabel(endGroup), ids::kPlannedEndTime, "予定終了時刻");
+  auto* endGroup = new QGroupBox(tr("予定終了日時"), this);
+  endDate_ = Named(new QLabel(endGroup), ids::kPlannedEndDate);
+  endTime_ = Named(new QLabel(endGroup), ids::kPlannedEndTime);
+  DescribeValueLabel(endDate_, tr("予定終了日"));
+  DescribeValueLabel(endTime_, tr("予定終了時刻"));
   auto* endLayout = new QHBoxLayout(endGroup);
   endLayout->addWidget(endDate_);
   endLayout->addWidget(endTime_);
   endLayout->addStretch(1);
 
-  limitsButton_ = Named(new QPushButton("上下限値設定...", this), ids::kLimits);
+  limitsButton_ = Named(new QPushButton(tr("上下限値設定..."), this), ids::kLimits);
   auto* rightLayout = new QVBoxLayout;
   rightLayout->addWidget(namesGroup_);
   rightLayout->addWidget(clockGroup);
@@ -123,10 +127,10 @@ RecordingTab::RecordingTab(QWidget* parent) : TabPage(kDlgRecordingTab, "記録�
   rightLayout->addWidget(limitsButton_, 0, Qt::AlignLeft);
   rightLayout->addStretch(1);
 
-  start_ = Named(new QPushButton("記録開始", this), ids::kStart);
-  stop_ = Named(new QPushButton("記録停止", this), ids::kStop);
-  receive_ = Named(new QPushButton("設定値受信", this), ids::kReceive);
-  help_ = Named(new QPushButton("ヘルプ", this), ids::kHelp);
+  start_ = Named(new QPushButton(tr("記録開始"), this), ids::kStart);
+  stop_ = Named(new QPushButton(tr("記録停止"), this), ids::kStop);
+  receive_ = Named(new QPushButton(tr("設定値受信"), this), ids::kReceive);
+  help_ = Named(new QPushButton(tr("ヘルプ"), this), ids::kHelp);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(start_);
   buttons->addWidget(stop_);

@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@
 namespace aq50::ui {
 
 void FillAboutBox(QDialog& box, int dialogId, const QList<QLabel*>& lines, const QString& iconAccessibleName) {
-  box.setWindowTitle("バージョン情報");
+  box.setWindowTitle(QCoreApplication::translate("aq50::ui::AboutDialog", "バージョン情報"));
   box.setProperty("aq50DialogId", dialogId);
   auto* icon = new QLabel(&box);
   icon->setPixmap(AppIcon().pixmap(48, 48));

@@ -12,7 +12,7 @@ QString AboutDialog::VersionLine() { return "Tavlo for Windows Version 1.03"; }
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* version = new QLabel(VersionLine(), this);
   version->setObjectName("versionLine");
-  auto* notice = new QLabel("AQ-50 CO2 データロガー用 PC ソフトウェア (Linux 版)", this);
+  auto* notice = new QLabel(tr("AQ-50 CO2 データロガー用 PC ソフトウェア (Linux 版)"), this);
   FillAboutBox(*this, res::kDlgAbout, {version, notice});
 }
 

@@ -1,38 +1,56 @@
 #include "app_settings_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ids.h"
 #include "process_start.h"
 #include "program_names.h"
 #include "single_instance.h"
 #include "help_pages.h"
+#include "ui_language.h"
 
 namespace aq50::ui {
 
 AppSettingsDialog::AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, QWidget* parent)
     : QDialog(parent), form_(form), ui_(ui) {
-  setWindowTitle("アプリケーション設定");
+  setWindowTitle(tr("アプリケーション設定"));
   setProperty("aq50DialogId", res::kDlgAppSettings);
 
-  startOnConnect_ = new QCheckBox("Tavlo接続時に、アプリケーションを起動する", this);
+  startOnConnect_ = new QCheckBox(tr("Tavlo接続時に、アプリケーションを起動する"), this);
   startOnConnect_->setObjectName("startOnConnect");
   startOnConnect_->setAccessibleName(startOnConnect_->text());
   startOnConnect_->setChecked(form_.startOnConnect());
+
+  // Item i is the setting's value i.
+  language_ = new QComboBox(this);
+  language_->setObjectName("language");
+  language_->addItem(tr("デスクトップの言語に従う"), platform::kLanguageFromLocale);
+  language_->addItem(tr("日本語"), platform::kLanguageJapanese);
+  language_->addItem(QStringLiteral("English"), platform::kLanguageEnglish);
+  language_->setCurrentIndex(std::max(0, language_->findData(form_.language())));
+  auto* languageLabel = new QLabel(tr("表示言語(&L):"), this);
+  languageLabel->setBuddy(language_);
+  language_->setAccessibleName(tr("表示言語"));
+  auto* languageNote = new QLabel(tr("次回の起動から有効になります。"), this);
+  languageNote->setWordWrap(true);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("ok");
   ok->setAccessibleName("OK");
   ok->setDefault(true);
-  auto* cancel = new QPushButton("キャンセル", this);
+  auto* cancel = new QPushButton(tr("キャンセル"), this);
   cancel->setObjectName("cancel");
-  cancel->setAccessibleName("キャンセル");
-  auto* help = new QPushButton("ヘルプ", this);
+  cancel->setAccessibleName(tr("キャンセル"));
+  auto* help = new QPushButton(tr("ヘルプ"), this);
   help->setObjectName("help");
-  help->setAccessibleName("ヘルプ");
+  help->setAccessibleName(tr("ヘルプ"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelp(ui_, res::kHelpAppSettings); });
@@ -42,8 +60,16 @@ AppSettingsDialog::AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, Q
   buttons->addWidget(cancel);
   buttons->addWidget(help);
   buttons->addStretch(1);
+  auto* choices = new QVBoxLayout;
+  choices->addWidget(startOnConnect_);
+  choices->addSpacing(8);
+  auto* languageRow = new QFormLayout;
+  languageRow->addRow(languageLabel, language_);
+  choices->addLayout(languageRow);
+  choices->addWidget(languageNote);
+  choices->addStretch(1);
   auto* layout = new QHBoxLayout(this);
-  layout->addWidget(startOnConnect_, 1, Qt::AlignTop);
+  layout->addLayout(choices, 1);
   layout->addSpacing(16);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -51,6 +77,7 @@ AppSettingsDialog::AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, Q
 
 void AppSettingsDialog::accept() {
   form_.setStartOnConnect(startOnConnect_->isChecked());
+  form_.setLanguage(language_->currentData().toInt());
   launcherAction_ = form_.Accept();
   QDialog::accept();
 }

@@ -1,5 +1,5 @@
 // The application settings dialog "アプリケーション設定": the switch for the
-// resident launcher. Its state and what OK does live in AppSettingsForm.
+// resident launcher and the windows' language. Its state and what OK does live in AppSettingsForm.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +8,7 @@
 #include "user_interface.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace aq50::ui {
 
@@ -18,6 +19,8 @@ class AppSettingsDialog : public QDialog {
   AppSettingsDialog(AppSettingsForm& form, UserInterface& ui, QWidget* parent = nullptr);
 
   QCheckBox* startOnConnectBox() const { return startOnConnect_; }
+  // The language choices in the order of the setting's values.
+  QComboBox* languageBox() const { return language_; }
   // What the last OK did about the launcher.
   AppSettingsForm::LauncherAction launcherAction() const { return launcherAction_; }
 
@@ -27,6 +30,7 @@ class AppSettingsDialog : public QDialog {
   AppSettingsForm& form_;
   UserInterface& ui_;
   QCheckBox* startOnConnect_;
+  QComboBox* language_;
   AppSettingsForm::LauncherAction launcherAction_ = AppSettingsForm::LauncherAction::None;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 
 #include "app_prefs.h"
 #include "main_window.h"
@@ -10,7 +11,10 @@
 #include "process_start.h"
 #include "program_state.h"
 #include "qt_translations.h"
+#include "settings_store.h"
+#include "ui_language.h"
 #include "string_table.h"
+#include "termination.h"
 #include "text_ids.h"
 #include "folders.h"
 #include "help_pages.h"
@@ -38,9 +42,21 @@ Application::~Application() {
   if (resources_) QCoreApplication::removeTranslator(resources_.get());
 }
 
-bool Application::InitInstance() {
+platform::UiLanguage Application::InstallLanguage() {
+  const platform::UiLanguage language = platform::ChooseUiLanguage(AppPrefs::language());
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    platform::InstallUiLanguage(*app, language, ProgramFolder());
+  }
+  // Installed last, so its texts are looked up first.
   if (resources_) QCoreApplication::installTranslator(resources_.get());
-  if (QCoreApplication* app = QCoreApplication::instance()) platform::InstallQtTranslations(*app);
+  // The help pages keep their Japanese; in English an English page leads to them.
+  SetEnglishHelp(language == platform::UiLanguage::English);
+  return language;
+}
+
+bool Application::InitInstance() {
+  // Before the first text is looked up: the command table keeps its texts.
+  InstallLanguage();
 
   // One main program per user: a second start ends here without a word.
   if (!instance_.TryLock(InstanceLockName())) return false;
@@ -58,10 +74,26 @@ bool Application::InitInstance() {
   windowServer_ = std::make_unique<platform::WindowServer>(MainWindow::WindowClass());
   connect(windowServer_.get(), &platform::WindowServer::activateRequested, frame_.get(), &MainWindow::Activate);
   windowServer_->Listen();
+  // SIGTERM and SIGINT end the program as its exit command does, so the
+  // window state is stored and the instance lock released.
+  platform::OnTerminationSignals([this] {
+    if (frame_) frame_->EndWhenPossible();
+    else QCoreApplication::quit();
+  });
 
   frame_->StartUp();
   frame_->show();
   frame_->repaint();
+
+  // A settings file that is no regular file is left alone; the user learns
+  // why nothing they set is kept. The message waits for the event loop, so
+  // an end request while it is open ends the program.
+  if (const QString refused = settings::RefusedStoreFile(); !refused.isEmpty()) {
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), refused] {
+      frame->ui().ShowMessage(Notice(kTextSettingsStoreRefused, QDir::toNativeSeparators(refused)),
+                              MessageIcon::Warning, MessageButtons::Ok);
+    });
+  }
 
   SetTemperatureUnit(AppPrefs::appOndoMode());
 

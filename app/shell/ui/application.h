@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "program_names.h"
 #include "single_instance.h"
+#include "ui_language.h"
 
 namespace aq50 {
 class AppCore;
@@ -31,7 +33,7 @@ class Application : public QObject {
   // The name of the single-instance guard.
   static QString InstanceLockName();
   // The optional resource file beside the program.
-  static constexpr char kResourceFile[] = "Aq50Res.qm";
+  static constexpr const char* kResourceFile = platform::kResourceFileName;
   // The update tool started at every start with the argument "1".
   static constexpr char kUpdateTool[] = "KvUpdateTool";
 
@@ -60,6 +62,11 @@ class Application : public QObject {
   bool InitInstance();
   // Releases the single-instance guard.
   int ExitInstance();
+
+  // The windows' language from the setting or the locale, with Qt's own
+  // texts, the program's catalogue and the resource file over them. Done by
+  // InitInstance.
+  platform::UiLanguage InstallLanguage();
 
   MainWindow* mainFrame() const { return frame_.get(); }
   bool hasResourceFile() const { return resources_ != nullptr; }

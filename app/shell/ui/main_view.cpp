@@ -1,6 +1,8 @@
 #include "main_view.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -17,20 +19,6 @@
 #include "window_prefs.h"
 
 namespace aq50::ui {
-namespace {
-
-const QColor kListColour(248, 255, 248);
-
-void SetListColours(QWidget* widget) {
-  QPalette pal = widget->palette();
-  pal.setColor(QPalette::Base, kListColour);
-  pal.setColor(QPalette::Window, kListColour);
-  pal.setColor(QPalette::Text, Qt::black);
-  widget->setPalette(pal);
-  widget->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 // The splitter's drag line: a dotted one-pixel line above the two lists, so
 // the user sees where the list will end while the splitter is dragged. It
@@ -74,7 +62,7 @@ MainView::MainView(AppCore& core, TabPage* downloadPage, TabPage* recordingPage,
 
   connect(&core_, &AppCore::pollTimerFailed, this, [this] { emit statusTextChanged(res::Text(kTextTimerFailed)); });
   connect(&core_, &AppCore::bridgesWithoutAccess, this, [this](const QStringList& devices) {
-    emit statusTextChanged(QString("%1 を開く権限がありません").arg(devices.join(", ")));
+    emit statusTextChanged(tr("%1 を開く権限がありません").arg(devices.join(", ")));
   });
 
   connect(listCtrl_, &DeviceListWidget::clicked, this, &MainView::HandleListClick);
@@ -110,9 +98,6 @@ void MainView::StartUp() {
   core_.StartUp();
 
   tabFrame_->ActivateTab(WindowPrefs::activeTab());
-
-  for (QAbstractItemView* v : listCtrl_->findChildren<QAbstractItemView*>()) SetListColours(v);
-  SetListColours(propertyList_);
 }
 
 void MainView::SearchWithMessages() {
@@ -125,10 +110,28 @@ void MainView::SearchWithMessages() {
 // ---------------------------------------------------------------------------
 // Layout and splitter.
 
+QSize MainView::sizeHint() const {
+  const QSize tab = tabFrame_->sizeHint();
+  return {tab.width() + kListAreaWidth, tab.height() + 2};
+}
+
+QSize MainView::minimumSizeHint() const {
+  const QSize tab = tabFrame_->minimumSizeHint();
+  return {tab.width() + kListAreaMinWidth, std::max(tab.height(), 4 * WindowPrefs::kMinListHeight) + 2};
+}
+
+void MainView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (started_) ApplyLayout();
+}
+
 void MainView::ApplyLayout() {
-  const QSize tab = tabFrame_->size();
-  const int width = tab.width() + 272;
-  setFixedSize(width, tab.height() + 2);
+  // The tab frame keeps the width its pages ask for while the lists keep
+  // their least width; the lists take what the window has beyond that.
+  const int width = this->width();
+  const int tabWidth = std::max(tabFrame_->minimumSizeHint().width(),
+                                std::min(tabFrame_->sizeHint().width(), width - kListAreaMinWidth));
+  const QSize tab(tabWidth, std::max(height() - 2, 0));
   layout_ = view::ComputeViewLayout(width, tab, WindowPrefs::deviceListHeight(tab.height()));
   tabFrame_->setGeometry(layout_.tabFrame);
   listCtrl_->setGeometry(layout_.deviceList);
@@ -201,6 +204,11 @@ void MainView::BuildPropertyRows() {
     item->setData(0, Qt::UserRole, int(i));
     item->setToolTip(1, QString());
   }
+  // The labels are never cut: the stored width, or the labels' own where
+  // they need more (another language, a larger font).
+  const int stored = propertyList_->columnWidth(0);
+  propertyList_->resizeColumnToContents(0);
+  propertyList_->setColumnWidth(0, std::max(stored, propertyList_->columnWidth(0)));
 }
 
 void MainView::FillDeviceList() {

@@ -22,6 +22,11 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   Q_OBJECT
 
  public:
+  // The lists' width beside the tab frame as the window opens, and the least
+  // they keep when the window is narrowed.
+  static constexpr int kListAreaWidth = 272;
+  static constexpr int kListAreaMinWidth = 160;
+
   // The pages of the tab frame; an empty page stands in for a missing one.
   MainView(AppCore& core, TabPage* downloadPage = nullptr, TabPage* recordingPage = nullptr,
            QWidget* parent = nullptr);
@@ -77,6 +82,9 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   void contextMenuRequested(QPoint globalPos);
 
  protected:
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -31,6 +32,8 @@ using namespace aq50::res;
 constexpr char kWindowTitlePart[] = "AQ-50";
 constexpr char kCommandProperty[] = "aq50CommandId";
 constexpr int kStatusMessageWidth = 310;
+// What a window manager's title bar may take above the window.
+constexpr int kTitleBarAllowance = 32;
 
 // The dialog id a help request from this widget is about: the nearest
 // ancestor that names one, else the main window.
@@ -78,9 +81,9 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   mail_->setObjectName(Text(kPaneMailIcon));
   status_ = new QLabel(this);
   status_->setObjectName(Text(kPaneMailStatus));
-  const int w = MonitorIndicator().width() + 4;
-  monitor_->setFixedWidth(w);
-  mail_->setFixedWidth(MailIndicator().width() + 4);
+  // The indicator panes keep their room while they show nothing.
+  monitor_->setMinimumWidth(MonitorIndicator().width() + 4);
+  mail_->setMinimumWidth(MailIndicator().width() + 4);
   status_->setMinimumWidth(120);
   addPermanentWidget(monitor_);
   addPermanentWidget(mail_);
@@ -111,8 +114,6 @@ MainWindow::MainWindow(AppCore& core, TabPage* downloadPage, TabPage* recordingP
   setWindowTitle(QString("%1 - %2").arg(Text(kTextTitle), kWindowTitlePart));
   setWindowIcon(AppIcon());
   setProperty("aq50DialogId", view::kMainWindowHelpId);
-  // A fixed frame without a maximise button.
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
   view_ = new MainView(core_, downloadPage, recordingPage, this);
   setCentralWidget(view_);
@@ -170,8 +171,13 @@ void MainWindow::StartUp() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableGeometry().size();
   move(WindowPrefs::framePosition(desktop));
   view_->StartUp();
-  adjustSize();
-  setFixedSize(sizeHint());
+  // The size the user left it at, else the one the contents ask for; never
+  // below what they need nor beyond the screen (then the pages scroll).
+  const QSize stored = WindowPrefs::frameSize();
+  const QSize wanted = stored.isValid() && !stored.isEmpty() ? stored.expandedTo(minimumSizeHint()) : sizeHint();
+  // From its stored position to the screen's edge, with room for a title bar.
+  const QPoint at = WindowPrefs::framePosition(desktop);
+  resize(wanted.boundedTo(QSize(desktop.width() - at.x(), desktop.height() - at.y() - kTitleBarAllowance)));
   UpdateCommandStates();
 }
 
@@ -214,7 +220,6 @@ void MainWindow::BuildToolbar() {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(32, 32));
-  bar->setFixedHeight(40 + 4);
   for (int id : commands::ToolbarButtons()) {
     if (id == 0) {
       bar->addSeparator();
@@ -353,6 +358,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::EndWhenPossible() {
+  constexpr int kRetryMs = 100;
+  if (core_.downloadSession().IsRunning()) core_.downloadSession().Cancel();
+  if (view::DecideClose(core_.downloadSession().IsRunning(), core_.IsScanning()) != view::CloseDecision::Accept) {
+    QTimer::singleShot(kRetryMs, this, &MainWindow::EndWhenPossible);
+    return;
+  }
+  close();
+  QCoreApplication::quit();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   switch (view::DecideClose(core_.downloadSession().IsRunning(), core_.IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
@@ -368,6 +384,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QSize screen(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
   WindowPrefs::setFramePosition(view::FramePositionOnClose(frameGeometry(), screen));
+  if (!isMaximized() && !isFullScreen()) WindowPrefs::setFrameSize(size());
   event->accept();
 }
 

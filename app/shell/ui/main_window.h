@@ -77,6 +77,11 @@ class MainWindow : public QMainWindow {
   void EnterHelpMode();
   // Brings the window forward (a request from the launcher).
   void Activate();
+  // Ends the program on the system's request (SIGTERM at log-out, Ctrl+C): a
+  // running download is cancelled and a device poll finishes, then the window
+  // closes as on its own exit command (its position stored) and the event
+  // loop ends.
+  void EndWhenPossible();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -52,12 +52,12 @@ MessageAnswer QtUserInterface::ShowText(const QString& text, MessageIcon icon, M
       break;
     case MessageButtons::OkCancel:
       first = box.addButton("OK", QMessageBox::AcceptRole);
-      second = box.addButton("キャンセル", QMessageBox::RejectRole);
+      second = box.addButton(QCoreApplication::translate("aq50::ui::QtUserInterface", "キャンセル"), QMessageBox::RejectRole);
       break;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoDefaultNo:
-      first = box.addButton("はい(&Y)", QMessageBox::YesRole);
-      second = box.addButton("いいえ(&N)", QMessageBox::NoRole);
+      first = box.addButton(QCoreApplication::translate("aq50::ui::QtUserInterface", "はい(&Y)"), QMessageBox::YesRole);
+      second = box.addButton(QCoreApplication::translate("aq50::ui::QtUserInterface", "いいえ(&N)"), QMessageBox::NoRole);
       break;
   }
   box.setDefaultButton(buttons == MessageButtons::YesNoDefaultNo ? second : first);

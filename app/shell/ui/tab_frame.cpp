@@ -1,5 +1,6 @@
 #include "tab_frame.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "icons.h"
@@ -24,16 +25,37 @@ void TabPage::EnableControls(bool enable) {
 }
 
 PlaceholderDownloadTab::PlaceholderDownloadTab(QWidget* parent)
-    : TabPage(res::kDlgDownloadTab, "記録データ吸い上げ ", parent) {}
+    : TabPage(res::kDlgDownloadTab, tr("記録データ吸い上げ "), parent) {}
 
 PlaceholderRecordingTab::PlaceholderRecordingTab(QWidget* parent)
-    : TabPage(res::kDlgRecordingTab, "記録スタート ", parent) {}
+    : TabPage(res::kDlgRecordingTab, tr("記録スタート "), parent) {}
+
+namespace {
+
+// A page in a scroll area: on a small screen, at a large scale factor or with
+// large fonts every control stays reachable instead of lying beyond the
+// window's edge. It asks for the whole page, so at the window's own size
+// nothing scrolls.
+class PageScroller final : public QScrollArea {
+ public:
+  PageScroller(TabPage* page, QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("pageScroller"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint().expandedTo(TabFrame::PageSize()); }
+};
+
+}  // namespace
 
 TabSheet::TabSheet(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QTabWidget(parent), download_(downloadPage), recording_(recordingPage) {
-  addTab(download_, TabIcon(res::kIconDownloadTab), download_->title());
-  addTab(recording_, TabIcon(res::kIconRecordingTab), recording_->title());
+  addTab(new PageScroller(download_, this), TabIcon(res::kIconDownloadTab), download_->title());
+  addTab(new PageScroller(recording_, this), TabIcon(res::kIconRecordingTab), recording_->title());
 }
+
+QSize TabFrame::PageSize() { return {380, 430}; }
 
 TabSheet::~TabSheet() {
   // The tab shown now is the one shown at the next start.
@@ -42,8 +64,6 @@ TabSheet::~TabSheet() {
 
 TabPage* TabSheet::activePage() const { return currentIndex() == 1 ? recording_ : download_; }
 
-QSize TabFrame::PageSize() { return {380, 430}; }
-
 TabFrame::TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent)
     : QWidget(parent) {
   setWindowTitle(res::Text(kTextFrameTitle));
@@ -51,7 +71,6 @@ TabFrame::TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* paren
   layout->setContentsMargins(0, 0, 0, 0);
   sheet_ = new TabSheet(downloadPage, recordingPage, this);
   layout->addWidget(sheet_);
-  setFixedSize(PageSize());
 }
 
 void TabFrame::ActivateTab(int index) { sheet_->setCurrentIndex(WindowPrefs::RepairActiveTab(index)); }

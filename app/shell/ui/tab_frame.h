@@ -67,7 +67,8 @@ class TabFrame : public QWidget {
   Q_OBJECT
 
  public:
-  // The sheet's page size (the client area of the frame).
+  // The size a page is given at least as the window opens; a page that asks
+  // for more gets more, and a smaller window scrolls the page.
   static QSize PageSize();
 
   TabFrame(TabPage* downloadPage, TabPage* recordingPage, QWidget* parent = nullptr);

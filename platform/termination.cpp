@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-namespace aq50::launcher {
+namespace aq50::platform {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
@@ -22,15 +22,15 @@ void OnSignal(int signo) {
 
 }  // namespace
 
-bool QuitOnTerminationSignals() {
+bool OnTerminationSignals(std::function<void()> handler) {
   if (g_signalPipe[0] >= 0) return true;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) return false;
   auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
     char byte = 0;
     while (::read(g_signalPipe[1], &byte, 1) > 0) {
     }
-    QCoreApplication::quit();
+    handler();
   });
   struct sigaction action = {};
   action.sa_handler = OnSignal;
@@ -41,4 +41,4 @@ bool QuitOnTerminationSignals() {
   return ok;
 }
 
-}  // namespace aq50::launcher
+}  // namespace aq50::platform
