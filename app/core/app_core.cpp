@@ -69,11 +69,14 @@ void AppCore::ArmPollTimer() {
 void AppCore::OnPollTimer() {
   const int before = detection_.lastBridgeCount();
   const size_t sizeBefore = list_.size();
-  if (!detection_.PollTick()) return;
-  if (detection_.lastBridgeCount() != before || list_.size() != sizeBefore) {
-    emit listChanged();
-    CheckBridgeAccess();
-  }
+  // The poll's link calls run on the device worker; the window's thread
+  // goes on and takes the outcome when it comes.
+  detection_.PollTickOnWorker(this, [this, before, sizeBefore] {
+    if (detection_.lastBridgeCount() != before || list_.size() != sizeBefore) {
+      emit listChanged();
+      CheckBridgeAccess();
+    }
+  });
 }
 
 void AppCore::CheckBridgeAccess() {

@@ -67,23 +67,112 @@ bool DeviceDetection::PollTick() {
   if (hooks_.scanStateChanged) hooks_.scanStateChanged();
   if (hooks_.stopPollTimer) hooks_.stopPollTimer();
   PollDevices();
-  // The launcher that started this program waits for this to show the window.
-  if (completedPolls_ == 0 && hooks_.resetLaunchEvent) hooks_.resetLaunchEvent();
-  ++completedPolls_;
-  lock.ClearScanInProgress();
-  lock.Release();
-  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
-  if (hooks_.armPollTimer) hooks_.armPollTimer();
+  EndPoll();
   return true;
 }
 
-void DeviceDetection::PollDevices() {
+void DeviceDetection::CountTick() {
   // The port count is re-read on every second poll from the third on.
   if (tickCounter_ > 1) {
     portCount_ = ReadPortCount();
     tickCounter_ = 0;
   }
   ++tickCounter_;
+}
+
+void DeviceDetection::EndPoll() {
+  // The launcher that started this program waits for this to show the window.
+  if (completedPolls_ == 0 && hooks_.resetLaunchEvent) hooks_.resetLaunchEvent();
+  ++completedPolls_;
+  device::DeviceLock& lock = access_.lock();
+  lock.ClearScanInProgress();
+  lock.Release();
+  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
+  if (hooks_.armPollTimer) hooks_.armPollTimer();
+}
+
+namespace {
+
+// What the poll's link calls found, handed from the worker to this thread.
+struct PollOutcome {
+  std::array<uint8_t, kMaxBridgePorts> flags{};
+  int32_t bridges = 0;
+  bool scanned = false;
+  bool allAnswered = true;
+  std::vector<ScannedPort> ports;
+};
+
+}  // namespace
+
+bool DeviceDetection::PollTickOnWorker(QObject* receiver, std::function<void()> finished) {
+  device::DeviceLock& lock = access_.lock();
+  if (!pollingEnabled_ || lock.IsHeld()) return false;
+  if (!lock.TryAcquire(0)) return false;
+  lock.SetScanInProgress();
+  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
+  if (hooks_.stopPollTimer) hooks_.stopPollTimer();
+  CountTick();
+
+  auto outcome = std::make_shared<PollOutcome>();
+  outcome->flags = portFlags_;
+  std::vector<uint32_t> listed;
+  for (const DeviceEntry& entry : list_) listed.push_back(entry.serial);
+  device::DeviceAccess* access = &access_;
+  const int portCount = portCount_;
+  const int32_t last = lastBridgeCount_;
+  // The worker asks and scans exactly as PollDevices does, in the same order
+  // on the wire; the list itself changes on this thread only.
+  auto job = [access, outcome, portCount, last, listed = std::move(listed)] {
+    PollOutcome& out = *outcome;
+    out.bridges = access->IsConnect(out.flags.data(), portCount);
+    if (out.bridges > 0 && out.bridges != last) {
+      out.scanned = true;
+      out.allAnswered = ScanBridgePorts(
+          *access, out.flags, portCount,
+          [&listed](uint32_t serial) { return std::find(listed.begin(), listed.end(), serial) == listed.end(); },
+          [&out](const ScannedPort& port) { out.ports.push_back(port); });
+    }
+    return out.bridges;
+  };
+  // The lock is released before this runs; the scan flag keeps every other
+  // acquisition out until the outcome is in the list.
+  auto apply = [this, outcome, finished = std::move(finished)](int32_t) {
+    const PollOutcome& out = *outcome;
+    portFlags_ = out.flags;
+    bool changed = false;
+    if (out.bridges <= 0) {
+      WriteConnectionCount(0);
+      list_.Clear();
+      changed = true;
+    } else if (out.scanned) {
+      WriteConnectionCount(out.bridges);
+      std::vector<uint32_t> seen;
+      for (const ScannedPort& port : out.ports) {
+        if (!port.IsOurs()) continue;
+        seen.push_back(port.id);
+        if (!port.read || port.tableResult != KVAQ50_OK || list_.Find(port.id) != nullptr) continue;
+        list_.Append(EntryFromScan(port));
+      }
+      for (size_t i = list_.size(); i-- > 0;) {
+        if (std::find(seen.begin(), seen.end(), list_[i].serial) == seen.end()) list_.RemoveAt(i);
+      }
+      // A failed scan leaves the last count alone, so the next poll scans
+      // again; the control is not rebuilt meanwhile.
+      changed = out.allAnswered;
+    }
+    if (changed) {
+      lastBridgeCount_ = out.bridges;
+      ListChanged();
+    }
+    EndPoll();
+    if (finished) finished();
+  };
+  access_.RunHoldingLock(std::move(job), receiver, std::move(apply));
+  return true;
+}
+
+void DeviceDetection::PollDevices() {
+  CountTick();
 
   const int32_t bridges = access_.IsConnect(portFlags_.data(), portCount_);
   if (bridges <= 0) {

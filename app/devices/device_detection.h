@@ -13,6 +13,7 @@
 // the arrival watcher are wired by the main window.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -88,6 +89,13 @@ class DeviceDetection {
   // flag set and the timer stopped, and returns true.
   bool PollTick();
 
+  // The same tick with the poll's link calls on the device worker: skipped
+  // (false) for the same reasons as PollTick; otherwise the lock is held and
+  // the scan flag set until the worker's calls have returned, and `finished`
+  // follows on this thread once their outcome is in the list, unless
+  // `receiver` is gone by then.
+  bool PollTickOnWorker(QObject* receiver, std::function<void()> finished);
+
   // The poll itself: re-reads the port count on every second poll, asks how
   // many bridge ports there are, and scans when that number changed.
   void PollDevices();
@@ -126,6 +134,10 @@ class DeviceDetection {
  private:
   void ListChanged();
   void ShowSingleLogger();
+  // Before the poll's link calls: the port count on every second poll.
+  void CountTick();
+  // After them: the scan flag and the lock go, the timer is armed again.
+  void EndPoll();
 
   DeviceList& list_;
   device::DeviceAccess& access_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <memory>
@@ -378,6 +379,85 @@ TEST_F(DetectionTest, TickArrivingDuringAPollIsSkipped) {
   ASSERT_TRUE(detection_.PollTick());
   EXPECT_FALSE(nestedPolled);
   EXPECT_EQ(detection_.completedPolls(), 1);
+}
+
+// ---- The poll on the device worker -----------------------------------------------
+
+class WorkerPollTest : public DetectionTest {
+ protected:
+  // Starts a poll on the worker; true when it was not skipped.
+  bool StartPoll() {
+    finished_ = false;
+    return detection_.PollTickOnWorker(&receiver_, [this] { finished_ = true; });
+  }
+  // Delivers events until the poll has reported back (generous bound).
+  bool Settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (!finished_ && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return finished_;
+  }
+
+  QObject receiver_;
+  bool finished_ = false;
+};
+
+// While the worker polls, the poll holds the lock with the scan flag set: a
+// command fails at once with the busy message and another tick is skipped;
+// the list changes only when the outcome comes back, as a direct poll does.
+TEST_F(WorkerPollTest, TheLoggersAreListedWhenThePollReportsBackAndNothingElseGetsTheLockMeanwhile) {
+  detection_.StartUp();
+  Plug(kIdB, 2);
+  Plug(kIdA, 1);
+  ASSERT_TRUE(StartPoll());
+  EXPECT_TRUE(access_.lock().IsHeld());
+  EXPECT_TRUE(access_.lock().IsScanInProgress());
+  EXPECT_TRUE(list_.empty()) << "the list changes on this thread only";
+  EXPECT_FALSE(StartPoll()) << "a tick during the poll is skipped";
+  EXPECT_FALSE(detection_.PollTick());
+  EXPECT_FALSE(access_.AcquireForCommand());
+  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
+
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB}));
+  EXPECT_EQ(view_.shownIndex, FakeView::kPaneClear);
+  EXPECT_EQ(CountFile(), "2\n");
+  EXPECT_EQ(detection_.lastBridgeCount(), 2);
+  EXPECT_EQ(detection_.completedPolls(), 1);
+  EXPECT_FALSE(access_.lock().IsHeld());
+  EXPECT_FALSE(access_.lock().IsScanInProgress());
+}
+
+// The worker's poll follows the direct one's rules: an unchanged count costs
+// no request, an unplugged logger leaves the list, and a port that does not
+// answer leaves the last count alone so the next poll scans again.
+TEST_F(WorkerPollTest, UnchangedCountsUnplugsAndFailedScansFollowTheDirectPollsRules) {
+  test::SimLogger& sim = Plug(kIdA, 1, {}, {"kind=status,value=0x15,cmd=0x55,skip=3,count=0"});
+  ASSERT_TRUE(StartPoll());
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(list_.empty());
+  EXPECT_EQ(detection_.lastBridgeCount(), 0) << "not updated, so the next poll scans again";
+
+  sim.ControlOk("clear");
+  ASSERT_TRUE(StartPoll());
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
+  EXPECT_EQ(view_.selected, (std::set<int>{0}));
+  EXPECT_EQ(view_.shownIndex, 0);
+
+  const int fills = view_.fills;
+  const int before = RequestCount(sim);
+  ASSERT_TRUE(StartPoll());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(RequestCount(sim), before);
+  EXPECT_EQ(view_.fills, fills) << "the control is not rebuilt";
+
+  sim.ControlOk("unplug");
+  ASSERT_TRUE(StartPoll());
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(list_.empty());
+  EXPECT_EQ(CountFile(), "0\n");
+  EXPECT_TRUE(ui_.messages.empty()) << "the poll never shows a message";
 }
 
 // ---- Port count ----------------------------------------------------------------------
