@@ -30,7 +30,10 @@
 // With --monitor-reads N the operation is N current-value reads of the
 // monitor (each started as soon as the last has reported back) instead of the
 // download: the read runs on the device worker, so the window's thread only
-// starts it and shows what comes back.
+// starts it and shows what comes back. With --polls N the operation is N
+// device polls that identify every connected logger afresh (as after an
+// arrival notice), with --loggers M paced virtual loggers connected (default
+// 16); the poll's calls run on the device worker too.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -159,7 +162,11 @@ int main(int argc, char** argv) {
   // its event loop; both must show in the figure.
   int injectMs = 0;
   int monitorReads = 0;
+  int polls = 0;
+  int loggers = 16;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--polls") && i + 1 < argc) polls = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--loggers") && i + 1 < argc) loggers = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--inject-stall") && i + 1 < argc) injectMs = std::atoi(argv[++i]);
@@ -175,9 +182,17 @@ int main(int argc, char** argv) {
 
   aq50::test::PortDir ports;
   aq50::test::SimOptions options;
-  options.records = monitorReads > 0 ? 0 : records;
+  options.records = monitorReads > 0 || polls > 0 ? 0 : records;
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
+  // The other loggers of a poll run, on the ports after the first.
+  std::vector<std::unique_ptr<aq50::test::SimLogger>> others;
+  for (int n = 2; polls > 0 && n <= loggers; ++n) {
+    aq50::test::SimOptions more = options;
+    more.com = n;
+    more.id = options.id + static_cast<uint32_t>(n - 1);
+    others.push_back(std::make_unique<aq50::test::SimLogger>(ports.path(), more));
+  }
 
   auto* page = new aq50::ui::DownloadTab;
   aq50::ScriptedUserInterface ui;
@@ -250,7 +265,23 @@ int main(int argc, char** argv) {
     tick();
     ticker.start();
     run.start();
-    if (monitorReads > 0) {
+    if (polls > 0) {
+      QEventLoop pollsLoop;
+      int done = 0;
+      std::function<void()> startPoll = [&] {
+        core.detection().OnBridgeArrival();
+        const bool started = core.detection().PollTickOnWorker(&pollsLoop, [&] {
+          if (++done >= polls) {
+            pollsLoop.quit();
+          } else {
+            startPoll();
+          }
+        });
+        if (!started) QTimer::singleShot(kTickMs, &pollsLoop, startPoll);
+      };
+      startPoll();
+      pollsLoop.exec();
+    } else if (monitorReads > 0) {
       if (monitor) {
         QEventLoop reads;
         // A tick that meets the poll's lock is skipped; the read is tried
@@ -290,7 +321,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_stall_bench: %d of %d monitor reads brought values\n", readsWithValues, monitorReads);
     return 1;
   }
-  if (monitorReads == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
+  if (polls > 0 && (core.deviceList().size() != size_t(loggers) || tickAt.size() < 2)) {
+    std::fprintf(stderr, "ui_stall_bench: %zu of %d loggers listed after the polls\n", core.deviceList().size(),
+                 loggers);
+    return 1;
+  }
+  if (monitorReads == 0 && polls == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -334,7 +370,10 @@ int main(int argc, char** argv) {
     for (const Stretch& stall : witness->stalls()) longestStall = std::max(longestStall, stall.second - stall.first);
   }
 
-  if (monitorReads > 0) {
+  if (polls > 0) {
+    std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
+                static_cast<long long>(runMs), gaps.size());
+  } else if (monitorReads > 0) {
     std::printf("%d monitor reads (paced), %lld ms, %zu timer ticks\n", monitorReads, static_cast<long long>(runMs),
                 gaps.size());
   } else {
@@ -350,7 +389,7 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  if (monitorReads == 0) {
+  if (monitorReads == 0 && polls == 0) {
     std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
                 static_cast<long long>(QFileInfo(result.files[0]).size()));
   }
