@@ -147,15 +147,8 @@ bool DeviceDetection::PollTickOnWorker(QObject* receiver, std::function<void()> 
     } else if (out.scanned) {
       WriteConnectionCount(out.bridges);
       std::vector<uint32_t> seen;
-      for (const ScannedPort& port : out.ports) {
-        if (!port.IsOurs()) continue;
-        seen.push_back(port.id);
-        if (!port.read || port.tableResult != KVAQ50_OK || list_.Find(port.id) != nullptr) continue;
-        list_.Append(EntryFromScan(port));
-      }
-      for (size_t i = list_.size(); i-- > 0;) {
-        if (std::find(seen.begin(), seen.end(), list_[i].serial) == seen.end()) list_.RemoveAt(i);
-      }
+      for (const ScannedPort& port : out.ports) TakeScanned(port, seen);
+      RemoveUnseen(seen);
       // A failed scan leaves the last count alone, so the next poll scans
       // again; the control is not rebuilt meanwhile.
       changed = out.allAnswered;
@@ -195,20 +188,24 @@ bool DeviceDetection::ScanPorts() {
       access_, portFlags_, portCount_,
       // A listed logger is not read again: its cached state stays.
       [this](uint32_t serial) { return list_.Find(serial) == nullptr; },
-      [&](const ScannedPort& scanned) {
-        if (!scanned.IsOurs()) return;
-        seen.push_back(scanned.id);
-        if (!scanned.read || scanned.tableResult != KVAQ50_OK) return;
+      [&](const ScannedPort& scanned) { TakeScanned(scanned, seen); });
+  RemoveUnseen(seen);
+  return allAnswered;
+}
 
-        list_.Append(EntryFromScan(scanned));
-      });
+void DeviceDetection::TakeScanned(const ScannedPort& scanned, std::vector<uint32_t>& seen) {
+  if (!scanned.IsOurs()) return;
+  seen.push_back(scanned.id);
+  if (!scanned.read || scanned.tableResult != KVAQ50_OK || list_.Find(scanned.id) != nullptr) return;
+  list_.Append(EntryFromScan(scanned));
+}
 
+void DeviceDetection::RemoveUnseen(const std::vector<uint32_t>& seen) {
   // Loggers not seen in this scan are gone, also those whose identity query
   // failed just now.
   for (size_t i = list_.size(); i-- > 0;) {
     if (std::find(seen.begin(), seen.end(), list_[i].serial) == seen.end()) list_.RemoveAt(i);
   }
-  return allAnswered;
 }
 
 void DeviceDetection::SearchDevices(bool showMessages) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "device_access.h"
 #include "device_list.h"
@@ -92,8 +93,9 @@ class DeviceDetection {
   // The same tick with the poll's link calls on the device worker: skipped
   // (false) for the same reasons as PollTick; otherwise the lock is held and
   // the scan flag set until the worker's calls have returned, and `finished`
-  // follows on this thread once their outcome is in the list, unless
-  // `receiver` is gone by then.
+  // follows on this thread once their outcome is in the list. `receiver`
+  // lives as long as this detection (its owner): the scan flag is cleared
+  // when the outcome reaches it.
   bool PollTickOnWorker(QObject* receiver, std::function<void()> finished);
 
   // The poll itself: re-reads the port count on every second poll, asks how
@@ -138,6 +140,11 @@ class DeviceDetection {
   void CountTick();
   // After them: the scan flag and the lock go, the timer is armed again.
   void EndPoll();
+  // A scanned port's part in the list: ours is seen, and appended when it is
+  // new and its table answered.
+  void TakeScanned(const ScannedPort& scanned, std::vector<uint32_t>& seen);
+  // Loggers not seen in a scan leave the list.
+  void RemoveUnseen(const std::vector<uint32_t>& seen);
 
   DeviceList& list_;
   device::DeviceAccess& access_;
