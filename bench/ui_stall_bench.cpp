@@ -199,7 +199,12 @@ int main(int argc, char** argv) {
   aq50::AppCore core(ui);
   aq50::ui::MainWindow frame(core, page);
   aq50::ui::WireDownload(frame, *page);
+  // The window's start-up holds the first full search, from start to a
+  // filled list.
+  QElapsedTimer startUp;
+  startUp.start();
   frame.StartUp();
+  const qint64 firstSearchMs = startUp.elapsed();
   frame.show();
   // The first expose paints the whole window; let it happen before the run.
   QElapsedTimer exposing;
@@ -371,6 +376,8 @@ int main(int argc, char** argv) {
   }
 
   if (polls > 0) {
+    std::printf("first full search of %d loggers (paced), at the window's start-up: %lld ms\n", loggers,
+                static_cast<long long>(firstSearchMs));
     std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
                 static_cast<long long>(runMs), gaps.size());
   } else if (monitorReads > 0) {
