@@ -15,15 +15,15 @@ constexpr int kWidestTable = 520;
 }  // namespace
 
 StatisticsPanel::StatisticsPanel(QWidget* parent)
-    : QDockWidget(QStringLiteral("統計 (表示範囲)"), parent), period_(new QLabel), table_(new QTableWidget) {
+    : QDockWidget(tr("統計 (表示範囲)"), parent), period_(new QLabel), table_(new QTableWidget) {
   setObjectName(QStringLiteral("statisticsPanel"));
-  setAccessibleName(QStringLiteral("統計 (表示範囲)"));
+  setAccessibleName(tr("統計 (表示範囲)"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
   period_->setObjectName(QStringLiteral("statisticsPeriod"));
-  period_->setAccessibleName(QStringLiteral("統計の期間"));
+  period_->setAccessibleName(tr("統計の期間"));
   period_->setWordWrap(true);
   table_->setObjectName(QStringLiteral("statisticsTable"));
-  table_->setAccessibleName(QStringLiteral("表示範囲の統計"));
+  table_->setAccessibleName(tr("表示範囲の統計"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setFocusPolicy(Qt::NoFocus);
@@ -41,7 +41,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
 }
 
 void StatisticsPanel::ApplyState(const QString& period, const StatisticsTable& table) {
-  period_->setText(period.isEmpty() ? QStringLiteral("データファイルがありません") : period);
+  period_->setText(period.isEmpty() ? tr("データファイルがありません") : period);
   table_->clear();
   table_->setColumnCount(static_cast<int>(table.columnTitles.size()));
   table_->setRowCount(table.columnTitles.isEmpty() ? 0 : static_cast<int>(table.rowTitles.size()));

@@ -27,6 +27,7 @@
 #include <tuple>
 #include <memory>
 
+#include "app_prefs.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "fixture.h"
@@ -793,6 +794,9 @@ int main(int argc, char** argv) {
   // The programs started from here find each other's windows in the runtime
   // folder of this environment.
   auto home = aq50::test::PrepareQtTestEnvironment();
+  // These tests read the Japanese texts; the programs they start take the
+  // language from the setting in this environment, not from the locale.
+  aq50::AppPrefs::setLanguage(aq50::platform::kLanguageJapanese);
   QApplication app(argc, argv);
   GraphWindowTest test;
   return QTest::qExec(&test, argc, argv);
