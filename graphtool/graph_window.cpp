@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QCategoryAxis>
 #include <QStatusBar>
 #include <QToolBar>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kStatusMessageMs = 6000;
 constexpr double kZoomStep = 0.5;
 const QSize kInitialSize(1100, 680);
+constexpr double kScreenShare = 0.9;
 
 QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -55,7 +57,11 @@ GraphWindow::GraphWindow(QWidget* parent)
   });
   BuildMenus();
   chart_->Show(model_);
-  resize(kInitialSize);
+  // The first size, no larger than the screen leaves room for (a scale
+  // factor of 2 on a small screen); the user resizes from there.
+  QSize size = kInitialSize;
+  if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * kScreenShare);
+  resize(size);
   view_->setFocus();
 }
 

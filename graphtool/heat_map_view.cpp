@@ -139,10 +139,16 @@ void PaintHeatMaps(QPainter& painter, const QRectF& area, const std::vector<Titl
 class HeatMapPanel::Canvas : public QWidget {
  public:
   explicit Canvas(HeatMapPanel* panel) : QWidget(panel), panel_(panel) {
-    setMinimumSize(static_cast<int>(kMinimumPanelWidth), static_cast<int>(kMinimumPanelHeight));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
   }
+
+  // The size it asks for; on a small screen (or at a large scale factor) it
+  // gives way down to half of it rather than push the window off the screen.
+  QSize sizeHint() const override {
+    return {static_cast<int>(kMinimumPanelWidth), static_cast<int>(kMinimumPanelHeight)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint() / 2; }
 
  protected:
   void paintEvent(QPaintEvent*) override {

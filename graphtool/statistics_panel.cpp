@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace {
 
 // The panel takes the width its table needs up to this; beyond it scrolls.
 constexpr int kWidestTable = 520;
+constexpr double kScreenShare = 0.35;
 
 }  // namespace
 
@@ -62,7 +64,11 @@ void StatisticsPanel::ApplyState(const QString& period, const StatisticsTable& t
   table_->resizeColumnsToContents();
   int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth();
   for (int column = 0; column < table_->columnCount(); ++column) width += table_->columnWidth(column);
-  table_->setMinimumWidth(std::min(width, kWidestTable));
+  // No more than a share of the screen, so the chart keeps its room at a
+  // large scale factor; the table scrolls then.
+  int widest = kWidestTable;
+  if (const QScreen* shown = screen()) widest = std::min(widest, static_cast<int>(shown->availableGeometry().width() * kScreenShare));
+  table_->setMinimumWidth(std::min(width, widest));
 }
 
 }  // namespace aq50::graph

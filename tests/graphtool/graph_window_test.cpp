@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "graph_app.h"
 #include "graph_chart.h"
 #include "graph_window.h"
+#include "heat_map_view.h"
 #include "qt_test_env.h"
 #include "window_link.h"
 
@@ -121,6 +123,10 @@ QByteArray ProjectCsv(const QString& dataFile) {
 struct ShownWindow {
   explicit ShownWindow(const QStringList& files) {
     window.OpenFiles(files);
+    // As large as on a desk's screen: the window's first size keeps within
+    // the offscreen platform's small screen, and a pixel of a narrow plot
+    // spans more time than the wheel test allows.
+    window.resize(1100, 680);
     window.show();
     exposed = QTest::qWaitForWindowExposed(&window);
   }
@@ -675,6 +681,25 @@ class GraphWindowTest : public QObject {
 
   // The menus: a Help menu with About, and no two commands of one place
   // share a mnemonic (the toolbar shows the File and View commands together).
+  // A screen smaller than the window's usual first size (a scale factor of 2
+  // on a small screen): the window starts inside it, and with a file, the
+  // statistics and the heat map shown it still needs no more than the screen.
+  void windowFitsASmallScreen() {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY2(screen.width() < 1100, "the offscreen platform's screen is 800x600");
+    GraphWindow window;
+    QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+    Fixture week = SteadyFixture(8 * 144);
+    week.interval = 600;
+    QCOMPARE(window.OpenFiles({Write("week.thc", week)}), 1);
+    window.heatMapPanel()->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize needed = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(needed.width() <= screen.width() && needed.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
+  }
+
   void menusHaveHelpAndDistinctMnemonics() {
     GraphWindow window;
     QStringList titles;
