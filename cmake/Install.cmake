@@ -192,8 +192,9 @@ list(TRANSFORM AQ50_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 file(GLOB AQ50_DOC_PICTURES ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${AQ50_USER_DOCS} ${AQ50_DOC_PICTURES}
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs)
-# Of the pictures of every screen in both languages, the README shows the main window's.
-file(GLOB AQ50_DOC_SCREENS ${PROJECT_SOURCE_DIR}/docs/screens/main-window-*.png)
+# Of the pictures of every screen in both languages, the README shows the main window's and GraphTool's.
+file(GLOB AQ50_DOC_SCREENS ${PROJECT_SOURCE_DIR}/docs/screens/main-window-*.png
+  ${PROJECT_SOURCE_DIR}/docs/screens/graphtool-ja-x*.png ${PROJECT_SOURCE_DIR}/docs/screens/graphtool-en-x*.png)
 install(FILES ${AQ50_DOC_SCREENS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screens COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/aq50-archive.service ${PROJECT_SOURCE_DIR}/docs/aq50-archive.timer
   ${PROJECT_SOURCE_DIR}/docs/aq50-mqtt.service

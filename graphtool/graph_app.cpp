@@ -8,6 +8,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "app_prefs.h"
 #include "command_line.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
@@ -17,6 +18,7 @@
 #include "save_file.h"
 #include "heat_map_view.h"
 #include "png_rows.h"
+#include "program_names.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "window_link.h"
@@ -46,6 +48,14 @@ void PrintError(const QString& text) {
 }  // namespace
 
 QString GraphWindowClass() { return res::Text(kTextViewerWindowClass); }
+
+platform::UiLanguage InstallLanguage(QCoreApplication& app) {
+  const platform::UiLanguage language = platform::ChooseUiLanguage(AppPrefs::language());
+  const QString folder = QCoreApplication::applicationDirPath();
+  platform::InstallUiLanguage(app, language, folder,
+                              folder + QLatin1Char('/') + QLatin1String(platform::kResourceFileName));
+  return language;
+}
 
 GraphApp::GraphApp() = default;
 

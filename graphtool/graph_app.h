@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "single_instance.h"
+#include "ui_language.h"
+
+class QCoreApplication;
 
 namespace aq50::platform {
 class WindowServer;
@@ -19,6 +22,11 @@ class GraphWindow;
 
 // The window class other programs find the viewer by.
 QString GraphWindowClass();
+
+// Installs the language the main program speaks: the Settings/Language
+// choice or else the locale, the programs' catalogue beside this program and
+// the outside catalogue there over it. Before the first text is looked up.
+platform::UiLanguage InstallLanguage(QCoreApplication& app);
 
 class GraphApp : public QObject {
   Q_OBJECT

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph_texts.h"
+
 namespace aq50::graph {
 namespace {
 
@@ -119,8 +121,11 @@ HeatMap HeatMapOf(const ChannelSeries& channel, Range visibleMs) {
 }
 
 QString WeekdayTitle(int monday0) {
-  static const char16_t* const kTitles[] = {u"月", u"火", u"水", u"木", u"金", u"土", u"日"};
-  return QString::fromUtf16(kTitles[std::clamp(monday0, 0, kDaysOfWeek - 1)]);
+  static const char* const kTitles[] = {
+      QT_TRANSLATE_NOOP("GraphTool", "月"), QT_TRANSLATE_NOOP("GraphTool", "火"), QT_TRANSLATE_NOOP("GraphTool", "水"),
+      QT_TRANSLATE_NOOP("GraphTool", "木"), QT_TRANSLATE_NOOP("GraphTool", "金"), QT_TRANSLATE_NOOP("GraphTool", "土"),
+      QT_TRANSLATE_NOOP("GraphTool", "日")};
+  return GraphTexts::tr(kTitles[std::clamp(monday0, 0, kDaysOfWeek - 1)]);
 }
 
 }  // namespace aq50::graph

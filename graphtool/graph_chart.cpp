@@ -180,7 +180,7 @@ void GraphChart::Rebuild(const GraphModel& model) {
   for (const Quantity q : kQuantities) fitValues_[IndexOf(q)] = model.ValueRange(q);
 
   if (model.empty()) {
-    setTitle(QStringLiteral("データファイルを開いてください (ファイル → 開く...)"));
+    setTitle(tr("データファイルを開いてください (ファイル → 開く...)"));
     legend()->hide();
     return;
   }
@@ -192,7 +192,7 @@ void GraphChart::Rebuild(const GraphModel& model) {
   QString title = loggers.join(QStringLiteral(", "));
   if (fitTime_ && model.files().size() == 1) {
     const GraphFile& only = model.files().front();
-    title += QStringLiteral("    %1 – %2  (%3 件)")
+    title += tr("    %1 – %2  (%3 件)")
                  .arg(QDateTime::fromMSecsSinceEpoch(ShownMs(only.firstMs)).toString("yyyy/MM/dd HH:mm"),
                       QDateTime::fromMSecsSinceEpoch(ShownMs(only.lastMs)).toString("yyyy/MM/dd HH:mm"))
                  .arg(only.channels.front().recordCount);
@@ -257,8 +257,8 @@ void GraphChart::AddChannel(const GraphFile& file, size_t fileIndex, const Chann
   channels_.push_back(lines);
   // The first line carries the legend entry, drawn or not.
   NewLine(channels_.back(), false);
-  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, QStringLiteral("上限"), lines.color);
-  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, QStringLiteral("下限"), lines.color);
+  if (channel.upperLimit) AddLimit(file, channel, *channel.upperLimit, tr("上限"), lines.color);
+  if (channel.lowerLimit) AddLimit(file, channel, *channel.lowerLimit, tr("下限"), lines.color);
 }
 
 QLineSeries* GraphChart::NewLine(ChannelLines& lines, bool hideFromLegend) {

@@ -16,6 +16,7 @@
 #include "csv_export.h"
 #include "save_file.h"
 #include "text_codec.h"
+#include "graph_texts.h"
 
 namespace aq50::graph {
 namespace {
@@ -177,9 +178,9 @@ QString QuantityTitle(Quantity quantity) {
     case Quantity::kCo2:
       return QStringLiteral("CO2");
     case Quantity::kTemperature:
-      return QStringLiteral("温度");
+      return GraphTexts::tr("温度");
     case Quantity::kHumidity:
-      return QStringLiteral("湿度");
+      return GraphTexts::tr("湿度");
   }
   return {};
 }
@@ -210,17 +211,17 @@ QString ReadErrorSummary(ReadError error) {
     case ReadError::kNone:
       return {};
     case ReadError::kCannotOpen:
-      return QStringLiteral("ファイルを読み込めません。");
+      return GraphTexts::tr("ファイルを読み込めません。");
     case ReadError::kNotDataFile:
-      return QStringLiteral("データファイル (.thc) ではありません。");
+      return GraphTexts::tr("データファイル (.thc) ではありません。");
     case ReadError::kNewerVersion:
-      return QStringLiteral("このプログラムより新しい形式のデータファイルです。新しいバージョンのプログラムで開いてください。");
+      return GraphTexts::tr("このプログラムより新しい形式のデータファイルです。新しいバージョンのプログラムで開いてください。");
     case ReadError::kTruncated:
-      return QStringLiteral("データファイルが途中で切れています (不完全なファイルです)。");
+      return GraphTexts::tr("データファイルが途中で切れています (不完全なファイルです)。");
     case ReadError::kBadChecksum:
-      return QStringLiteral("データファイルが壊れています。");
+      return GraphTexts::tr("データファイルが壊れています。");
     case ReadError::kMalformed:
-      return QStringLiteral("データファイルの形式が正しくありません。");
+      return GraphTexts::tr("データファイルの形式が正しくありません。");
   }
   return {};
 }
@@ -261,7 +262,7 @@ std::optional<GraphFile> TimelineFromData(std::vector<DataFile> parts, const QSt
       // The reader refuses these already; data from elsewhere gets the same
       // check before a text or a time reaches the chart.
       if (!datafile::ChannelProblem(channel).isEmpty()) {
-        if (error) *error = QStringLiteral("名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。");
+        if (error) *error = GraphTexts::tr("名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。");
         return std::nullopt;
       }
       taken[IndexOf(*quantity)] = true;
@@ -271,7 +272,7 @@ std::optional<GraphFile> TimelineFromData(std::vector<DataFile> parts, const QSt
     }
   }
   if (shown.empty()) {
-    if (error) *error = QStringLiteral("表示できるチャンネル (CO2、温度、湿度) がありません。");
+    if (error) *error = GraphTexts::tr("表示できるチャンネル (CO2、温度、湿度) がありません。");
     return std::nullopt;
   }
   bool first = true;
@@ -305,7 +306,7 @@ LoadResult LoadGraphFile(const QString& path) {
   if (!read.ok()) {
     result.error = read.error;
     result.detail = read.errorText;
-    result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2%3")
+    result.message = GraphTexts::tr("ファイルを開けませんでした。\n%1\n\n%2%3")
                          .arg(shown, ReadErrorSummary(read.error), Detail(read.errorText));
     return result;
   }
@@ -313,7 +314,7 @@ LoadResult LoadGraphFile(const QString& path) {
   result.file = GraphFileFromData(std::move(read.file), path, &why);
   if (!result.file) {
     result.detail = QStringLiteral("the file holds no channel that can be shown");
-    result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(shown, why);
+    result.message = GraphTexts::tr("ファイルを開けませんでした。\n%1\n\n%2").arg(shown, why);
   }
   return result;
 }
@@ -331,7 +332,7 @@ LoadResult FailedRead(const QString& path, const datafile::ReadResult& read) {
   const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   result.error = read.error;
   result.detail = read.errorText;
-  result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2%3")
+  result.message = GraphTexts::tr("ファイルを開けませんでした。\n%1\n\n%2%3")
                        .arg(shown, ReadErrorSummary(read.error), Detail(read.errorText));
   return result;
 }
@@ -349,7 +350,7 @@ LoadResult TimelineResult(std::vector<ReadPart> read, const QString& path) {
   result.file = TimelineFromData(std::move(parts), paths, path, &why);
   if (!result.file) {
     result.detail = QStringLiteral("the files hold no channel that can be shown");
-    result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+    result.message = GraphTexts::tr("ファイルを開けませんでした。\n%1\n\n%2")
                          .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
   }
   return result;
@@ -385,9 +386,9 @@ LoadResult LoadArchiveFolder(const QString& folder) {
     result.path = folder;
     result.error = ReadError::kCannotOpen;
     result.detail = QStringLiteral("the folder holds no data file that can be read");
-    result.message = QStringLiteral("フォルダを開けませんでした。\n%1\n\n%2")
+    result.message = GraphTexts::tr("フォルダを開けませんでした。\n%1\n\n%2")
                          .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()),
-                              QStringLiteral("読み込めるデータファイル (.thc) がありません。"));
+                              GraphTexts::tr("読み込めるデータファイル (.thc) がありません。"));
     if (!problems.isEmpty()) result.message += QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n"));
     return result;
   }
@@ -436,7 +437,7 @@ std::vector<LoadResult> LoadForView(const QStringList& paths, bool joinLoggers) 
       result.file = GraphFileFromData(std::move(group.parts.front().read.file), path, &why);
       if (!result.file) {
         result.detail = QStringLiteral("the file holds no channel that can be shown");
-        result.message = QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+        result.message = GraphTexts::tr("ファイルを開けませんでした。\n%1\n\n%2")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
       }
     } else {

@@ -19,6 +19,7 @@
 #include "graph_calendar.h"
 #include "graph_statistics.h"
 #include "heat_map_view.h"
+#include "graph_texts.h"
 
 namespace aq50::graph {
 namespace {
@@ -138,7 +139,7 @@ void PrintError(const QString& text) {
 void SetUpPdf(QPdfWriter& writer) {
   writer.setResolution(kPdfResolution);
   writer.setPageLayout(ReportPageLayout());
-  writer.setTitle(QStringLiteral("CO2・温度・湿度 記録レポート"));
+  writer.setTitle(GraphTexts::tr("CO2・温度・湿度 記録レポート"));
   writer.setCreator(QStringLiteral("GraphTool"));
 }
 
@@ -177,7 +178,7 @@ bool PaintReport(QPagedPaintDevice& device, const GraphModel& model, Range visib
   y += chartHeight + kGapLines * 6 * mm;
 
   painter.setPen(Qt::black);
-  line(QStringLiteral("統計 (%1)").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints, true));
+  line(GraphTexts::tr("統計 (%1)").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints, true));
   y += kGapLines * 2 * mm;
   PaintTable(painter, 0, y, width, text.table);
 
@@ -189,9 +190,9 @@ bool PaintReport(QPagedPaintDevice& device, const GraphModel& model, Range visib
     if (!device.newPage()) return false;
     y = 0;
     painter.setPen(Qt::black);
-    line(QStringLiteral("日ごとの最小・平均・最大とヒートマップ"), ReportFont(kTitlePoints, true));
+    line(GraphTexts::tr("日ごとの最小・平均・最大とヒートマップ"), ReportFont(kTitlePoints, true));
     y += kGapLines * 4 * mm;
-    line(QStringLiteral("期間: %1").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints));
+    line(GraphTexts::tr("期間: %1").arg(PeriodText(RecordedPart(model, visibleMs))), ReportFont(kTextPoints));
     y += kGapLines * 4 * mm;
     PaintChart(painter, QRectF(0, y, width, chartHeight), model, visibleMs, true);
     y += chartHeight + kGapLines * 6 * mm;

@@ -1,4 +1,5 @@
 #include "graph_statistics.h"
+#include "graph_texts.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -15,7 +16,7 @@ constexpr int64_t kSecondsPerHour = 3600;
 int DecimalsOf(Quantity quantity) { return quantity == Quantity::kCo2 ? 0 : 1; }
 
 QString LimitText(const ChannelStatistics& s, const std::optional<double>& limit) {
-  return limit ? ValueText(s.quantity, *limit) : QStringLiteral("なし");
+  return limit ? ValueText(s.quantity, *limit) : GraphTexts::tr("なし");
 }
 
 QString FigureOr(const std::optional<QString>& text) { return text ? *text : QString(QChar(kNoFigure)); }
@@ -125,9 +126,9 @@ QString ValueText(Quantity quantity, double value, int extraDigits) {
 
 StatisticsTable TableOf(const std::vector<ChannelStatistics>& statistics) {
   StatisticsTable table;
-  table.rowTitles = {QStringLiteral("記録数"), QStringLiteral("欠測"),       QStringLiteral("最小"),
-                     QStringLiteral("最大"),   QStringLiteral("平均"),       QStringLiteral("上限"),
-                     QStringLiteral("上限超過時間"), QStringLiteral("下限"), QStringLiteral("下限未満時間")};
+  table.rowTitles = {GraphTexts::tr("記録数"), GraphTexts::tr("欠測"),       GraphTexts::tr("最小"),
+                     GraphTexts::tr("最大"),   GraphTexts::tr("平均"),       GraphTexts::tr("上限"),
+                     GraphTexts::tr("上限超過時間"), GraphTexts::tr("下限"), GraphTexts::tr("下限未満時間")};
   table.cells.resize(static_cast<size_t>(table.rowTitles.size()));
   for (const ChannelStatistics& s : statistics) {
     table.columnTitles << QStringLiteral("%1 [%2]").arg(s.label, s.unit);
@@ -155,16 +156,16 @@ namespace aq50::graph {
 
 ReportText ReportTextOf(const GraphModel& model, Range visibleMs, const QDateTime& madeAt) {
   ReportText report;
-  report.title = QStringLiteral("CO2・温度・湿度 記録レポート");
+  report.title = GraphTexts::tr("CO2・温度・湿度 記録レポート");
   for (const GraphFile& file : model.files()) {
-    QString line = QStringLiteral("ロガー: %1    ファイル: %2").arg(file.loggerName, file.FileName());
+    QString line = GraphTexts::tr("ロガー: %1    ファイル: %2").arg(file.loggerName, file.FileName());
     if (!file.channels.empty()) {
-      line += QStringLiteral("    記録間隔: %1 秒").arg(file.channels.front().IntervalSeconds());
+      line += GraphTexts::tr("    記録間隔: %1 秒").arg(file.channels.front().IntervalSeconds());
     }
     report.lines << line;
   }
-  report.lines << QStringLiteral("期間: %1").arg(PeriodText(RecordedPart(model, visibleMs)));
-  report.lines << QStringLiteral("作成: %1").arg(madeAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+  report.lines << GraphTexts::tr("期間: %1").arg(PeriodText(RecordedPart(model, visibleMs)));
+  report.lines << GraphTexts::tr("作成: %1").arg(madeAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
   report.table = TableOf(StatisticsOf(model, visibleMs));
   return report;
 }

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QCategoryAxis>
 #include <QStatusBar>
 #include <QToolBar>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kStatusMessageMs = 6000;
 constexpr double kZoomStep = 0.5;
 const QSize kInitialSize(1100, 680);
+constexpr double kScreenShare = 0.9;
 
 QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -55,60 +57,64 @@ GraphWindow::GraphWindow(QWidget* parent)
   });
   BuildMenus();
   chart_->Show(model_);
-  resize(kInitialSize);
+  // The first size, no larger than the screen leaves room for (a scale
+  // factor of 2 on a small screen); the user resizes from there.
+  QSize size = kInitialSize;
+  if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * kScreenShare);
+  resize(size);
   view_->setFocus();
 }
 
 GraphWindow::~GraphWindow() = default;
 
 void GraphWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  QAction* open = file->addAction(QStringLiteral("開く(&O)..."), this, &GraphWindow::OnOpen);
+  QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
+  QAction* open = file->addAction(tr("開く(&O)..."), this, &GraphWindow::OnOpen);
   open->setShortcut(QKeySequence::Open);
-  file->addAction(QStringLiteral("フォルダを開く(&L)..."), this, &GraphWindow::OnOpenFolder);
-  savePng_ = file->addAction(QStringLiteral("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
-  saveCsv_ = file->addAction(QStringLiteral("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
+  file->addAction(tr("フォルダを開く(&L)..."), this, &GraphWindow::OnOpenFolder);
+  savePng_ = file->addAction(tr("PNG保存(&P)..."), this, &GraphWindow::OnSavePng);
+  saveCsv_ = file->addAction(tr("CSV保存(&C)..."), this, &GraphWindow::OnSaveCsv);
   file->addSeparator();
-  printReport_ = file->addAction(QStringLiteral("レポート印刷(&R)…"), this, &GraphWindow::OnPrintReport);
+  printReport_ = file->addAction(tr("レポート印刷(&R)…"), this, &GraphWindow::OnPrintReport);
   printReport_->setShortcut(QKeySequence::Print);
-  savePdf_ = file->addAction(QStringLiteral("PDF保存(&D)…"), this, &GraphWindow::OnSavePdf);
+  savePdf_ = file->addAction(tr("PDF保存(&D)…"), this, &GraphWindow::OnSavePdf);
   file->addSeparator();
-  QAction* close = file->addAction(QStringLiteral("閉じる(&X)"), this, &QWidget::close);
+  QAction* close = file->addAction(tr("閉じる(&X)"), this, &QWidget::close);
   close->setShortcut(QKeySequence::Close);
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-  QAction* fit = view->addAction(QStringLiteral("全体表示(&A)"), chart_, &GraphChart::FitAll);
+  QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
+  QAction* fit = view->addAction(tr("全体表示(&A)"), chart_, &GraphChart::FitAll);
   fit->setShortcut(Qt::Key_Home);
-  QAction* zoomIn = view->addAction(QStringLiteral("拡大(&I)"), this, [this] {
+  QAction* zoomIn = view->addAction(tr("拡大(&I)"), this, [this] {
     chart_->ZoomAt(chart_->plotArea().center(), kZoomStep, true, false);
   });
   zoomIn->setShortcut(Qt::Key_Plus);
   // Not (&O): that is Open's, and the toolbar shows both.
-  QAction* zoomOut = view->addAction(QStringLiteral("縮小(&U)"), this, [this] {
+  QAction* zoomOut = view->addAction(tr("縮小(&U)"), this, [this] {
     chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
   view->addSeparator();
-  dailyBand_ = view->addAction(QStringLiteral("日別バンド(&B)"));
+  dailyBand_ = view->addAction(tr("日別バンド(&B)"));
   dailyBand_->setCheckable(true);
-  dailyBand_->setToolTip(QStringLiteral("3 日より長い範囲を日ごとの最小・平均・最大で表示"));
+  dailyBand_->setToolTip(tr("3 日より長い範囲を日ごとの最小・平均・最大で表示"));
   connect(dailyBand_, &QAction::toggled, chart_, &GraphChart::SetDailyBand);
   QAction* heatMap = heatMap_->toggleViewAction();
-  heatMap->setText(QStringLiteral("ヒートマップ(&M)"));
+  heatMap->setText(tr("ヒートマップ(&M)"));
   view->addAction(heatMap);
   view->addSeparator();
   QAction* panel = statistics_->toggleViewAction();
-  panel->setText(QStringLiteral("統計パネル(&S)"));
+  panel->setText(tr("統計パネル(&S)"));
   view->addAction(panel);
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-  help->addAction(QStringLiteral("GraphToolについて(&A)..."), this, [this] {
-    QMessageBox::about(this, QStringLiteral("GraphToolについて"),
-                       QStringLiteral("GraphTool %1\n\nAQ-50 のデータファイル (.thc) のグラフ表示")
+  QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  help->addAction(tr("GraphToolについて(&A)..."), this, [this] {
+    QMessageBox::about(this, tr("GraphToolについて"),
+                       tr("GraphTool %1\n\nAQ-50 のデータファイル (.thc) のグラフ表示")
                            .arg(QCoreApplication::applicationVersion()));
   });
 
-  QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
+  QToolBar* tools = addToolBar(tr("ツールバー"));
   tools->setObjectName(QStringLiteral("graphToolBar"));
   tools->setMovable(false);
   tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -182,7 +188,7 @@ void GraphWindow::UpdateStatistics() {
 bool GraphWindow::SavePdf(const QString& path, QString* error) {
   QString why;
   if (WriteReportPdf(model_, chart_->VisibleTime(), path, &why)) return true;
-  if (error) *error = QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
+  if (error) *error = tr("%1 に保存できませんでした: %2").arg(Absolute(path), why);
   return false;
 }
 
@@ -195,12 +201,12 @@ void GraphWindow::OnPrintReport() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageLayout(ReportPageLayout());
   QPrintDialog dialog(&printer, this);
-  dialog.setWindowTitle(QStringLiteral("レポート印刷"));
+  dialog.setWindowTitle(tr("レポート印刷"));
   if (dialog.exec() != QDialog::Accepted) return;
   if (PrintReport(printer)) {
-    statusBar()->showMessage(QStringLiteral("レポートを印刷しました"), kStatusMessageMs);
+    statusBar()->showMessage(tr("レポートを印刷しました"), kStatusMessageMs);
   } else {
-    ShowMessage(QStringLiteral("レポートを印刷できませんでした。"));
+    ShowMessage(tr("レポートを印刷できませんでした。"));
   }
 }
 
@@ -210,12 +216,12 @@ void GraphWindow::OnSavePdf() {
   const QString suggested = QDir(QFileInfo(first.path).absolutePath()).filePath(
       QFileInfo(first.path).completeBaseName() + QStringLiteral(".pdf"));
   QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("PDF保存"), suggested, QStringLiteral("PDF (*.pdf)"));
+      QFileDialog::getSaveFileName(this, tr("PDF保存"), suggested, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   QString error;
   if (SavePdf(path, &error)) {
-    statusBar()->showMessage(QStringLiteral("レポートを保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
+    statusBar()->showMessage(tr("レポートを保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
   } else {
     ShowMessage(error);
   }
@@ -237,7 +243,7 @@ void GraphWindow::ShowMessage(const QString& text) {
 
 bool GraphWindow::SavePng(const QString& path, QString* error) {
   if (view_->grab().save(path, "PNG")) return true;
-  if (error) *error = QStringLiteral("%1 に保存できませんでした。").arg(Absolute(path));
+  if (error) *error = tr("%1 に保存できませんでした。").arg(Absolute(path));
   return false;
 }
 
@@ -255,7 +261,7 @@ bool GraphWindow::SaveCsv(const QString& target, QString* error) {
     QString why;
     const QString& path = targets[static_cast<qsizetype>(i)];
     if (!WriteCsvOf(files[i], path, &why)) {
-      problems << QStringLiteral("%1 に保存できませんでした: %2").arg(Absolute(path), why);
+      problems << tr("%1 に保存できませんでした: %2").arg(Absolute(path), why);
     }
   }
   if (error) *error = problems.join(QLatin1Char('\n'));
@@ -264,14 +270,14 @@ bool GraphWindow::SaveCsv(const QString& target, QString* error) {
 
 void GraphWindow::OnOpen() {
   const QStringList paths =
-      QFileDialog::getOpenFileNames(this, QStringLiteral("開く"), lastFolder_,
-                                    QStringLiteral("Tavlo データ (*.thc);;すべてのファイル (*)"));
+      QFileDialog::getOpenFileNames(this, tr("開く"), lastFolder_,
+                                    tr("Tavlo データ (*.thc);;すべてのファイル (*)"));
   if (!paths.isEmpty()) OpenFiles(paths, true);
 }
 
 void GraphWindow::OnOpenFolder() {
   const QString folder = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("フォルダを開く (ロガーのアーカイブフォルダ)"), lastFolder_);
+      this, tr("フォルダを開く (ロガーのアーカイブフォルダ)"), lastFolder_);
   if (!folder.isEmpty()) OpenFiles({folder});
 }
 
@@ -280,13 +286,13 @@ void GraphWindow::OnSavePng() {
   const GraphFile& first = model_.files().front();
   const QString suggested = QDir(QFileInfo(first.path).absolutePath()).filePath(
       QFileInfo(first.path).completeBaseName() + QStringLiteral(".png"));
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PNG保存"), suggested,
-                                              QStringLiteral("PNG 画像 (*.png)"));
+  QString path = QFileDialog::getSaveFileName(this, tr("PNG保存"), suggested,
+                                              tr("PNG 画像 (*.png)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
   QString error;
   if (SavePng(path, &error)) {
-    statusBar()->showMessage(QStringLiteral("保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
+    statusBar()->showMessage(tr("保存しました: %1").arg(Absolute(path)), kStatusMessageMs);
   } else {
     ShowMessage(error);
   }
@@ -297,13 +303,13 @@ void GraphWindow::OnSaveCsv() {
   if (files.empty()) return;
   QString target;
   if (files.size() == 1) {
-    target = QFileDialog::getSaveFileName(this, QStringLiteral("CSV保存"),
+    target = QFileDialog::getSaveFileName(this, tr("CSV保存"),
                                           datafile::CsvPathBeside(files.front().path), QStringLiteral("CSV (*.csv)"));
     if (target.isEmpty()) return;
     if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".csv");
   } else {
     target = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("CSV保存 (ファイルごとに1つのCSVを保存するフォルダ)"),
+        this, tr("CSV保存 (ファイルごとに1つのCSVを保存するフォルダ)"),
         QFileInfo(files.front().path).absolutePath());
     if (target.isEmpty()) return;
     QStringList existing;
@@ -312,14 +318,14 @@ void GraphWindow::OnSaveCsv() {
     }
     if (!existing.isEmpty() &&
         QMessageBox::question(this, QStringLiteral("GraphTool"),
-                              QStringLiteral("次のファイルは既にあります。上書きしますか？\n\n%1")
+                              tr("次のファイルは既にあります。上書きしますか？\n\n%1")
                                   .arg(existing.join(QLatin1Char('\n')))) != QMessageBox::Yes) {
       return;
     }
   }
   QString error;
   if (SaveCsv(target, &error)) {
-    statusBar()->showMessage(QStringLiteral("CSVを保存しました: %1").arg(Absolute(target)), kStatusMessageMs);
+    statusBar()->showMessage(tr("CSVを保存しました: %1").arg(Absolute(target)), kStatusMessageMs);
   } else {
     ShowMessage(error);
   }

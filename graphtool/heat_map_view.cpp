@@ -1,4 +1,5 @@
 #include "heat_map_view.h"
+#include "graph_texts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -36,10 +37,13 @@ void PaintOne(QPainter& painter, const QRectF& area, const TitledHeatMap& titled
   painter.setFont(bold);
   painter.setPen(Qt::black);
   painter.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1  (平均 ppm, 曜日 × 時刻)").arg(titled.title));
+                   GraphTexts::tr("%1  (平均 ppm, 曜日 × 時刻)").arg(titled.title));
   painter.setFont(font);
 
-  const double labelWidth = metrics.horizontalAdvance(QStringLiteral("月")) * 2;
+  // The widest weekday's name and room for one more character.
+  double labelWidth = 0;
+  for (int d = 0; d < kDaysOfWeek; ++d) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(WeekdayTitle(d)));
+  labelWidth += metrics.horizontalAdvance(QLatin1Char('M'));
   const double scaleWidth = metrics.horizontalAdvance(QStringLiteral("2000 ppm")) + line * 1.2;
   const double gridLeft = area.left() + labelWidth;
   const double gridTop = area.top() + line * 2.2;
@@ -135,10 +139,16 @@ void PaintHeatMaps(QPainter& painter, const QRectF& area, const std::vector<Titl
 class HeatMapPanel::Canvas : public QWidget {
  public:
   explicit Canvas(HeatMapPanel* panel) : QWidget(panel), panel_(panel) {
-    setMinimumSize(static_cast<int>(kMinimumPanelWidth), static_cast<int>(kMinimumPanelHeight));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
   }
+
+  // The size it asks for; on a small screen (or at a large scale factor) it
+  // gives way down to half of it rather than push the window off the screen.
+  QSize sizeHint() const override {
+    return {static_cast<int>(kMinimumPanelWidth), static_cast<int>(kMinimumPanelHeight)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint() / 2; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -152,7 +162,7 @@ class HeatMapPanel::Canvas : public QWidget {
   HeatMapPanel* panel_;
 };
 
-HeatMapPanel::HeatMapPanel(QWidget* parent) : QDockWidget(QStringLiteral("ヒートマップ (CO2)"), parent) {
+HeatMapPanel::HeatMapPanel(QWidget* parent) : QDockWidget(tr("ヒートマップ (CO2)"), parent) {
   setObjectName(QStringLiteral("heatMapPanel"));
   canvas_ = new Canvas(this);
   setWidget(canvas_);
@@ -171,7 +181,7 @@ std::vector<TitledHeatMap> HeatMapsOf(const GraphModel& model, Range visibleMs, 
     return maps;
   }
   if (!(visibleMs.span() > kCalendarViewMinimumMs)) {
-    if (message) *message = QStringLiteral("ヒートマップは 3 日より長い範囲で表示されます。");
+    if (message) *message = GraphTexts::tr("ヒートマップは 3 日より長い範囲で表示されます。");
     return maps;
   }
   for (const GraphFile& file : model.files()) {
@@ -180,7 +190,7 @@ std::vector<TitledHeatMap> HeatMapsOf(const GraphModel& model, Range visibleMs, 
       maps.push_back({file.SeriesLabel(channel), HeatMapOf(channel, visibleMs)});
     }
   }
-  if (maps.empty() && message) *message = QStringLiteral("CO2 のチャンネルがありません。");
+  if (maps.empty() && message) *message = GraphTexts::tr("CO2 のチャンネルがありません。");
   return maps;
 }
 

@@ -7,7 +7,6 @@
 #include "command_line.h"
 #include "graph_app.h"
 #include "graph_report.h"
-#include "qt_translations.h"
 
 namespace {
 
@@ -42,6 +41,7 @@ int main(int argc, char* argv[]) {
       return 0;
     case CommandLine::Mode::kExportCsv: {
       QCoreApplication app(qtArgc, argv);
+      aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportCsv(line.file, line.output);
     }
     case CommandLine::Mode::kExportPng: {
@@ -49,12 +49,14 @@ int main(int argc, char* argv[]) {
       // and must not fail for the lack of one.
       qputenv("QT_QPA_PLATFORM", "offscreen");
       QApplication app(qtArgc, argv);
+      aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPng(line.file, line.output, line.dailyBand, line.heatMap);
     }
     case CommandLine::Mode::kExportPdf: {
       // Drawn like the PNG, without a display.
       qputenv("QT_QPA_PLATFORM", "offscreen");
       QApplication app(qtArgc, argv);
+      aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPdf(line.files, line.output);
     }
     case CommandLine::Mode::kWindow:
@@ -64,7 +66,8 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("GraphTool"));
   QApplication::setApplicationVersion(QStringLiteral(AQ50_VERSION));
-  aq50::platform::InstallQtTranslations(app);
+  // The main program's language, before the first text is looked up.
+  aq50::graph::InstallLanguage(app);
   aq50::graph::GraphApp viewer;
   switch (viewer.StartUp(line.files)) {
     case aq50::graph::GraphApp::Start::kRunning:

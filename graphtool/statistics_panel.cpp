@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,19 +12,20 @@ namespace {
 
 // The panel takes the width its table needs up to this; beyond it scrolls.
 constexpr int kWidestTable = 520;
+constexpr double kScreenShare = 0.35;
 
 }  // namespace
 
 StatisticsPanel::StatisticsPanel(QWidget* parent)
-    : QDockWidget(QStringLiteral("統計 (表示範囲)"), parent), period_(new QLabel), table_(new QTableWidget) {
+    : QDockWidget(tr("統計 (表示範囲)"), parent), period_(new QLabel), table_(new QTableWidget) {
   setObjectName(QStringLiteral("statisticsPanel"));
-  setAccessibleName(QStringLiteral("統計 (表示範囲)"));
+  setAccessibleName(tr("統計 (表示範囲)"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
   period_->setObjectName(QStringLiteral("statisticsPeriod"));
-  period_->setAccessibleName(QStringLiteral("統計の期間"));
+  period_->setAccessibleName(tr("統計の期間"));
   period_->setWordWrap(true);
   table_->setObjectName(QStringLiteral("statisticsTable"));
-  table_->setAccessibleName(QStringLiteral("表示範囲の統計"));
+  table_->setAccessibleName(tr("表示範囲の統計"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setFocusPolicy(Qt::NoFocus);
@@ -41,7 +43,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
 }
 
 void StatisticsPanel::ApplyState(const QString& period, const StatisticsTable& table) {
-  period_->setText(period.isEmpty() ? QStringLiteral("データファイルがありません") : period);
+  period_->setText(period.isEmpty() ? tr("データファイルがありません") : period);
   table_->clear();
   table_->setColumnCount(static_cast<int>(table.columnTitles.size()));
   table_->setRowCount(table.columnTitles.isEmpty() ? 0 : static_cast<int>(table.rowTitles.size()));
@@ -62,7 +64,11 @@ void StatisticsPanel::ApplyState(const QString& period, const StatisticsTable& t
   table_->resizeColumnsToContents();
   int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth();
   for (int column = 0; column < table_->columnCount(); ++column) width += table_->columnWidth(column);
-  table_->setMinimumWidth(std::min(width, kWidestTable));
+  // No more than a share of the screen, so the chart keeps its room at a
+  // large scale factor; the table scrolls then.
+  int widest = kWidestTable;
+  if (const QScreen* shown = screen()) widest = std::min(widest, static_cast<int>(shown->availableGeometry().width() * kScreenShare));
+  table_->setMinimumWidth(std::min(width, widest));
 }
 
 }  // namespace aq50::graph

@@ -21,6 +21,13 @@
 # first, otherwise the script stops and says so. GraphTool runs with a home
 # and runtime folder of its own on a display of its own, so a viewer the user
 # has open is left alone.
+#
+# AQ50_SHOT_LANG, AQ50_SHOT_SCALE, AQ50_SHOT_DARK and AQ50_SHOT_FONTS
+# (scripts/desktop-lib.sh) pick the language, scale, palette and fonts; the
+# report follows the language, and its picture the scale. The pictures of
+# docs/screens/ come from
+#   AQ50_SHOT_LANG=en AQ50_SHOT_SCALE=2 scripts/screenshot-graphtool.sh --heatmap docs/screens/graphtool-heatmap-en-x2.png
+# and the like (graphtool-, graphtool-heatmap-, graphtool-report- × ja, en × x1, x2).
 set -euo pipefail
 
 usage() {
@@ -92,6 +99,15 @@ bash scripts/install-desktop-deps.sh
 
 source scripts/desktop-lib.sh
 
+# export_report PDF INPUT: GraphTool --export-pdf with the settings, language
+# and fonts of the shot.
+export_report() {
+  env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "${shot_env[@]}" \
+    "$graphtool" --export-pdf "$1" "$2" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
+}
+# The report's picture at 110 dpi times the scale.
+report_dpi=$(awk -v s="$shot_scale" 'BEGIN { printf "%d", 110 * s }')
+
 case "$scene" in
   year|band|heatmap|year-report)
     generator="$build/bin/graph_bench_data"
@@ -104,8 +120,8 @@ case "$scene" in
     export TZ=JST-9
     if [ "$scene" = year-report ]; then
       pdf="$work/year.pdf"
-      "$graphtool" --export-pdf "$pdf" "$archive" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
-      pdftoppm -png -r 110 -f 2 -l 2 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
+      export_report "$pdf" "$archive"
+      pdftoppm -png -r "$report_dpi" -f 2 -l 2 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
       echo "$out"
       exit 0
     fi
@@ -159,8 +175,8 @@ file=$(find "$work/data" -name '*.thc' | head -n 1)
 if [ "$scene" = report ]; then
   # The report needs no display: the export draws offscreen.
   pdf="$work/report.pdf"
-  "$graphtool" --export-pdf "$pdf" "$file" 2>"$work/report.log" || { cat "$work/report.log" >&2; fail "the report export failed"; }
-  pdftoppm -png -r 110 -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
+  export_report "$pdf" "$file"
+  pdftoppm -png -r "$report_dpi" -singlefile "$pdf" "${out%.png}" || fail "pdftoppm could not turn $pdf into a picture"
   echo "$out"
   exit 0
 fi
@@ -194,10 +210,11 @@ case "$scene" in
     DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+f
     pause 1
     DISPLAY="$display" xdotool key c
-    dialog_up() { DISPLAY="$display" xdotool search --onlyvisible --name 'CSV保存' >/dev/null 2>&1; }
+    chooser=$(pick 'CSV保存' 'Save as CSV')
+    dialog_up() { DISPLAY="$display" xdotool search --onlyvisible --name "$chooser" >/dev/null 2>&1; }
     wait_for 100 dialog_up || fail "the folder chooser did not appear"
     pause 1
-    capture "$(DISPLAY="$display" xdotool search --onlyvisible --name 'CSV保存' | head -n 1)" "$out"
+    capture "$(DISPLAY="$display" xdotool search --onlyvisible --name "$chooser" | head -n 1)" "$out"
     ;;
   *)
     capture "$window" "$out"

@@ -217,6 +217,191 @@
     </message>
 </context>
 <context>
+    <name>GraphTool</name>
+    <message>
+        <source>月</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>火</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>木</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>金</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>土</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>湿度</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません。</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>データファイル (.thc) ではありません。</source>
+        <translation>This is not a data file (.thc).</translation>
+    </message>
+    <message>
+        <source>このプログラムより新しい形式のデータファイルです。新しいバージョンのプログラムで開いてください。</source>
+        <translation>This data file has a newer format than this program. Open it with a newer version of the program.</translation>
+    </message>
+    <message>
+        <source>データファイルが途中で切れています (不完全なファイルです)。</source>
+        <translation>The data file ends early (the file is incomplete).</translation>
+    </message>
+    <message>
+        <source>データファイルが壊れています。</source>
+        <translation>The data file is damaged.</translation>
+    </message>
+    <message>
+        <source>データファイルの形式が正しくありません。</source>
+        <translation>The data file's format is not valid.</translation>
+    </message>
+    <message>
+        <source>名前や単位が長すぎるか、記録の時刻が表示できる範囲 (1900年～9999年) を超えています。</source>
+        <translation>A name or unit is too long, or a record's time lies outside the range that can be shown (1900 to 9999).</translation>
+    </message>
+    <message>
+        <source>表示できるチャンネル (CO2、温度、湿度) がありません。</source>
+        <translation>There is no channel that can be shown (CO2, temperature, humidity).</translation>
+    </message>
+    <message>
+        <source>ファイルを開けませんでした。
+%1
+
+%2%3</source>
+        <translation>The file could not be opened.
+%1
+
+%2%3</translation>
+    </message>
+    <message>
+        <source>ファイルを開けませんでした。
+%1
+
+%2</source>
+        <translation>The file could not be opened.
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>フォルダを開けませんでした。
+%1
+
+%2</source>
+        <translation>The folder could not be opened.
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>読み込めるデータファイル (.thc) がありません。</source>
+        <translation>There is no readable data file (.thc).</translation>
+    </message>
+    <message>
+        <source>CO2・温度・湿度 記録レポート</source>
+        <translation>CO2, Temperature and Humidity Recording Report</translation>
+    </message>
+    <message>
+        <source>統計 (%1)</source>
+        <translation>Statistics (%1)</translation>
+    </message>
+    <message>
+        <source>日ごとの最小・平均・最大とヒートマップ</source>
+        <translation>Daily Minimum, Mean and Maximum, and Heat Map</translation>
+    </message>
+    <message>
+        <source>期間: %1</source>
+        <translation>Period: %1</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>記録数</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>欠測</source>
+        <translation>Missing</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>上限超過時間</source>
+        <translation>Time above upper limit</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>下限未満時間</source>
+        <translation>Time below lower limit</translation>
+    </message>
+    <message>
+        <source>ロガー: %1    ファイル: %2</source>
+        <translation>Logger: %1    File: %2</translation>
+    </message>
+    <message>
+        <source>    記録間隔: %1 秒</source>
+        <translation>    Recording interval: %1 s</translation>
+    </message>
+    <message>
+        <source>作成: %1</source>
+        <translation>Created: %1</translation>
+    </message>
+    <message>
+        <source>%1  (平均 ppm, 曜日 × 時刻)</source>
+        <translation>%1  (mean ppm, weekday × hour)</translation>
+    </message>
+    <message>
+        <source>ヒートマップは 3 日より長い範囲で表示されます。</source>
+        <translation>The heat map is shown for ranges longer than 3 days.</translation>
+    </message>
+    <message>
+        <source>CO2 のチャンネルがありません。</source>
+        <translation>There is no CO2 channel.</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>通信に失敗しました。</source>
@@ -1132,6 +1317,214 @@ Attach this file when you report a problem.</translation>
     <message>
         <source>初期化しました</source>
         <translation>Reset</translation>
+    </message>
+</context>
+<context>
+    <name>aq50::graph::GraphChart</name>
+    <message>
+        <source>データファイルを開いてください (ファイル → 開く...)</source>
+        <translation>Open a data file (File → Open...)</translation>
+    </message>
+    <message>
+        <source>    %1 – %2  (%3 件)</source>
+        <translation>    %1 – %2  (%3 records)</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Lower limit</translation>
+    </message>
+</context>
+<context>
+    <name>aq50::graph::GraphWindow</name>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>フォルダを開く(&amp;L)...</source>
+        <translation>Open Fo&amp;lder...</translation>
+    </message>
+    <message>
+        <source>PNG保存(&amp;P)...</source>
+        <translation>Save as &amp;PNG...</translation>
+    </message>
+    <message>
+        <source>CSV保存(&amp;C)...</source>
+        <translation>Save as &amp;CSV...</translation>
+    </message>
+    <message>
+        <source>レポート印刷(&amp;R)…</source>
+        <translation>Print &amp;Report…</translation>
+    </message>
+    <message>
+        <source>PDF保存(&amp;D)…</source>
+        <translation>Save as P&amp;DF…</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>全体表示(&amp;A)</source>
+        <translation>Show &amp;All</translation>
+    </message>
+    <message>
+        <source>拡大(&amp;I)</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>縮小(&amp;U)</source>
+        <translation>Zoom O&amp;ut</translation>
+    </message>
+    <message>
+        <source>日別バンド(&amp;B)</source>
+        <translation>Daily &amp;Band</translation>
+    </message>
+    <message>
+        <source>3 日より長い範囲を日ごとの最小・平均・最大で表示</source>
+        <translation>Show a range longer than 3 days as each day's minimum, mean and maximum</translation>
+    </message>
+    <message>
+        <source>ヒートマップ(&amp;M)</source>
+        <translation>Heat &amp;Map</translation>
+    </message>
+    <message>
+        <source>統計パネル(&amp;S)</source>
+        <translation>&amp;Statistics Panel</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>GraphToolについて(&amp;A)...</source>
+        <translation>&amp;About GraphTool...</translation>
+    </message>
+    <message>
+        <source>GraphToolについて</source>
+        <translation>About GraphTool</translation>
+    </message>
+    <message>
+        <source>GraphTool %1
+
+AQ-50 のデータファイル (.thc) のグラフ表示</source>
+        <translation>GraphTool %1
+
+Graphs of AQ-50 data files (.thc)</translation>
+    </message>
+    <message>
+        <source>ツールバー</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>%1 に保存できませんでした: %2</source>
+        <translation>Could not save to %1: %2</translation>
+    </message>
+    <message>
+        <source>レポート印刷</source>
+        <translation>Print Report</translation>
+    </message>
+    <message>
+        <source>レポートを印刷しました</source>
+        <translation>The report has been printed</translation>
+    </message>
+    <message>
+        <source>レポートを印刷できませんでした。</source>
+        <translation>The report could not be printed.</translation>
+    </message>
+    <message>
+        <source>PDF保存</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>レポートを保存しました: %1</source>
+        <translation>Report saved: %1</translation>
+    </message>
+    <message>
+        <source>%1 に保存できませんでした。</source>
+        <translation>Could not save to %1.</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Tavlo データ (*.thc);;すべてのファイル (*)</source>
+        <translation>Tavlo data (*.thc);;All files (*)</translation>
+    </message>
+    <message>
+        <source>フォルダを開く (ロガーのアーカイブフォルダ)</source>
+        <translation>Open Folder (a logger's archive folder)</translation>
+    </message>
+    <message>
+        <source>PNG保存</source>
+        <translation>Save as PNG</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>CSV保存</source>
+        <translation>Save as CSV</translation>
+    </message>
+    <message>
+        <source>CSV保存 (ファイルごとに1つのCSVを保存するフォルダ)</source>
+        <translation>Save as CSV (the folder for one CSV per file)</translation>
+    </message>
+    <message>
+        <source>次のファイルは既にあります。上書きしますか？
+
+%1</source>
+        <translation>These files already exist. Replace them?
+
+%1</translation>
+    </message>
+    <message>
+        <source>CSVを保存しました: %1</source>
+        <translation>CSV saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>aq50::graph::HeatMapPanel</name>
+    <message>
+        <source>ヒートマップ (CO2)</source>
+        <translation>Heat Map (CO2)</translation>
+    </message>
+</context>
+<context>
+    <name>aq50::graph::StatisticsPanel</name>
+    <message>
+        <source>統計 (表示範囲)</source>
+        <translation>Statistics (Visible Range)</translation>
+    </message>
+    <message>
+        <source>統計の期間</source>
+        <translation>Period of the statistics</translation>
+    </message>
+    <message>
+        <source>表示範囲の統計</source>
+        <translation>Statistics of the visible range</translation>
+    </message>
+    <message>
+        <source>データファイルがありません</source>
+        <translation>No data file</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app_prefs.h"
 #include "fixture.h"
 #include "graph_chart.h"
 #include "graph_report.h"
@@ -470,6 +471,9 @@ class GraphReportTest : public QObject {
 
 int main(int argc, char** argv) {
   auto home = aq50::test::PrepareQtTestEnvironment();
+  // These tests read the Japanese texts; the programs they start take the
+  // language from the setting in this environment, not from the locale.
+  aq50::AppPrefs::setLanguage(aq50::platform::kLanguageJapanese);
   QApplication app(argc, argv);
   GraphReportTest test;
   return QTest::qExec(&test, argc, argv);

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include <tuple>
 #include <memory>
 
+#include "app_prefs.h"
 #include "csv_export.h"
 #include "data_file_reader.h"
 #include "fixture.h"
@@ -34,6 +36,7 @@
 #include "graph_app.h"
 #include "graph_chart.h"
 #include "graph_window.h"
+#include "heat_map_view.h"
 #include "qt_test_env.h"
 #include "window_link.h"
 
@@ -120,6 +123,10 @@ QByteArray ProjectCsv(const QString& dataFile) {
 struct ShownWindow {
   explicit ShownWindow(const QStringList& files) {
     window.OpenFiles(files);
+    // As large as on a desk's screen: the window's first size keeps within
+    // the offscreen platform's small screen, and a pixel of a narrow plot
+    // spans more time than the wheel test allows.
+    window.resize(1100, 680);
     window.show();
     exposed = QTest::qWaitForWindowExposed(&window);
   }
@@ -674,6 +681,25 @@ class GraphWindowTest : public QObject {
 
   // The menus: a Help menu with About, and no two commands of one place
   // share a mnemonic (the toolbar shows the File and View commands together).
+  // A screen smaller than the window's usual first size (a scale factor of 2
+  // on a small screen): the window starts inside it, and with a file, the
+  // statistics and the heat map shown it still needs no more than the screen.
+  void windowFitsASmallScreen() {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY2(screen.width() < 1100, "the offscreen platform's screen is 800x600");
+    GraphWindow window;
+    QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+    Fixture week = SteadyFixture(8 * 144);
+    week.interval = 600;
+    QCOMPARE(window.OpenFiles({Write("week.thc", week)}), 1);
+    window.heatMapPanel()->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize needed = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(needed.width() <= screen.width() && needed.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
+  }
+
   void menusHaveHelpAndDistinctMnemonics() {
     GraphWindow window;
     QStringList titles;
@@ -793,6 +819,9 @@ int main(int argc, char** argv) {
   // The programs started from here find each other's windows in the runtime
   // folder of this environment.
   auto home = aq50::test::PrepareQtTestEnvironment();
+  // These tests read the Japanese texts; the programs they start take the
+  // language from the setting in this environment, not from the locale.
+  aq50::AppPrefs::setLanguage(aq50::platform::kLanguageJapanese);
   QApplication app(argc, argv);
   GraphWindowTest test;
   return QTest::qExec(&test, argc, argv);

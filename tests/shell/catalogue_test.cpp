@@ -8,13 +8,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app_prefs.h"
@@ -109,6 +112,35 @@ TEST(Catalogue, EverySourceTextHasAnEnglishTextThatKeepsItsPlaceholdersAndNeedsN
     EXPECT_FALSE(m.translation.isEmpty()) << where;
     EXPECT_FALSE(NeedsJapaneseFont(m.translation)) << where << " -> " << m.translation.toStdString();
     EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source)) << where;
+  }
+}
+
+// lupdate over every program's sources (the main program, the launcher,
+// GraphTool, the string table) into a copy of the catalogue: a text marked in
+// the sources but missing from the catalogue comes back unfinished.
+TEST(Catalogue, EveryTextMarkedInTheSourcesIsInTheCatalogueWithItsEnglish) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString copy = dir.filePath(QFileInfo(QStringLiteral(AQ50_CATALOGUE_SOURCE)).fileName());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(AQ50_CATALOGUE_SOURCE), copy));
+  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QStringList args{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral("-no-obsolete")};
+  args << QStringLiteral(AQ50_TS_SOURCES).split(QLatin1Char('|'));
+  args << QStringLiteral("-ts") << copy;
+  QProcess lupdate;
+  lupdate.start(QStringLiteral(AQ50_LUPDATE), args);
+  ASSERT_TRUE(lupdate.waitForFinished(120000));
+  ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+  const std::vector<Message> messages = ReadCatalogueSource(copy);
+  std::set<QString> contexts;
+  for (const Message& m : messages) {
+    contexts.insert(m.context);
+    EXPECT_FALSE(m.unfinished || m.translation.isEmpty()) << (m.context + " / " + m.source).toStdString();
+  }
+  // GraphTool's texts are among them: its widgets' and its own context.
+  for (const char* context : {"GraphTool", "aq50::graph::GraphWindow", "aq50::graph::StatisticsPanel"}) {
+    EXPECT_TRUE(contexts.count(QString::fromLatin1(context))) << context;
   }
 }
 
