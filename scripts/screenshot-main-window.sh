@@ -3,23 +3,26 @@
 # ("Lab-1" on COM1, recording, and "Office-2" on COM2) on a virtual X display
 # and writes it as PNG.
 #
-#   scripts/screenshot-main-window.sh [--build] [--downloading|--recording-tab|--limits] [OUTPUT.png]
+#   scripts/screenshot-main-window.sh [--build] [--downloading|--details|--recording-tab|--limits] [OUTPUT.png]
 #
 # OUTPUT defaults to docs/main-window.png. With --downloading both loggers hold
 # a full memory and answer at the wire's speed; both are selected and
 # downloaded through the device list's context menu, and the picture is taken
 # in the middle of the download (default docs/download-tab.png). With
-# --recording-tab the recording start tab is shown as it opens, with its
+# --details the download tab's "詳細設定..." is pressed and its dialog is taken
+# (default docs/download-details.png). With --recording-tab the recording start tab is shown as it opens, with its
 # clock running (default docs/recording-tab.png); with --limits the tab's
 # "上下限値設定..." is pressed, the disclaimer accepted, and the warning-limit
-# dialog is taken (default docs/limits-dialog.png). The programs come from the build
+# dialog is taken (default docs/limits-dialog.png). Both buttons are reached
+# with the keyboard (Tab from the device list, then Space), so the shots work
+# at every scale and in both languages. The programs come from the build
 # tree $AQ50_BUILD_DIR (default build); with --build a missing main program is
 # built first, otherwise the script stops and says so. The user's settings,
 # Documents folder and desktop are left alone: the main program runs with a
 # home, settings and runtime folder of its own on a display of its own.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--build] [--downloading|--recording-tab|--limits] [OUTPUT.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [--build] [--downloading|--details|--recording-tab|--limits] [OUTPUT.png]" >&2; exit 2; }
 fail() { echo "screenshot-main-window.sh: $*" >&2; exit 1; }
 
 caller_dir=$(pwd)
@@ -30,11 +33,13 @@ build_missing=0
 downloading=0
 recording_tab=0
 limits=0
+details=0
 out=""
 for arg in "$@"; do
   case "$arg" in
     --build) build_missing=1 ;;
     --downloading) downloading=1 ;;
+    --details) details=1 ;;
     --recording-tab) recording_tab=1 ;;
     --limits) recording_tab=1; limits=1 ;;
     -h|--help) usage ;;
@@ -42,9 +47,11 @@ for arg in "$@"; do
     *) [ -z "$out" ] || usage; out=$arg ;;
   esac
 done
-[ "$downloading" -eq 0 ] || [ "$recording_tab" -eq 0 ] || usage
+[ $((downloading + details + recording_tab)) -le 1 ] || usage
 if [ -z "$out" ] && [ "$downloading" -eq 1 ]; then
   out="$root/docs/download-tab.png"
+elif [ -z "$out" ] && [ "$details" -eq 1 ]; then
+  out="$root/docs/download-details.png"
 elif [ -z "$out" ] && [ "$limits" -eq 1 ]; then
   out="$root/docs/limits-dialog.png"
 elif [ -z "$out" ] && [ "$recording_tab" -eq 1 ]; then
@@ -98,6 +105,18 @@ if ! wait_for 100 ports_ready; then
   fail "the virtual loggers did not register COM1 and COM2 within 10 s"
 fi
 
+if [ "$limits" -eq 1 ]; then
+  # The warning-limit dialog is taller than the shared 1280x800 screen at
+  # scale 2 (its buttons would fall below the screen's edge); this shot gets
+  # a screen twice as large each way.
+  Xvfb() {
+    local arg args=()
+    for arg in "$@"; do
+      if [ "$arg" = 1280x800x24 ]; then args+=(2560x1600x24); else args+=("$arg"); fi
+    done
+    command Xvfb "${args[@]}"
+  }
+fi
 start_xvfb
 
 # The loggers' save folders as a user would see them, instead of the
@@ -140,12 +159,32 @@ if [ "$downloading" -eq 1 ]; then
   pause 9
 fi
 
+# press_after_tabs N: with the keyboard focus on the device list (after the
+# click above), N presses of Tab walk the focus chain to a button of the
+# shown tab, and Space presses it. The chain is the same in every language
+# and at every scale: the device list, the property table, the tab bar, the
+# tab's scroll area, then the tab's own controls in their order.
+press_after_tabs() {
+  local i
+  for i in $(seq "$1"); do
+    DISPLAY="$display" xdotool key --window "$window" Tab
+    sleep 0.2
+  done
+  DISPLAY="$display" xdotool key --window "$window" space
+}
+
+if [ "$details" -eq 1 ]; then
+  # The download tab's controls: "全データ", "吸い上げ", then "詳細設定...".
+  press_after_tabs 6
+  wait_window "$(pick '記録データ吸い上げ詳細設定' 'Download Details')" "$app" "$work/aq50.log" "the main program"
+  pause 1
+fi
+
 if [ "$limits" -eq 1 ]; then
-  # "上下限値設定..." sits at the right of the tab, below the planned end (where
-  # it sits in each language's layout); the
-  # disclaimer's default button is OK.
-  # shellcheck disable=SC2046
-  DISPLAY="$display" xdotool mousemove --window "$window" $(at $(pick "571 405" "594 413")) click 1
+  # The recording start tab's controls: the interval, the start method, the
+  # recording mode, "設定する", then "上下限値設定..."; the disclaimer's
+  # default button is OK.
+  press_after_tabs 8
   pause 1
   DISPLAY="$display" xdotool key Return
   wait_window "$(pick '上下限値設定' 'Warning Limits')" "$app" "$work/aq50.log" "the main program"
