@@ -165,8 +165,7 @@ fi
 # and at every scale: the device list, the property table, the tab bar, the
 # tab's scroll area, then the tab's own controls in their order.
 press_after_tabs() {
-  local i
-  for i in $(seq "$1"); do
+  for _ in $(seq "$1"); do
     DISPLAY="$display" xdotool key --window "$window" Tab
     sleep 0.2
   done
