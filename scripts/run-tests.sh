@@ -30,11 +30,12 @@ trap print_stage_times EXIT
 run_tests() {
   # Most of a test's time is the protocol's pauses, not CPU, so run more tests than cores.
   # A failed test runs once more and its first failure stays in the log; a
-  # test that fails twice fails the run. Two end-to-end tests of aq50ctl beside
-  # itself have each failed once, never twice, on a machine loaded by several
-  # parallel builds and suites, and are being looked into:
+  # test that fails twice fails the run. Three end-to-end tests of aq50ctl
+  # beside itself have each failed once, never twice, on a machine loaded by
+  # several parallel builds and suites, and are being looked into:
   # cli.CliHub.AMonitorBesideOtherCommandsHasNoStaleReading (a monitor at 0.5 s
-  # beside twelve other runs) and cli.Cli.TwoLoggersOfOneNameAreChosenByIdOrPort.
+  # beside twelve other runs), cli.CliHub.TwoCommandsOnTwoLoggersStartedTogetherBothSucceed
+  # and cli.Cli.TwoLoggersOfOneNameAreChosenByIdOrPort.
   # Every other test has passed at its first try in every run seen.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$1" --output-on-failure --timeout 300 -j "$(( $(nproc) * 3 ))" --repeat until-pass:2

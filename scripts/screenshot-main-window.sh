@@ -105,18 +105,6 @@ if ! wait_for 100 ports_ready; then
   fail "the virtual loggers did not register COM1 and COM2 within 10 s"
 fi
 
-if [ "$limits" -eq 1 ]; then
-  # The warning-limit dialog is taller than the shared 1280x800 screen at
-  # scale 2 (its buttons would fall below the screen's edge); this shot gets
-  # a screen twice as large each way.
-  Xvfb() {
-    local arg args=()
-    for arg in "$@"; do
-      if [ "$arg" = 1280x800x24 ]; then args+=(2560x1600x24); else args+=("$arg"); fi
-    done
-    command Xvfb "${args[@]}"
-  }
-fi
 start_xvfb
 
 # The loggers' save folders as a user would see them, instead of the

@@ -6,6 +6,10 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -271,6 +275,37 @@ class RecordingTabTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.upperEdit(1)->text(), QString("61166"));
     QCOMPARE(dialog.lowerEdit(0)->text(), QString("400"));
+  }
+
+  // With the form taller than the screen (a doubled font here, a scale
+  // factor of 2 on a small screen for a user), the dialog keeps to the
+  // screen's free area: its buttons stay on the screen and the channels scroll.
+  void limitDialogKeepsItsButtonsOnASmallScreen() {
+    ScriptedUserInterface ui;
+    const QFont original = QApplication::font();
+    const int freeHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    const int formHeight = LimitDialog(recording::FillLimitForm(recording::LimitSettings{}, 0), ui).sizeHint().height();
+    QFont big = original;
+    big.setPointSizeF(original.pointSizeF() * (1.5 * freeHeight / formHeight + 0.5));
+    QApplication::setFont(big);
+    {
+      LimitDialog dialog(recording::FillLimitForm(recording::LimitSettings{}, 0), ui);
+      QVERIFY2(dialog.sizeHint().height() > dialog.screen()->availableGeometry().height(), "the form outgrows the screen");
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      const QRect free = dialog.screen()->availableGeometry();
+      // Heights only: the doubled font makes the dialog wider than this screen,
+      // which a scale factor does not on a real one.
+      const auto within = [&free](int top, int height) { return top >= free.top() && top + height <= free.bottom() + 1; };
+      QVERIFY2(within(dialog.geometry().top(), dialog.geometry().height()), "the dialog lies within the screen's free area");
+      for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        QVERIFY2(within(button->mapToGlobal(QPoint(0, 0)).y(), button->height()), qPrintable(button->text()));
+      }
+      auto* scroller = dialog.findChild<QScrollArea*>();
+      QVERIFY(scroller != nullptr);
+      QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    }
+    QApplication::setFont(original);
   }
 
   void realConfirmationDialogStoresDoNotShowAgain() {

@@ -1,6 +1,8 @@
 #include "dialog_support.h"
 
 #include <QAbstractItemView>
+#include <QScreen>
+#include <QStyle>
 #include <QLabel>
 
 #include <QAbstractSpinBox>
@@ -115,6 +117,28 @@ void IgnoreEscape(QDialog* dialog) {
 void DescribeValueLabel(QLabel* label, const QString& what) {
   label->setAccessibleName(QString());
   label->setAccessibleDescription(what);
+}
+
+
+void KeepWithinScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect free = screen->availableGeometry();
+  // Before the window manager has framed the window its frame is unknown:
+  // leave room for a title bar.
+  int frameHeight = window->frameGeometry().height() - window->height();
+  if (frameHeight <= 0) frameHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  const int fits = free.height() - frameHeight;
+  // Qt opens a window at most two thirds of the screen high: as much of the
+  // form as the free area holds is shown instead.
+  const int wanted = std::max(std::min(window->sizeHint().height(), fits), window->minimumSizeHint().height());
+  if (window->height() != wanted) window->resize(window->width(), wanted);
+  const QRect frame = window->frameGeometry();
+  const int outerWidth = frame.width();
+  const int outerHeight = window->height() + frameHeight;
+  const int x = std::clamp(frame.x(), free.left(), std::max(free.left(), free.right() + 1 - outerWidth));
+  const int y = std::clamp(frame.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outerHeight));
+  if (x != frame.x() || y != frame.y()) window->move(x, y);
 }
 
 }  // namespace aq50::ui

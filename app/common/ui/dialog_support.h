@@ -55,6 +55,12 @@ void TipCutOffCells(QAbstractItemView* view);
 // Makes the dialog swallow the Escape key: only its close button ends it.
 void IgnoreEscape(QDialog* dialog);
 
+// A window as tall as its form wants, but no taller than its screen's free
+// area (a tall dialog at a scale factor of 2 on a small screen), and moved
+// onto that area, so its buttons stay within reach; the window's body must
+// scroll for that (a QScrollArea). Called when the window is shown.
+void KeepWithinScreen(QWidget* window);
+
 // A label that shows a value (a time, a reading, a date): assistive
 // technology reads its text as its name, and `what` as its description, so
 // the description never hides the value.

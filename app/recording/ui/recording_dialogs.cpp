@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -15,6 +17,20 @@
 
 namespace aq50::ui {
 namespace {
+
+// A scroll area that asks for the whole of its form (a plain one caps its
+// size hint at a few dozen lines), so it scrolls only where the screen is too
+// small for the form.
+class WholeFormScroller final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    if (widget() == nullptr) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+  }
+};
+
 
 using namespace aq50::res;
 
@@ -85,9 +101,18 @@ LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QW
   active_ = Named(new QCheckBox(tr("記録開始時に、以下の上下限値設定を有効にする"), this), limits::kLimitsActive);
   layout->addWidget(active_);
   unit_ = nullptr;
+  // The three channels scroll when the screen cannot hold them all (a scale
+  // factor of 2 on a small screen); the switch above and the buttons below stay.
+  auto* channels = new QWidget;
+  auto* channelLayout = new QVBoxLayout(channels);
+  channelLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = new WholeFormScroller(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QString units[] = {"(ppm)", recording::TemperatureUnitLabel(form.unit), "(%)"};
   for (int c = 0; c < 3; ++c) {
-    auto* group = new QGroupBox(tr(kGroupTitles[c]), this);
+    auto* group = new QGroupBox(tr(kGroupTitles[c]), channels);
     auto* grid = new QGridLayout(group);
     Row& row = rows_[static_cast<size_t>(c)];
     const QString channel = tr(kGroupTitles[c]);
@@ -107,10 +132,14 @@ LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QW
     grid->addWidget(new QLabel(units[c], group), 1, 2);
     grid->addWidget(new QLabel(tr(kJudgementLabel), group), 2, 0);
     grid->addWidget(row.judgement, 2, 1);
-    layout->addWidget(group);
+    channelLayout->addWidget(group);
     connect(row.upperOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
     connect(row.lowerOn, &QCheckBox::toggled, this, &LimitDialog::ApplyState);
   }
+  scroller->setWidget(channels);
+  // As wide as the channels with room for the bar, so a scrolled form is never cut at the side.
+  scroller->setMinimumWidth(channels->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
+  layout->addWidget(scroller, 1);
   auto* ok = new QPushButton("OK", this);
   auto* cancel = new QPushButton(tr("キャンセル"), this);
   auto* help = Named(new QPushButton(tr("ヘルプ"), this), limits::kHelp);
@@ -125,6 +154,11 @@ LimitDialog::LimitDialog(const recording::LimitForm& form, UserInterface& ui, QW
   buttons->addWidget(help);
   layout->addLayout(buttons);
   Show(form);
+}
+
+void LimitDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  KeepWithinScreen(this);
 }
 
 void LimitDialog::Show(const recording::LimitForm& form) {

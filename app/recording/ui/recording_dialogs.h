@@ -60,6 +60,9 @@ class LimitDialog : public QDialog {
 
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   struct Row {
     QCheckBox* upperOn;
