@@ -95,8 +95,7 @@ qint64 CombineDateAndTime(const QDate& date, const QTime& time) {
   return CombineDateAndTime(date, time, CurrentDstFlag());
 }
 
-qint64 CombineDateAndTime(const QDate& date, const QTime& time, int dstFlag) {
-  if (!date.isValid() || !time.isValid()) return -1;
+std::tm BrokenDownLocal(const QDate& date, const QTime& time) {
   std::tm broken{};
   broken.tm_year = date.year() - 1900;
   broken.tm_mon = date.month() - 1;
@@ -104,6 +103,12 @@ qint64 CombineDateAndTime(const QDate& date, const QTime& time, int dstFlag) {
   broken.tm_hour = time.hour();
   broken.tm_min = time.minute();
   broken.tm_sec = time.second();
+  return broken;
+}
+
+qint64 CombineDateAndTime(const QDate& date, const QTime& time, int dstFlag) {
+  if (!date.isValid() || !time.isValid()) return -1;
+  std::tm broken = BrokenDownLocal(date, time);
   broken.tm_isdst = dstFlag;
   const std::time_t t = std::mktime(&broken);
   return t == static_cast<std::time_t>(-1) ? -1 : static_cast<qint64>(t);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <QtGlobal>
+#include <ctime>
 
 namespace aq50 {
 
@@ -27,6 +28,10 @@ QString FormatDateTime(qint64 time, int formatCode = kStoredDateForm);
 // The local time as "%4d%02d%02d%02d%02d%02d" (yyyymmddhhmmss); true when
 // exactly 14 characters came out. On false the text is empty.
 bool CompactTimestamp(qint64 time, QString& text);
+// A local date and time of day as the C library's broken-down time, with no
+// daylight-saving flag decided (tm_isdst 0): the start of every conversion of
+// a date and time the user gave.
+std::tm BrokenDownLocal(const QDate& date, const QTime& time);
 // The daylight-saving flag of the current local time: 1, 0, or -1 when it
 // cannot be determined.
 int CurrentDstFlag();

@@ -97,13 +97,7 @@ std::optional<NameProblem> CheckNames(const RecordingForm& form) {
 
 qint64 LocalToSeconds(const QDate& date, const QTime& time) {
   if (!date.isValid() || !time.isValid()) return -1;
-  std::tm wanted{};
-  wanted.tm_year = date.year() - 1900;
-  wanted.tm_mon = date.month() - 1;
-  wanted.tm_mday = date.day();
-  wanted.tm_hour = time.hour();
-  wanted.tm_min = time.minute();
-  wanted.tm_sec = time.second();
+  const std::tm wanted = BrokenDownLocal(date, time);
   // Try the time as standard time and as daylight-saving time; whichever
   // reads back as the wanted local time is on the offset of that date.
   std::optional<std::time_t> found;

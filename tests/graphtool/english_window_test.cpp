@@ -35,10 +35,14 @@
 #include "graph_chart.h"
 #include "graph_window.h"
 #include "heat_map_view.h"
+#include "japanese_text.h"
 #include "qt_test_env.h"
+#include "widget_texts.h"
 #include "statistics_panel.h"
 
 using namespace aq50;
+using aq50::test::CollectWidgetTexts;
+using aq50::test::HasJapanese;
 using namespace aq50::graph;
 using namespace aq50::graph::test;
 
@@ -50,10 +54,6 @@ constexpr char kJapan[] = "JST-9";
 const QByteArray kLoggerBytes("\xD7\xCE\xDE-7");
 const QString kLoggerName = QStringLiteral("ﾗﾎﾞ-7");
 
-bool HasJapanese(const QString& text) {
-  static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-  return text.contains(japanese);
-}
 
 // Eight days at ten-minute intervals, so the heat map and the daily band
 // have something to show, with limits on CO2 and temperature.
@@ -70,41 +70,6 @@ Fixture WeekFixture() {
   return f;
 }
 
-// Every text the window shows or hands to assistive technology, each with
-// where it was found.
-void CollectTexts(QWidget* root, QStringList& out) {
-  auto add = [&out](const QObject* where, const char* kind, const QString& text) {
-    if (!text.isEmpty()) out << QStringLiteral("%1 %2 [%3]: %4").arg(where->metaObject()->className(), where->objectName(), QLatin1String(kind), text);
-  };
-  QList<QWidget*> widgets = root->findChildren<QWidget*>();
-  widgets.prepend(root);
-  for (QWidget* w : widgets) {
-    add(w, "title", w->isWindow() ? w->windowTitle() : QString());
-    add(w, "tooltip", w->toolTip());
-    add(w, "accessible name", w->accessibleName());
-    add(w, "accessible description", w->accessibleDescription());
-    if (auto* label = qobject_cast<QLabel*>(w)) add(w, "label", label->text());
-    if (auto* dock = qobject_cast<QDockWidget*>(w)) add(w, "dock", dock->windowTitle());
-    if (auto* menu = qobject_cast<QMenu*>(w)) add(w, "menu", menu->title());
-    if (auto* table = qobject_cast<QTableWidget*>(w)) {
-      for (int c = 0; c < table->columnCount(); ++c) {
-        if (table->horizontalHeaderItem(c)) add(w, "header", table->horizontalHeaderItem(c)->text());
-      }
-      for (int r = 0; r < table->rowCount(); ++r) {
-        if (table->verticalHeaderItem(r)) add(w, "row", table->verticalHeaderItem(r)->text());
-        for (int c = 0; c < table->columnCount(); ++c) {
-          if (table->item(r, c)) add(w, "cell", table->item(r, c)->text());
-        }
-      }
-    }
-    for (QAction* action : w->actions()) {
-      add(action, "action", action->text());
-      add(action, "action tooltip", action->toolTip());
-      add(action, "status tip", action->statusTip());
-      if (QMenu* sub = action->menu()) CollectTexts(sub, out);
-    }
-  }
-}
 
 void CollectChartTexts(GraphChart* chart, QStringList& out) {
   out << QStringLiteral("chart title: ") + chart->title();
@@ -191,7 +156,7 @@ class EnglishGraphWindowTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList empty;
-    CollectTexts(&window, empty);
+    CollectWidgetTexts(&window, empty);
     CollectChartTexts(window.chart(), empty);
     QVERIFY2(JapaneseTexts(empty).isEmpty(), qPrintable(JapaneseTexts(empty).join(QLatin1Char('\n'))));
     QCOMPARE(window.statisticsPanel()->period()->text(), QStringLiteral("No data file"));
@@ -201,7 +166,7 @@ class EnglishGraphWindowTest : public QObject {
     window.dailyBandAction()->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(window.heatMapPanel()->isVisible(), kWaitMs);
     QStringList texts;
-    CollectTexts(&window, texts);
+    CollectWidgetTexts(&window, texts);
     CollectChartTexts(window.chart(), texts);
     for (int d = 0; d < 7; ++d) texts << QStringLiteral("weekday: ") + WeekdayTitle(d);
     QString message;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "japanese_text.h"
 #include "device_detection.h"
 #include "ids.h"
 #include "sim_logger.h"
@@ -284,7 +285,6 @@ class LauncherTest : public QObject {
     const platform::InstalledLanguage installed = platform::InstallUiLanguage(
         *QCoreApplication::instance(), platform::UiLanguage::English, QCoreApplication::applicationDirPath());
     QVERIFY(installed.catalogue);
-    const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
     Scene scene;
     ResidentLauncher launcher(scene.Target());
     QCOMPARE(launcher.Start(), ResidentLauncher::StartResult::Running);
@@ -300,7 +300,7 @@ class LauncherTest : public QObject {
       for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text() << label->accessibleName();
       for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text() << button->accessibleName();
     }
-    for (const QString& text : texts) QVERIFY2(!text.contains(japanese), qPrintable(text));
+    for (const QString& text : texts) QVERIFY2(!aq50::test::HasJapanese(text), qPrintable(text));
   }
 
   void settingsDialogStoresZeroOrOneAndTheLauncherKeepsRunning_data() {

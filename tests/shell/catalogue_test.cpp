@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "japanese_text.h"
 #include "app_prefs.h"
 #include "ids.h"
 #include "help_pages.h"
@@ -73,13 +74,6 @@ std::vector<Message> ReadCatalogueSource(const QString& path) {
   return messages;
 }
 
-// Kana, CJK ideographs, the full-width forms and the half-width katakana
-// (among them the "ﾟ" of "ﾟC"): what only a Japanese font draws.
-bool NeedsJapaneseFont(const QString& text) {
-  static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-  return text.contains(japanese);
-}
-
 // The placeholders of a text, in order: %1 … %99.
 QStringList Placeholders(const QString& text) {
   static const QRegularExpression numbered(QStringLiteral("%[1-9][0-9]?"));
@@ -110,7 +104,7 @@ TEST(Catalogue, EverySourceTextHasAnEnglishTextThatKeepsItsPlaceholdersAndNeedsN
     const std::string where = (m.context + " / " + m.source).toStdString();
     EXPECT_FALSE(m.unfinished) << where;
     EXPECT_FALSE(m.translation.isEmpty()) << where;
-    EXPECT_FALSE(NeedsJapaneseFont(m.translation)) << where << " -> " << m.translation.toStdString();
+    EXPECT_FALSE(aq50::test::HasJapanese(m.translation)) << where << " -> " << m.translation.toStdString();
     EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source)) << where;
   }
 }
@@ -153,7 +147,7 @@ TEST(Catalogue, EveryTextOfTheStringTableIsFoundInTheCompiledCatalogue) {
     ++translatable;
     const QString text = english.translate(res::kTranslationContext, e.source, e.disambiguation);
     EXPECT_FALSE(text.isEmpty()) << e.id << " " << e.disambiguation << " has no English";
-    EXPECT_FALSE(NeedsJapaneseFont(text)) << e.disambiguation;
+    EXPECT_FALSE(aq50::test::HasJapanese(text)) << e.disambiguation;
   }
   EXPECT_GT(translatable, 0);
 }
@@ -256,7 +250,7 @@ TEST(EnglishHelp, EveryTopicOpensOnTheEnglishPageWhichNamesEachOne) {
   for (const char* step : {"60-aq50.rules", "udevadm", "dialout", "brltty", "CP210x"}) {
     EXPECT_TRUE(text.contains(QLatin1String(step))) << step;
   }
-  EXPECT_FALSE(NeedsJapaneseFont(text));
+  EXPECT_FALSE(aq50::test::HasJapanese(text));
 }
 
 TEST(UiLanguage, TheLocaleDecidesUnlessTheSettingNamesALanguage) {

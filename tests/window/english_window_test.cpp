@@ -33,64 +33,27 @@
 #include "download_tab.h"
 #include "ids.h"
 #include "monitor_commands.h"
+#include "japanese_text.h"
 #include "qt_test_env.h"
+#include "widget_texts.h"
 #include "recording_commands.h"
 #include "recording_tab.h"
 #include "settings_store.h"
 #include "window_harness.h"
 
 using namespace aq50;
+using aq50::test::CollectWidgetTexts;
+using aq50::test::HasJapanese;
 using namespace aq50::ui;
 using namespace aq50::ui::test_support;
 
 namespace {
 
-bool HasJapanese(const QString& text) {
-  static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-  return text.contains(japanese);
-}
 
-// Every text a widget tree shows or hands to assistive technology, each with
-// where it was found.
-void CollectTexts(QWidget* root, QStringList& out) {
-  auto add = [&out](const QObject* where, const QString& kind, const QString& text) {
-    if (!text.isEmpty()) out << QStringLiteral("%1 %2 [%3]: %4").arg(where->metaObject()->className(), where->objectName(), kind, text);
-  };
-  QList<QWidget*> widgets = root->findChildren<QWidget*>();
-  widgets.prepend(root);
-  for (QWidget* w : widgets) {
-    add(w, "title", w->isWindow() ? w->windowTitle() : QString());
-    add(w, "tooltip", w->toolTip());
-    add(w, "accessible name", w->accessibleName());
-    add(w, "accessible description", w->accessibleDescription());
-    if (auto* label = qobject_cast<QLabel*>(w)) add(w, "label", label->text());
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, "button", button->text());
-    if (auto* group = qobject_cast<QGroupBox*>(w)) add(w, "group", group->title());
-    if (auto* bar = qobject_cast<QTabBar*>(w)) {
-      for (int i = 0; i < bar->count(); ++i) add(w, "tab", bar->tabText(i));
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      for (int i = 0; i < combo->count(); ++i) add(w, "choice", combo->itemText(i));
-    }
-    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-      for (int c = 0; c < tree->columnCount(); ++c) add(w, "header", tree->headerItem()->text(c));
-      for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        for (int c = 0; c < tree->columnCount(); ++c) add(w, "cell", tree->topLevelItem(r)->text(c));
-      }
-    }
-    if (auto* menu = qobject_cast<QMenu*>(w)) add(w, "menu", menu->title());
-    for (QAction* action : w->actions()) {
-      add(action, "action", action->text());
-      add(action, "action tooltip", action->toolTip());
-      add(action, "status tip", action->statusTip());
-      if (QMenu* sub = action->menu()) CollectTexts(sub, out);
-    }
-  }
-}
 
 QStringList JapaneseTexts(QWidget* root) {
   QStringList texts;
-  CollectTexts(root, texts);
+  CollectWidgetTexts(root, texts);
   QStringList japanese;
   for (const QString& t : texts) {
     if (HasJapanese(t)) japanese << t;
