@@ -14,6 +14,8 @@ AppCore::AppCore(UserInterface& ui, QObject* parent)
       detection_(list_, access_, *this, *this),
       download_(list_, access_),
       launchFlag_(QString::fromLatin1(platform::kLaunchHandshakeFlag)) {
+  // The window's thread hands every communication to the device worker.
+  access_.UseWorker();
   access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
   pollTimer_.setInterval(kPollIntervalMs);
   pollTimer_.setSingleShot(false);

@@ -15,6 +15,8 @@ namespace {
 
 // A user's command waits this long for another communication to finish.
 constexpr int kCommandLockWaitMs = 1000;
+// How soon a waiting command looks at the device again while it is busy.
+constexpr int kWaitingRetryMs = 5;
 
 // The button-lock values the logger understands.
 constexpr uint8_t kButtonsLocked = 15;
@@ -53,6 +55,106 @@ DeviceWorker& DeviceAccess::worker() {
 }
 
 const QThread* DeviceAccess::workerThread() { return worker().thread(); }
+
+void DeviceAccess::UseWorker() {
+  if (useWorker_) return;
+  useWorker_ = true;
+  clock_.start();
+  retry_ = std::make_unique<QTimer>();
+  retry_->setSingleShot(true);
+  retry_->setInterval(kWaitingRetryMs);
+  retry_->callOnTimeout([this] { StartWaiting(); });
+  worker();
+}
+
+bool DeviceAccess::IsBusy() const { return running_ || !waiting_.empty() || lock_.IsHeld(); }
+
+void DeviceAccess::RunCommand(Work work, QObject* receiver, Finished finished, bool quiet) {
+  if (!useWorker_) {
+    // Directly: under the lock, on this thread, before the call returns.
+    if (!lock_.TryAcquire(kCommandLockWaitMs)) {
+      if (!quiet) ShowBusyMessage();
+      if (finished) finished(false);
+      return;
+    }
+    work();
+    lock_.Release();
+    if (finished) finished(true);
+    return;
+  }
+  waiting_.push_back(Waiting{std::move(work), QPointer<QObject>(receiver), receiver != nullptr, std::move(finished),
+                             quiet, clock_.elapsed()});
+  StartWaiting();
+}
+
+bool DeviceAccess::RunIfIdle(Work work, QObject* receiver, std::function<void()> finished) {
+  if (!useWorker_) {
+    if (!lock_.TryAcquire(0)) return false;
+    work();
+    lock_.Release();
+    if (finished) finished();
+    return true;
+  }
+  if (running_ || !waiting_.empty() || !lock_.TryAcquire(0)) return false;
+  PostQueued(std::move(work), receiver, [finished = std::move(finished)] {
+    if (finished) finished();
+  });
+  return true;
+}
+
+void DeviceAccess::PostQueued(Work work, QObject* receiver, std::function<void()> finished) {
+  running_ = true;
+  QPointer<QObject> target(receiver);
+  const bool guarded = receiver != nullptr;
+  // The device is free again before the asker hears of the outcome, as a
+  // release before the result is shown always was; the next waiting command
+  // starts only after the asker has taken the outcome in, so nothing comes
+  // between a poll's scan and the list it fills.
+  worker().Post(
+      [work = std::move(work)] {
+        work();
+        return 0;
+      },
+      nullptr,
+      [this, target, guarded, finished = std::move(finished)](int32_t) {
+        lock_.Release();
+        running_ = false;
+        if (!guarded || !target.isNull()) finished();
+        StartWaiting();
+      });
+}
+
+void DeviceAccess::StartWaiting() {
+  while (!waiting_.empty()) {
+    Waiting& first = waiting_.front();
+    const bool free = !running_ && lock_.TryAcquire(0);
+    if (!free) {
+      if (clock_.elapsed() - first.queuedMs < kCommandLockWaitMs) {
+        // The device is busy; the first waiting command looks again shortly,
+        // and is dropped once it has waited its time.
+        if (!retry_->isActive()) retry_->start();
+        return;
+      }
+      Waiting dropped = std::move(first);
+      waiting_.pop_front();
+      if (!dropped.quiet) ShowBusyMessage();
+      if (dropped.finished && (!dropped.guarded || !dropped.receiver.isNull())) dropped.finished(false);
+      continue;
+    }
+    Waiting next = std::move(first);
+    waiting_.pop_front();
+    if (next.guarded && next.receiver.isNull()) {
+      // Its asker is gone: nobody waits for this work any more.
+      lock_.Release();
+      continue;
+    }
+    PostQueued(std::move(next.work), next.guarded ? next.receiver.data() : nullptr,
+               [finished = std::move(next.finished)] {
+                 if (finished) finished(true);
+               });
+    return;
+  }
+}
 
 void DeviceAccess::RunHoldingLock(DeviceWorker::Job job, QObject* receiver, DeviceWorker::Done done) {
   DeviceLock* lock = &lock_;

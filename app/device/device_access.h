@@ -16,8 +16,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,6 +77,37 @@ class DeviceAccess {
 
   DeviceLock& lock() { return lock_; }
   UserInterface& ui() { return ui_; }
+
+  // ---- Device work: the queue ----
+  // Device work is a job of link calls through this object's wrappers. Once
+  // UseWorker() has been called (the window's core does it at once) every
+  // job runs on the device worker, one after the other, and its outcome
+  // comes back to the posting thread through the event loop: that thread
+  // makes no link call and never waits for one. Without the worker (the
+  // command-line tool, a session driven directly) a job runs at once on the
+  // calling thread, under the lock, and its outcome is handed over before
+  // the call returns.
+  //
+  // The queue keeps the rules of the exclusive-communication lock: a user's
+  // command that cannot start within 1000 ms is dropped with the busy
+  // message; periodic work skips its turn when any other work runs or waits.
+  using Work = std::function<void()>;
+  // What a command's caller hears: ran is false when the command was dropped
+  // as busy (the busy message has been shown then, unless quiet).
+  using Finished = std::function<void(bool ran)>;
+
+  void UseWorker();
+  bool UsesWorker() const { return useWorker_; }
+
+  // A user's command. `finished` is called on this thread once the work has
+  // run (or was dropped), while `receiver` exists; a null receiver is always
+  // told. With quiet set a dropped command shows nothing.
+  void RunCommand(Work work, QObject* receiver, Finished finished, bool quiet = false);
+  // Periodic work: runs only when no other device work runs or waits, else
+  // returns false and nothing runs. `finished` as for a command, with true.
+  bool RunIfIdle(Work work, QObject* receiver, std::function<void()> finished);
+  // Device work runs, or a command waits for its turn.
+  bool IsBusy() const;
 
   // Runs `job` (link calls through this object's wrappers) on the device
   // worker, for a caller that holds the lock: the lock is released on the
@@ -176,11 +211,31 @@ class DeviceAccess {
   int32_t Retry(const RetryRule& rule, Call&& call);
 
   DeviceWorker& worker();
+  // Starts the oldest waiting command when the device is free, and drops
+  // every command that has waited too long.
+  void StartWaiting();
+  // Hands work to the worker for the queue, holding the lock until it is done.
+  void PostQueued(Work work, QObject* receiver, std::function<void()> finished);
+
+  struct Waiting {
+    Work work;
+    QPointer<QObject> receiver;
+    bool guarded = false;
+    Finished finished;
+    bool quiet = false;
+    qint64 queuedMs = 0;
+  };
 
   UserInterface& ui_;
   Waiter waiter_;
   NameLookup names_;
   DeviceLock lock_;
+  bool useWorker_ = false;
+  bool running_ = false;  // a job of the queue is on the worker
+  std::deque<Waiting> waiting_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QTimer> retry_;  // looks at the waiting commands again
+  // Last: the worker ends (running what it holds) before anything it uses.
   std::unique_ptr<DeviceWorker> worker_;
 };
 

@@ -20,17 +20,18 @@ DeviceWorker::~DeviceWorker() {
 
 void DeviceWorker::Post(Job job, QObject* receiver, Done done, std::function<void()> always) {
   QPointer<QObject> target(receiver);
+  const bool guarded = receiver != nullptr;
   QObject* relay = &relay_;
   QMetaObject::invokeMethod(
       runner_,
-      [relay, target, job = std::move(job), done = std::move(done), always = std::move(always)] {
+      [relay, target, guarded, job = std::move(job), done = std::move(done), always = std::move(always)] {
         const int32_t result = job();
         // The relay outlives every job: the worker's destructor waits for them.
         QMetaObject::invokeMethod(
             relay,
-            [target, result, done, always] {
+            [target, guarded, result, done, always] {
               if (always) always();
-              if (!target.isNull() && done) done(result);
+              if (done && (!guarded || !target.isNull())) done(result);
             },
             Qt::QueuedConnection);
       },

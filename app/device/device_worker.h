@@ -31,7 +31,7 @@ class DeviceWorker {
 
   // Queues the job. Its result reaches `always` first (on the receiving
   // thread, whether or not the receiver still exists: the lock's release),
-  // then `done` while `receiver` exists.
+  // then `done` while `receiver` exists; a null receiver is always told.
   void Post(Job job, QObject* receiver, Done done, std::function<void()> always = {});
 
   // The thread the jobs run on.
