@@ -101,7 +101,9 @@ bool MonitorSession::IsDue() const {
 
 void MonitorSession::Tick() {
   if (reading_ || !IsDue()) return;
-  if (!access_.lock().TryAcquire(0)) {
+  // Other device work runs or waits: this turn is skipped, and the read is
+  // tried again shortly.
+  if (access_.IsBusy()) {
     busyRetry_.start();
     return;
   }
@@ -113,21 +115,25 @@ void MonitorSession::Read() {
   reading_ = true;
   const qint64 startedMs = env_.monotonicMs();
   if (list_.Find(entry_.serial) == nullptr) {
-    access_.lock().Release();
     Show(startedMs, false, NoReading());
     return;
   }
-  // The read runs on the device worker; the lock goes when it returns, and
-  // the window's thread goes on meanwhile.
+  // The read runs on the device worker, and the window's thread goes on
+  // meanwhile.
   auto codes = std::make_shared<ChannelCodes>(NoReading());
+  auto result = std::make_shared<int32_t>(-1);
   device::DeviceAccess* access = &access_;
   const uint32_t serial = entry_.serial;
-  access_.RunHoldingLock(
-      [access, serial, codes] {
+  const bool started = access_.RunIfIdle(
+      [access, serial, codes, result] {
         ChannelCodes& c = *codes;
-        return access->GetCurrent(serial, &c[0], &c[1], &c[2]);
+        *result = access->GetCurrent(serial, &c[0], &c[1], &c[2]);
       },
-      this, [this, startedMs, codes](int32_t result) { Show(startedMs, result >= 0, *codes); });
+      this, [this, startedMs, codes, result] { Show(startedMs, *result >= 0, *codes); });
+  if (!started) {
+    reading_ = false;
+    busyRetry_.start();
+  }
 }
 
 void MonitorSession::Show(qint64 startedMs, bool ok, ChannelCodes codes) {

@@ -41,6 +41,8 @@ class MonitorSessionTest : public ::testing::Test {
   // Each case starts from an empty store: a monitor's stored interval must
   // not reach the next case's monitor of the same ID.
   MonitorSessionTest() {
+    // As in the window: the reads run on the device worker.
+    access_.UseWorker();
     QSettings(settings::kCompany, settings::kApplication).clear();
     AppPrefs::setDateForm(0);
   }
