@@ -156,6 +156,37 @@ class RecordingSessionTest : public ::testing::Test {
     return out;
   }
 
+  // The operations as a session driven directly runs them: over before the
+  // call returns.
+  OperationReport Start(const RecordingForm& form) {
+    std::optional<OperationReport> out;
+    session_.Start(form, [&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  OperationReport Stop() {
+    std::optional<OperationReport> out;
+    session_.Stop([&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  OperationReport StopSelected(int expected) {
+    std::optional<OperationReport> out;
+    session_.StopSelected(expected, [&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  std::optional<RecordingForm> Receive(const RecordingForm& form) {
+    bool told = false;
+    std::optional<RecordingForm> out;
+    session_.Receive(form, [&](const std::optional<RecordingForm>& r) {
+      told = true;
+      out = r;
+    });
+    EXPECT_TRUE(told) << "told before the call returned";
+    return out;
+  }
+
   std::vector<QString> Texts() const {
     std::vector<QString> out;
     for (const auto& m : ui_.messages) out.push_back(m.text);
@@ -208,7 +239,7 @@ TEST_F(RecordingSessionTest, ImmediateOneTimeStartWithNamesOnTwoLoggersInListOrd
   const qint64 t0 = 1'800'000'000;
   clock_ = {t0, t0 + 1, t0 + 2};
 
-  const OperationReport report = session_.Start(NamedOneTimeForm());
+  const OperationReport report = Start(NamedOneTimeForm());
   ASSERT_EQ(report.outcome, Outcome::kDone);
   ASSERT_EQ(report.loggers.size(), 2u);
   EXPECT_EQ(report.loggers[0].id, kIdB);
@@ -260,7 +291,7 @@ TEST_F(RecordingSessionTest, EndlessStartSendsNoPowerSavingNoNamesAndTheTabsLimi
   form.limits.active = true;
   form.limits.channels = {ChannelLimit{5, 1500, 400}, ChannelLimit{0, 1300, 1100}, ChannelLimit{255, 0xEEEE, 1300}};
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   ASSERT_EQ(Commands(a), (std::vector<std::string>{"3D:00", "21:00", "20:00"}));
   StartBytes start;
   start.interval = 3600;
@@ -284,7 +315,7 @@ TEST_F(RecordingSessionTest, ReservedStartPastADaylightSavingChangeUsesThatDates
   form.reservedDate = QDate(2027, 4, 10);
   form.reservedTime = QTime(12, 0);
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingReserved)}));
   for (auto [sim, t] : {std::pair{&a, now + 3}, std::pair{&b, now + 4}}) {
     StartBytes expected;
@@ -309,7 +340,7 @@ TEST_F(RecordingSessionTest, AReservedTimeThatPassesDuringTheStartStartsNowWithT
   form.reservedDate = reserved.date();
   form.reservedTime = reserved.time();
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   StartBytes first;
   first.start = now + 2;
   first.startMode = 1;
@@ -366,7 +397,7 @@ TEST_F(RecordingSessionTest, EveryRefusalShowsItsMessageAndSendsNothing) {
     list_[0].selected = c.select ? 1 : 0;
     RecordingForm form = NamedOneTimeForm();
     c.change(form);
-    EXPECT_EQ(session_.Start(form).outcome, Outcome::kRefused);
+    EXPECT_EQ(Start(form).outcome, Outcome::kRefused);
     if (c.message.isEmpty()) {
       EXPECT_TRUE(ui_.messages.empty());
     } else {
@@ -385,21 +416,21 @@ TEST_F(RecordingSessionTest, ConfirmationSwitchedOffIsSkippedAndTheLockHeldElsew
   FindAndSelect();
   confirmAnswer_ = true;  // "do not show again" ticked
   ASSERT_TRUE(access_.lock().TryAcquire(0));
-  EXPECT_EQ(session_.Start(RecordingForm{}).outcome, Outcome::kRefused);
+  EXPECT_EQ(Start(RecordingForm{}).outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextBusy)}));
   EXPECT_EQ(a.Control("log"), "ok");
   access_.lock().Release();
   EXPECT_EQ(AppPrefs::confirmRecStart(), 1);
 
   ui_.messages.clear();
-  EXPECT_EQ(session_.Start(RecordingForm{}).outcome, Outcome::kDone);
+  EXPECT_EQ(Start(RecordingForm{}).outcome, Outcome::kDone);
   EXPECT_EQ(confirmations_, 1) << "not asked again";
 }
 
 TEST_F(RecordingSessionTest, AFailingNameCommandStillAllowsInfraredAndIsReported) {
   test::SimLogger& a = Plug(kIdA, 1, {"kind=status,cmd=0x50,count=0"});
   FindAndSelect();
-  const OperationReport report = session_.Start(NamedOneTimeForm());
+  const OperationReport report = Start(NamedOneTimeForm());
   EXPECT_EQ(report.outcome, Outcome::kFailed);
   ASSERT_EQ(report.loggers.size(), 1u);
   EXPECT_NE(report.loggers[0].code, 0);
@@ -425,7 +456,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
   list_.Move(1, 0);
 
   ui_.answers = {MessageAnswer::No};
-  EXPECT_EQ(session_.Stop().outcome, Outcome::kRefused);
+  EXPECT_EQ(Stop().outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextStopQuestion)}));
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(a.Control("log"), "ok");
@@ -433,7 +464,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
 
   ui_.messages.clear();
   ui_.answers = {MessageAnswer::Yes};
-  const OperationReport report = session_.Stop();
+  const OperationReport report = Stop();
   ASSERT_EQ(report.outcome, Outcome::kDone);
   ASSERT_EQ(report.loggers.size(), 2u);
   EXPECT_EQ(report.loggers[0].id, kIdB);
@@ -447,7 +478,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
 
   for (DeviceEntry& e : list_) e.selected = 0;
   ui_.messages.clear();
-  EXPECT_EQ(session_.Stop().outcome, Outcome::kRefused);
+  EXPECT_EQ(Stop().outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectToCommunicate)}));
 }
 
@@ -482,7 +513,7 @@ TEST_F(RecordingSessionTest, LoggersThatLeftTheListBeforeSendingAreNeverReported
       for (uint32_t id : c.leaving) list_.RemoveAt(*list_.IndexOf(id));
       return false;
     };
-    const OperationReport report = session_.Start(RecordingForm{});
+    const OperationReport report = Start(RecordingForm{});
     EXPECT_EQ(report.outcome, Outcome::kFailed);
     EXPECT_EQ(report.loggers.size(), c.reached);
     EXPECT_EQ(Texts(), c.texts);
@@ -495,12 +526,12 @@ TEST_F(RecordingSessionTest, LoggersThatLeftTheListBeforeSendingAreNeverReported
   // The stop: the question was asked for two, one is gone when it is sent.
   ui_.messages.clear();
   list_.RemoveAt(*list_.IndexOf(kIdA));
-  const OperationReport stopped = session_.StopSelected(2);
+  const OperationReport stopped = StopSelected(2);
   EXPECT_EQ(stopped.outcome, Outcome::kFailed);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingStopped), res::Text(kTextLoggerVanished)}));
   ui_.messages.clear();
   list_.Clear();
-  EXPECT_EQ(session_.StopSelected(1).outcome, Outcome::kFailed);
+  EXPECT_EQ(StopSelected(1).outcome, Outcome::kFailed);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextLoggerVanished)})) << "nothing stopped: no success";
 }
 
@@ -520,12 +551,12 @@ TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {
   RecordingForm before;
   before.setNames = true;
   before.limits.active = true;
-  EXPECT_FALSE(session_.Receive(before)) << "two loggers selected";
+  EXPECT_FALSE(Receive(before)) << "two loggers selected";
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectOneToReceive)}));
 
   ui_.messages.clear();
   list_[1].selected = 0;
-  const std::optional<RecordingForm> form = session_.Receive(before);
+  const std::optional<RecordingForm> form = Receive(before);
   ASSERT_TRUE(form);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSettingsReceived) + "\n\n" +
                                            res::Text(kTextButtonStartNote)}));
@@ -544,12 +575,12 @@ TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {
   // An interval the table does not list leaves nothing chosen; failure leaves the form.
   a.ControlOk("set table 0 0700");
   ui_.messages.clear();
-  const std::optional<RecordingForm> odd = session_.Receive(before);
+  const std::optional<RecordingForm> odd = Receive(before);
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->intervalIndex, kNoInterval);
   a.ControlOk("fault kind=no-answer,count=0");
   ui_.messages.clear();
-  EXPECT_FALSE(session_.Receive(before));
+  EXPECT_FALSE(Receive(before));
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextCommunicationFailed)}));
   ExpectIdle();
 }
