@@ -4,12 +4,18 @@
 // operation before anything is sent.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../datafile/time_zone.h"
@@ -123,11 +129,12 @@ class RecordingSessionTest : public ::testing::Test {
     session_.SetHooks(hooks);
   }
 
-  test::SimLogger& Plug(uint32_t id, int com, std::vector<std::string> faults = {}) {
+  test::SimLogger& Plug(uint32_t id, int com, std::vector<std::string> faults = {}, bool paced = false) {
     test::SimOptions options;
     options.id = id;
     options.com = com;
     options.faults = std::move(faults);
+    options.paced = paced;
     sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
     return *sims_.back();
   }
@@ -191,6 +198,17 @@ class RecordingSessionTest : public ::testing::Test {
     std::vector<QString> out;
     for (const auto& m : ui_.messages) out.push_back(m.text);
     return out;
+  }
+
+  // Delivers events until the condition holds or a generous bound passes.
+  template <typename Condition>
+  static bool EventsUntil(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return condition();
   }
 
   void ExpectIdle() {
@@ -583,6 +601,114 @@ TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {
   EXPECT_FALSE(Receive(before));
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextCommunicationFailed)}));
   ExpectIdle();
+}
+
+// ---- On the device worker ----------------------------------------------------
+
+// As in the window: the link calls of a start run on the device worker, each
+// logger's time read there just before its start command, while the calling
+// thread returns at once and keeps turning until the outcome comes back.
+TEST_F(RecordingSessionTest, OnTheWorkerTheStartRunsThereWhileTheCallingThreadKeepsTurning) {
+  test::SimLogger& a = Plug(kIdA, 1, {}, true);
+  test::SimLogger& b = Plug(kIdB, 2, {}, true);
+  FindAndSelect();
+  access_.UseWorker();
+  std::vector<const QThread*> clockThreads;
+  session_.hooks().clock = [&clockThreads] {
+    clockThreads.push_back(QThread::currentThread());
+    return QDateTime::currentSecsSinceEpoch();
+  };
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(5);
+
+  std::optional<OperationReport> report;
+  session_.Start(NamedOneTimeForm(), [&report](const OperationReport& r) { report = r; });
+  EXPECT_FALSE(report.has_value()) << "the call returns before the outcome";
+  EXPECT_EQ(busy_, std::vector<bool>{true});
+  EXPECT_TRUE(access_.IsBusy());
+  ASSERT_TRUE(EventsUntil([&] { return report.has_value(); }));
+  ticker.stop();
+
+  EXPECT_EQ(report->outcome, Outcome::kDone);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingStarted)}));
+  const QThread* here = QThread::currentThread();
+  EXPECT_EQ(clockThreads, (std::vector<const QThread*>{here, access_.workerThread(), access_.workerThread()}))
+      << "the form is checked here, each logger's time is read on the worker";
+  EXPECT_GT(ticks, 5) << "the calling thread kept turning while the loggers were served";
+  for (test::SimLogger* sim : {&a, &b}) {
+    EXPECT_EQ(Commands(*sim), (std::vector<std::string>{"3D:00", "50:00", "60:01", "60:00", "21:00", "20:00"}));
+  }
+  EXPECT_EQ(list_.Find(kIdB)->DeviceNameText(), QString::fromUtf8("倉庫-1")) << "the cache follows on this thread";
+  EXPECT_EQ(LeReader(list_.Find(kIdA)->table).U8(table::kRecordMode), 0x80);
+  EXPECT_EQ(redrawn_, (std::vector<int>{0}));
+  ExpectIdle();
+}
+
+// A start, stop or receive that cannot begin within 1000 ms because other
+// device work runs is dropped with the busy message: nothing reaches the
+// logger and the page leaves its busy state.
+TEST_F(RecordingSessionTest, OnTheWorkerAnOperationThatCannotStartWithin1000MsShowsTheBusyMessage) {
+  test::SimLogger& a = Plug(kIdA, 1);
+  FindAndSelect();
+  access_.UseWorker();
+  ui_.answers = {MessageAnswer::Yes};  // the stop question
+  struct Case {
+    const char* what;
+    std::function<void(std::function<void()> over)> run;
+    std::vector<QString> texts;
+  };
+  const Case cases[] = {
+      {"start",
+       [this](std::function<void()> over) {
+         session_.Start(RecordingForm{}, [over](const OperationReport& r) {
+           EXPECT_EQ(r.outcome, Outcome::kRefused);
+           over();
+         });
+       },
+       {res::Text(kTextBusy)}},
+      {"stop",
+       [this](std::function<void()> over) {
+         session_.Stop([over](const OperationReport& r) {
+           EXPECT_EQ(r.outcome, Outcome::kRefused);
+           EXPECT_TRUE(r.loggers.empty());
+           over();
+         });
+       },
+       {res::Text(kTextStopQuestion), res::Text(kTextBusy)}},
+      {"receive",
+       [this](std::function<void()> over) {
+         session_.Receive(RecordingForm{}, [over](const std::optional<RecordingForm>& form) {
+           EXPECT_FALSE(form.has_value());
+           over();
+         });
+       },
+       {res::Text(kTextBusy)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    busy_.clear();
+    bool longJobDone = false;
+    access_.RunCommand([] { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }, nullptr,
+                       [&longJobDone](bool) { longJobDone = true; });
+    QElapsedTimer waited;
+    waited.start();
+    bool over = false;
+    qint64 overAfterMs = 0;
+    c.run([&] {
+      over = true;
+      overAfterMs = waited.elapsed();
+    });
+    ASSERT_TRUE(EventsUntil([&] { return over; }));
+    EXPECT_GE(overAfterMs, 1000);
+    EXPECT_FALSE(longJobDone) << "told while the other work still ran";
+    EXPECT_EQ(Texts(), c.texts);
+    EXPECT_EQ(busy_, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(EventsUntil([&] { return !access_.IsBusy(); }));
+    EXPECT_EQ(a.Control("log"), "ok") << "nothing reached the logger";
+  }
 }
 
 }  // namespace
