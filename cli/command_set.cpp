@@ -186,24 +186,24 @@ int RunSet(Session& session, const SetOptions& options) {
   if (plan->names) {
     device_settings::NamesSession names(access, list, count);
     SendResult sent;
-    OutcomeWait outcome;
-    names.SendQuietly(*plan->names, [&sent, &outcome](const SendResult& result) {
+    OutcomeWait sending;
+    names.SendQuietly(*plan->names, [&sent, &sending](const SendResult& result) {
       sent = result;
-      outcome.Arrived();
+      sending.Arrived();
     });
-    outcome.Wait();
+    sending.Wait();
     for (LoggerOutcome& outcome : outcomes) outcome.names = CodeOf(sent, outcome.id);
     ok = Report(session, sent, QStringLiteral("names set"), options.json) && ok;
   }
   if (plan->HasLcd()) {
     device_settings::LcdSession lcd(access, list, int((*chosen)[0]), count);
     SendResult sent;
-    OutcomeWait outcome;
-    lcd.SendQuietly(plan->lcd, [&sent, &outcome](const SendResult& result) {
+    OutcomeWait sending;
+    lcd.SendQuietly(plan->lcd, [&sent, &sending](const SendResult& result) {
       sent = result;
-      outcome.Arrived();
+      sending.Arrived();
     });
-    outcome.Wait();
+    sending.Wait();
     for (LoggerOutcome& outcome : outcomes) outcome.lcd = CodeOf(sent, outcome.id);
     ok = Report(session, sent, QStringLiteral("LCD and button lock set"), options.json) && ok;
   }

@@ -31,7 +31,6 @@ void CopyName(std::array<char, N>& out, const QByteArray& bytes) {
   std::memcpy(out.data(), bytes.constData(), std::min(static_cast<size_t>(bytes.size()), N - 1));
 }
 
-
 qint64 SystemNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 // A selected logger as the start's link calls see it: copies taken on the
@@ -347,11 +346,10 @@ void RecordingSession::Receive(const RecordingForm& form, ReceiveDone done) {
           if (done) done(std::nullopt);
           return;
         }
-        UserInterface& ui = access_.ui();
         std::optional<RecordingForm> result;
         DeviceEntry& scratch = received->scratch;
         if (received->rc != 0) {
-          Show(ui, kTextCommunicationFailed);
+          Show(access_.ui(), kTextCommunicationFailed);
         } else {
           // The logger name is kept in two halves, the first behind the second.
           QByteArray name(reinterpret_cast<const char*>(scratch.table.data() + table::kNameFirstHalf),
@@ -364,7 +362,7 @@ void RecordingSession::Receive(const RecordingForm& form, ReceiveDone done) {
           if (LeReader(scratch.table).U8(table::kStartMode) == table::kStartButton) {
             notice.Then(Notice(kTextButtonStartNote));
           }
-          ui.ShowMessage(notice, MessageIcon::Information, MessageButtons::Ok);
+          access_.ui().ShowMessage(notice, MessageIcon::Information, MessageButtons::Ok);
         }
         SetBusy(false);
         Redraw(selection.firstIndex);

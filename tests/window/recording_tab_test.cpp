@@ -183,8 +183,8 @@ class RecordingTabTest : public QObject {
     t.h.core().downloadSession().SetHeld(false);
     t.h.ui.answers = {MessageAnswer::Yes};
     QVERIFY(t.h.frame->router().Execute(res::kCmdStopRecording));
-    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), QStringList({res::Text(kTextStopQuestion), res::Text(kTextRecordingStopped)}),
-                              kPollWaitMs);
+    const QStringList stopped({res::Text(kTextStopQuestion), res::Text(kTextRecordingStopped)});
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), stopped, kPollWaitMs);
     QCOMPARE(Commands(sim), QStringList({"32:00"}));
   }
 

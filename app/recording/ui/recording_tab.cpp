@@ -323,10 +323,11 @@ void RecordingTab::ReceiveSettings(Over over) {
     if (over) over();
     return;
   }
-  session_->Receive(ReadForm(), [this, over = std::move(over)](const std::optional<recording::RecordingForm>& received) {
-    if (received) ShowForm(*received);
-    if (over) over();
-  });
+  session_->Receive(ReadForm(),
+                    [this, over = std::move(over)](const std::optional<recording::RecordingForm>& received) {
+                      if (received) ShowForm(*received);
+                      if (over) over();
+                    });
 }
 
 void RecordingTab::EditLimits() {
