@@ -34,6 +34,12 @@
 // device polls that identify every connected logger afresh (as after an
 // arrival notice), with --loggers M paced virtual loggers connected (default
 // 16); the poll's calls run on the device worker too.
+//
+// With --rec-start the operation is a recording start with names from the
+// recording start tab on every listed logger; with --names a names send and
+// with --lcd an LCD send to every listed logger, as their dialogs make them.
+// Each runs once, on --loggers M paced virtual loggers (default 4), all of
+// them selected; their link calls run on the device worker.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,8 +65,13 @@
 #include "download_tab.h"
 #include "download_commands.h"
 #include "download_prefs.h"
+#include "lcd_session.h"
+#include "main_view.h"
 #include "main_window.h"
 #include "monitor_session.h"
+#include "names_session.h"
+#include "recording_commands.h"
+#include "recording_tab.h"
 #include "sim_logger.h"
 
 namespace {
@@ -153,6 +164,115 @@ struct Point {
 
 qint64 Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// ---- A recording start, a names send, an LCD send ----------------------------
+
+enum class SettingsOperation { kNone, kRecordingStart, kNames, kLcd };
+
+SettingsOperation SettingsOperationOf(const char* option) {
+  if (!std::strcmp(option, "--rec-start")) return SettingsOperation::kRecordingStart;
+  if (!std::strcmp(option, "--names")) return SettingsOperation::kNames;
+  if (!std::strcmp(option, "--lcd")) return SettingsOperation::kLcd;
+  return SettingsOperation::kNone;
+}
+
+const char* SettingsOperationText(SettingsOperation op) {
+  switch (op) {
+    case SettingsOperation::kRecordingStart:
+      return "recording start with names";
+    case SettingsOperation::kNames:
+      return "names send";
+    case SettingsOperation::kLcd:
+      return "LCD send";
+    case SettingsOperation::kNone:
+      break;
+  }
+  return "";
+}
+
+// The sessions of the operation, kept until its outcome is back.
+struct SettingsRun {
+  std::unique_ptr<aq50::device_settings::NamesSession> names;
+  std::unique_ptr<aq50::device_settings::LcdSession> lcd;
+  bool ok = false;
+};
+
+// The recording start tab of the window with the start's form: one-time,
+// 10 s, names set; the confirmation answered without a dialog.
+void PrepareRecordingTab(aq50::ui::RecordingTab& tab) {
+  tab.SetConfirmDialog([] { return std::optional<bool>(false); });
+  tab.oneTime()->setChecked(true);
+  tab.interval()->setCurrentIndex(3);
+  tab.setNames()->setChecked(true);
+  const char* names[] = {"BENCH-ROOM", "CO2", "Temp", "Hum"};
+  for (int k = 0; k < 4; ++k) tab.nameEdit(k)->setText(QString::fromLatin1(names[k]));
+}
+
+// Starts the operation on every listed logger (all of them selected in the
+// window's list); `over` follows once its outcome is back.
+void StartSettingsOperation(SettingsOperation op, aq50::AppCore& core, aq50::ui::MainWindow& frame,
+                            aq50::ui::RecordingTab* tab, SettingsRun& run, std::function<void()> over) {
+  frame.view()->listCtrl()->activeView()->selectAll();
+  const int count = core.QuerySelection(true).count;
+  switch (op) {
+    case SettingsOperation::kRecordingStart:
+      // As the button runs it, under the command guard; `over` once the
+      // start has ended and the poll is back on.
+      tab->session()->Guarded([tab, &run, over](std::function<void()> resume) {
+        tab->StartRecording([resume, &run, over] {
+          resume();
+          run.ok = true;
+          over();
+        });
+      });
+      break;
+    case SettingsOperation::kNames:
+      run.names = std::make_unique<aq50::device_settings::NamesSession>(core.access(), core.deviceList(), count);
+      run.names->Send(aq50::device_settings::NameTexts{"BENCH-ROOM", {"CO2", "Temp", "Hum"}},
+                      [&run, over](const aq50::device_settings::SendResult& result) {
+                        run.ok = result.ok();
+                        over();
+                      });
+      break;
+    case SettingsOperation::kLcd:
+      run.lcd = std::make_unique<aq50::device_settings::LcdSession>(core.access(), core.deviceList(), 0, count);
+      run.lcd->Send(aq50::device_settings::LcdChoice{std::nullopt, aq50::table::kLcdTemperatureOnly, true},
+                    [&run, over](const aq50::device_settings::SendResult& result) {
+                      run.ok = result.ok();
+                      over();
+                    });
+      break;
+    case SettingsOperation::kNone:
+      over();
+      break;
+  }
+}
+
+// Whether every logger took what the operation sent, as its own control
+// channel tells.
+bool SettingsOperationReached(SettingsOperation op, const SettingsRun& run,
+                              const std::vector<aq50::test::SimLogger*>& sims) {
+  if (!run.ok) return false;
+  // The device name, "BENCH-ROOM" in hex, comes first.
+  const std::string named = "ok 42454E43482D524F4F4D ";
+  for (aq50::test::SimLogger* sim : sims) {
+    switch (op) {
+      case SettingsOperation::kRecordingStart:
+        if (sim->Control("get state") != "ok recording") return false;
+        if (sim->Control("get names").rfind(named, 0) != 0) return false;
+        break;
+      case SettingsOperation::kNames:
+        if (sim->Control("get names").rfind(named, 0) != 0) return false;
+        break;
+      case SettingsOperation::kLcd:
+        if (sim->Control("get lcd") != "ok unit=0 display=1 lock=1") return false;
+        break;
+      case SettingsOperation::kNone:
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,12 +284,18 @@ int main(int argc, char** argv) {
   int monitorReads = 0;
   int polls = 0;
   int loggers = 16;
+  SettingsOperation settingsOp = SettingsOperation::kNone;
+  int settingsLoggers = 4;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--polls") && i + 1 < argc) polls = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--loggers") && i + 1 < argc) loggers = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--inject-stall") && i + 1 < argc) injectMs = std::atoi(argv[++i]);
+    if (SettingsOperationOf(argv[i]) != SettingsOperation::kNone) settingsOp = SettingsOperationOf(argv[i]);
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--loggers")) settingsLoggers = loggers;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   aq50::test::TempDir home;
@@ -182,7 +308,7 @@ int main(int argc, char** argv) {
 
   aq50::test::PortDir ports;
   aq50::test::SimOptions options;
-  options.records = monitorReads > 0 || polls > 0 ? 0 : records;
+  options.records = monitorReads > 0 || polls > 0 || settingsOp != SettingsOperation::kNone ? 0 : records;
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
   // The other loggers of a poll run, on the ports after the first.
@@ -193,12 +319,25 @@ int main(int argc, char** argv) {
     more.id = options.id + static_cast<uint32_t>(n - 1);
     others.push_back(std::make_unique<aq50::test::SimLogger>(ports.path(), more));
   }
+  // The loggers of a recording start, a names send or an LCD send.
+  for (int n = 2; settingsOp != SettingsOperation::kNone && n <= settingsLoggers; ++n) {
+    aq50::test::SimOptions more = options;
+    more.com = n;
+    more.id = options.id + static_cast<uint32_t>(n - 1);
+    others.push_back(std::make_unique<aq50::test::SimLogger>(ports.path(), more));
+  }
 
   auto* page = new aq50::ui::DownloadTab;
   aq50::ScriptedUserInterface ui;
   aq50::AppCore core(ui);
-  aq50::ui::MainWindow frame(core, page);
+  auto* recordingTab = settingsOp == SettingsOperation::kRecordingStart ? new aq50::ui::RecordingTab : nullptr;
+  aq50::ui::MainWindow frame(core, page, recordingTab);
   aq50::ui::WireDownload(frame, *page);
+  if (recordingTab != nullptr) {
+    aq50::ui::WireRecording(frame, *recordingTab);
+    PrepareRecordingTab(*recordingTab);
+  }
+  SettingsRun settingsRun;
   // The window's start-up holds the first full search, from start to a
   // filled list.
   QElapsedTimer startUp;
@@ -270,7 +409,11 @@ int main(int argc, char** argv) {
     tick();
     ticker.start();
     run.start();
-    if (polls > 0) {
+    if (settingsOp != SettingsOperation::kNone) {
+      QEventLoop operation;
+      StartSettingsOperation(settingsOp, core, frame, recordingTab, settingsRun, [&operation] { operation.quit(); });
+      operation.exec();
+    } else if (polls > 0) {
       QEventLoop pollsLoop;
       int done = 0;
       std::function<void()> startPoll = [&] {
@@ -331,7 +474,16 @@ int main(int argc, char** argv) {
                  loggers);
     return 1;
   }
-  if (monitorReads == 0 && polls == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
+  if (settingsOp != SettingsOperation::kNone) {
+    std::vector<aq50::test::SimLogger*> sims{&sim};
+    for (auto& other : others) sims.push_back(other.get());
+    if (core.deviceList().size() != size_t(settingsLoggers) || tickAt.size() < 2 ||
+        !SettingsOperationReached(settingsOp, settingsRun, sims)) {
+      std::fprintf(stderr, "ui_stall_bench: the %s did not reach all %d loggers (%zu listed)\n",
+                   SettingsOperationText(settingsOp), settingsLoggers, core.deviceList().size());
+      return 1;
+    }
+  } else if (monitorReads == 0 && polls == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -375,7 +527,10 @@ int main(int argc, char** argv) {
     for (const Stretch& stall : witness->stalls()) longestStall = std::max(longestStall, stall.second - stall.first);
   }
 
-  if (polls > 0) {
+  if (settingsOp != SettingsOperation::kNone) {
+    std::printf("%s on %d loggers (paced), %lld ms, %zu timer ticks\n", SettingsOperationText(settingsOp),
+                settingsLoggers, static_cast<long long>(runMs), gaps.size());
+  } else if (polls > 0) {
     std::printf("first full search of %d loggers (paced), at the window's start-up: %lld ms\n", loggers,
                 static_cast<long long>(firstSearchMs));
     std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
@@ -396,7 +551,7 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  if (monitorReads == 0 && polls == 0) {
+  if (monitorReads == 0 && polls == 0 && settingsOp == SettingsOperation::kNone) {
     std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
                 static_cast<long long>(QFileInfo(result.files[0]).size()));
   }

@@ -13,6 +13,7 @@
 #include "core_messages.h"
 #include "lcd_session.h"
 #include "names_session.h"
+#include "outcome_wait.h"
 #include "output.h"
 #include "result_text.h"
 
@@ -184,13 +185,25 @@ int RunSet(Session& session, const SetOptions& options) {
   bool ok = true;
   if (plan->names) {
     device_settings::NamesSession names(access, list, count);
-    const SendResult sent = names.SendQuietly(*plan->names);
+    SendResult sent;
+    OutcomeWait sending;
+    names.SendQuietly(*plan->names, [&sent, &sending](const SendResult& result) {
+      sent = result;
+      sending.Arrived();
+    });
+    sending.Wait();
     for (LoggerOutcome& outcome : outcomes) outcome.names = CodeOf(sent, outcome.id);
     ok = Report(session, sent, QStringLiteral("names set"), options.json) && ok;
   }
   if (plan->HasLcd()) {
     device_settings::LcdSession lcd(access, list, int((*chosen)[0]), count);
-    const SendResult sent = lcd.SendQuietly(plan->lcd);
+    SendResult sent;
+    OutcomeWait sending;
+    lcd.SendQuietly(plan->lcd, [&sent, &sending](const SendResult& result) {
+      sent = result;
+      sending.Arrived();
+    });
+    sending.Wait();
     for (LoggerOutcome& outcome : outcomes) outcome.lcd = CodeOf(sent, outcome.id);
     ok = Report(session, sent, QStringLiteral("LCD and button lock set"), options.json) && ok;
   }

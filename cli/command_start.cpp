@@ -14,6 +14,7 @@
 #include "csv_export.h"
 #include "result_text.h"
 #include "terminal_ui.h"
+#include "outcome_wait.h"
 #include "output.h"
 #include "recording_session.h"
 #include "text_codec.h"
@@ -223,7 +224,13 @@ int RunStartCommand(Session& session, const StartOptions& options) {
   // Typing the command is the confirmation; "do not show again" stays as it is.
   hooks.confirmStart = [] { return std::optional<bool>(false); };
   recording.SetHooks(hooks);
-  const recording::OperationReport report = recording.Start(*form);
+  recording::OperationReport report;
+  OutcomeWait outcome;
+  recording.Start(*form, [&report, &outcome](const recording::OperationReport& r) {
+    report = r;
+    outcome.Arrived();
+  });
+  outcome.Wait();
   const qint64 reservedFor =
       form->reserved ? recording::LocalToSeconds(form->reservedDate, form->reservedTime) : 0;
   const QString done =
@@ -263,7 +270,13 @@ int RunStopCommand(Session& session, const StopOptions& options) {
   if (!Select(session, options.ids, options.all, status)) return status == kExitOk ? kExitFailure : status;
   recording::RecordingSession recording(session.list(), session.access());
   // The command is the answer to the stop question.
-  const recording::OperationReport report = recording.StopSelected();
+  recording::OperationReport report;
+  OutcomeWait outcome;
+  recording.StopSelected(-1, [&report, &outcome](const recording::OperationReport& r) {
+    report = r;
+    outcome.Arrived();
+  });
+  outcome.Wait();
   if (report.outcome == Outcome::kRefused) return Report(report, QStringLiteral("recording stopped"), session.ui());
   if (!options.json) {
     for (const recording::LoggerResult& logger : report.loggers) {

@@ -1,5 +1,8 @@
 #include "lcd_session.h"
 
+#include <memory>
+#include <vector>
+
 #include "KvAq50Com.h"
 #include "aq50/settings_table.h"
 
@@ -19,50 +22,70 @@ LcdSession::LcdSession(device::DeviceAccess& access, DeviceList& list, int first
   if (selected == 1 && first >= 0 && size_t(first) < list.size()) start_ = CachedLcd(list[size_t(first)]);
 }
 
-SendResult LcdSession::SendQuietly(const LcdChoice& choice) {
-  Scope sending(*this);
-  SendResult result;
-  if (!access_.AcquireForCommand()) {
-    result.busy = true;
-    return result;
-  }
-  HeldLock held(access_);
-  for (DeviceEntry& entry : list_) {
+void LcdSession::SendQuietly(const LcdChoice& choice, Done done) {
+  SetSending(true);
+  // Each selected logger with what it is to get, and what it answered.
+  struct Answer {
+    uint32_t id = 0;
+    LcdState sent;
+    int32_t unit = KVAQ50_OK;
+    int32_t display = KVAQ50_OK;
+    int32_t lock = KVAQ50_OK;
+  };
+  auto answers = std::make_shared<std::vector<Answer>>();
+  for (const DeviceEntry& entry : list_) {
     if (entry.selected == 0) continue;
     const LcdState own = CachedLcd(entry);
-    const uint8_t unit = choice.unit.value_or(own.unit);
-    const uint8_t display = choice.display.value_or(own.display);
-    const bool locked = choice.locked.value_or(own.locked);
-    int32_t firstFailure = KVAQ50_OK;
-    const auto note = [&firstFailure](int32_t rc) {
-      if (rc != KVAQ50_OK && firstFailure == KVAQ50_OK) firstFailure = rc;
-      return rc == KVAQ50_OK;
-    };
-    if (note(access_.SetUnit(entry.serial, unit))) {
-      entry.table[table::kLcdUnit] = unit;
-      changed_ = true;
-    }
-    if (note(access_.SetDsp(entry.serial, display))) {
-      entry.table[table::kLcdDisplay] = display;
-      changed_ = true;
-    }
-    if (note(access_.SwitchLock(entry.serial, locked))) {
-      entry.table[table::kButtonLock] = locked ? 1 : 0;
-      changed_ = true;
-    }
-    if (firstFailure == KVAQ50_OK) {
-      ++result.counted;
-    } else {
-      result.failures.Add(entry.serial, firstFailure);
-    }
+    answers->push_back({entry.serial, LcdState{choice.unit.value_or(own.unit), choice.display.value_or(own.display),
+                                               choice.locked.value_or(own.locked)}});
   }
-  return result;
+  device::DeviceAccess* access = &access_;
+  access_.RunCommand(
+      [access, answers] {
+        for (Answer& a : *answers) {
+          a.unit = access->SetUnit(a.id, a.sent.unit);
+          a.display = access->SetDsp(a.id, a.sent.display);
+          a.lock = access->SwitchLock(a.id, a.sent.locked);
+        }
+      },
+      &guard_,
+      [this, answers, done = std::move(done)](bool ran) {
+        SendResult result;
+        result.busy = !ran;
+        if (ran) {
+          for (const Answer& a : *answers) {
+            DeviceEntry* entry = list_.Find(a.id);
+            if (a.unit == KVAQ50_OK) {
+              if (entry != nullptr) entry->table[table::kLcdUnit] = a.sent.unit;
+              changed_ = true;
+            }
+            if (a.display == KVAQ50_OK) {
+              if (entry != nullptr) entry->table[table::kLcdDisplay] = a.sent.display;
+              changed_ = true;
+            }
+            if (a.lock == KVAQ50_OK) {
+              if (entry != nullptr) entry->table[table::kButtonLock] = a.sent.locked ? 1 : 0;
+              changed_ = true;
+            }
+            const int32_t firstFailure =
+                a.unit != KVAQ50_OK ? a.unit : a.display != KVAQ50_OK ? a.display : a.lock;
+            if (firstFailure == KVAQ50_OK) {
+              ++result.counted;
+            } else {
+              result.failures.Add(a.id, firstFailure);
+            }
+          }
+        }
+        SetSending(false);
+        if (done) done(result);
+      });
 }
 
-SendResult LcdSession::Send(const LcdChoice& choice) {
-  const SendResult result = SendQuietly(choice);
-  ShowSendResult(access_, result, selected_);
-  return result;
+void LcdSession::Send(const LcdChoice& choice, Done done) {
+  SendQuietly(choice, [this, done = std::move(done)](const SendResult& result) {
+    ShowSendResult(access_, result, selected_);
+    if (done) done(result);
+  });
 }
 
 }  // namespace aq50::device_settings

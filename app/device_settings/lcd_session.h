@@ -2,7 +2,9 @@
 // shows beside CO2, and whether the logger's buttons are locked.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "device_list.h"
@@ -29,8 +31,18 @@ struct LcdState {
 };
 LcdState CachedLcd(const DeviceEntry& entry);
 
+// The send is prepared on the calling thread (each selected logger with the
+// values it is to get), its link calls go to the device queue as one
+// command, and its finish (the cache, the sending flag, the report) runs on
+// the calling thread again. With the window's core the link calls run on the
+// device worker and the finish comes later, from the event loop; without the
+// worker it has run when the call returns. An outcome that arrives after the
+// session is gone is dropped.
 class LcdSession : public SendingState {
  public:
+  // How a caller hears that a send is over.
+  using Done = std::function<void(const SendResult&)>;
+
   // first: the index of the first selected logger; selected: how many are.
   LcdSession(device::DeviceAccess& access, DeviceList& list, int first, int selected);
 
@@ -42,9 +54,9 @@ class LcdSession : public SendingState {
   // command regardless of the others; the cache takes each value the logger
   // accepted. A logger that refused one is reported with the code of its
   // first failing command (unit, display, lock).
-  SendResult SendQuietly(const LcdChoice& choice);
-  // The same, then the report.
-  SendResult Send(const LcdChoice& choice);
+  void SendQuietly(const LcdChoice& choice, Done done);
+  // The same, then the report, then `done`.
+  void Send(const LcdChoice& choice, Done done = {});
 
   bool changed() const { return changed_; }
 
@@ -54,6 +66,8 @@ class LcdSession : public SendingState {
   int selected_;
   LcdState start_;
   bool changed_ = false;
+  // The receiver of the queue's outcomes: gone with the session.
+  QObject guard_;
 };
 
 }  // namespace aq50::device_settings

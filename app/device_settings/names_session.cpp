@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "KvAq50Com.h"
 #include "aq50/settings_table.h"
@@ -72,61 +74,87 @@ NameTexts StartNames(const DeviceList& list, int selectedCount) {
 NamesSession::NamesSession(device::DeviceAccess& access, DeviceList& list, int expected)
     : access_(access), list_(list), expected_(expected) {}
 
-NameBox NamesSession::Send(const NameTexts& names) {
+NameBox NamesSession::Send(const NameTexts& names, Done done) {
   if (const auto problem = CheckNames(names)) {
     access_.ui().ShowMessage(problem->message, MessageIcon::Information, MessageButtons::Ok);
     return problem->box;
   }
-  const SendResult result = Write(names);
-  ShowSendResult(access_, result, expected_);
+  Write(names, [this, done = std::move(done)](const SendResult& result) {
+    ShowSendResult(access_, result, expected_);
+    if (done) done(result);
+  });
   return NameBox::kNone;
 }
 
-SendResult NamesSession::SendQuietly(const NameTexts& names) {
-  if (CheckNames(names)) return SendResult{};
-  return Write(names);
+void NamesSession::SendQuietly(const NameTexts& names, Done done) {
+  if (CheckNames(names)) {
+    if (done) done(SendResult{});
+    return;
+  }
+  Write(names, std::move(done));
 }
 
-SendResult NamesSession::Write(const NameTexts& names) {
-  Scope sending(*this);
-  SendResult result;
-  if (!access_.AcquireForCommand()) {
-    result.busy = true;
-    return result;
-  }
-  HeldLock held(access_);
+void NamesSession::Write(const NameTexts& names, Done done) {
+  SetSending(true);
   const QByteArray device = text::ToShiftJis(names.device);
   std::array<QByteArray, 3> channels;
   for (size_t i = 0; i < 3; ++i) channels[i] = text::ToShiftJis(names.channels[i]);
-  for (DeviceEntry& entry : list_) {
-    if (entry.selected == 0) continue;
-    const uint32_t id = entry.serial;
-    int32_t rc = access_.SetChName(id, channels[0].constData(), channels[1].constData(), channels[2].constData());
-    if (rc != KVAQ50_OK) {
-      result.failures.Add(id, rc);
-      continue;
-    }
-    // The logger holds the new channel names now, whatever happens to the
-    // device name: the cache follows it part by part.
-    CopyName(entry.ch1Name, channels[0]);
-    CopyName(entry.ch2Name, channels[1]);
-    CopyName(entry.ch3Name, channels[2]);
-    for (size_t i = 0; i < 3; ++i) {
-      const size_t at = table::kChannel[i].name;
-      std::fill_n(entry.table.begin() + qsizetype(at), table::kChannelNameSize, uint8_t{0});
-      std::memcpy(entry.table.data() + at, channels[i].constData(),
-                  std::min<size_t>(size_t(channels[i].size()), table::kChannelNameSize));
-    }
-    changed_ = true;
-    rc = access_.SetMacName(id, device.constData());
-    if (rc != KVAQ50_OK) {
-      result.failures.Add(id, rc);
-      continue;
-    }
-    entry.SetDeviceName(device);
-    ++result.counted;
+  // What each selected logger answered: the channel names, then the device
+  // name (not sent after refused channel names).
+  struct Answer {
+    uint32_t id = 0;
+    int32_t channels = KVAQ50_OK;
+    int32_t device = KVAQ50_OK;
+  };
+  auto answers = std::make_shared<std::vector<Answer>>();
+  for (const DeviceEntry& entry : list_) {
+    if (entry.selected != 0) answers->push_back({entry.serial});
   }
-  return result;
+  device::DeviceAccess* access = &access_;
+  access_.RunCommand(
+      [access, answers, device, channels] {
+        for (Answer& a : *answers) {
+          a.channels = access->SetChName(a.id, channels[0].constData(), channels[1].constData(),
+                                         channels[2].constData());
+          if (a.channels == KVAQ50_OK) a.device = access->SetMacName(a.id, device.constData());
+        }
+      },
+      &guard_,
+      [this, answers, device, channels, done = std::move(done)](bool ran) {
+        SendResult result;
+        result.busy = !ran;
+        if (ran) {
+          for (const Answer& a : *answers) {
+            if (a.channels != KVAQ50_OK) {
+              result.failures.Add(a.id, a.channels);
+              continue;
+            }
+            // The logger holds the new channel names now, whatever happened
+            // to the device name: the cache follows it part by part.
+            DeviceEntry* entry = list_.Find(a.id);
+            if (entry != nullptr) {
+              CopyName(entry->ch1Name, channels[0]);
+              CopyName(entry->ch2Name, channels[1]);
+              CopyName(entry->ch3Name, channels[2]);
+              for (size_t i = 0; i < 3; ++i) {
+                const size_t at = table::kChannel[i].name;
+                std::fill_n(entry->table.begin() + qsizetype(at), table::kChannelNameSize, uint8_t{0});
+                std::memcpy(entry->table.data() + at, channels[i].constData(),
+                            std::min<size_t>(size_t(channels[i].size()), table::kChannelNameSize));
+              }
+            }
+            changed_ = true;
+            if (a.device != KVAQ50_OK) {
+              result.failures.Add(a.id, a.device);
+              continue;
+            }
+            if (entry != nullptr) entry->SetDeviceName(device);
+            ++result.counted;
+          }
+        }
+        SetSending(false);
+        if (done) done(result);
+      });
 }
 
 }  // namespace aq50::device_settings

@@ -6,8 +6,18 @@
 // the window supplies the selection, the confirmation dialog, the busy state,
 // the focus of a name box and the property redraw as hooks. aq50ctl drives the
 // same operations with hooks of its own.
+//
+// Each operation is prepared on the calling thread (selection, checks,
+// question, the plan), hands its link calls to the device queue as one
+// command, and finishes on the calling thread (the cache of the device list,
+// the messages, the busy state), then tells its caller through `done`. With
+// the window's core the link calls run on the device worker and `done` comes
+// later, from the event loop; without the worker (aq50ctl, a session driven
+// directly) everything has happened before the call returns. The session must
+// outlive its commands: an outcome that arrives after it is gone is dropped.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +43,8 @@ struct RecordingHooks {
   // The property pane shows the logger at this list index again.
   std::function<void(int index)> redrawProperty;
   // The current time (seconds since 1970); the system clock without one.
+  // The start reads it for every logger just before its start command, on
+  // the thread that makes the link calls (the device worker in the window).
   std::function<qint64()> clock;
   // Around each guarded command (the polling switch).
   std::function<void()> suspendPolling;
@@ -89,24 +101,32 @@ class RecordingSession {
   void SetHooks(RecordingHooks hooks) { hooks_ = std::move(hooks); }
   RecordingHooks& hooks() { return hooks_; }
 
+  // How an operation's caller hears that it is over; called exactly once, at
+  // once when the operation stops before any link call.
+  using ReportDone = std::function<void(const OperationReport&)>;
+  using ReceiveDone = std::function<void(const std::optional<RecordingForm>&)>;
+
+  // A command of the start, stop and receive buttons, handed the call that
+  // says it is over.
+  using GuardedCommand = std::function<void(std::function<void()> over)>;
   // Runs a command of the start, stop and receive buttons: nothing while a
-  // download or a scan runs, else with polling suspended around it.
-  void Guarded(const std::function<void()>& command);
+  // download or a scan runs, else with polling suspended until it is over.
+  void Guarded(const GuardedCommand& command);
 
   // "記録開始" on the selected loggers.
-  OperationReport Start(const RecordingForm& form);
+  void Start(const RecordingForm& form, ReportDone done = {});
   // The start's checks of the form against now: the plan, or nullopt after
   // the message (nothing sent).
   std::optional<StartPlan> Compose(const RecordingForm& form, qint64 now);
   // "記録停止": asks first; Yes stops every selected logger.
-  OperationReport Stop();
+  void Stop(ReportDone done = {});
   // The stop without the question (the caller asked, or was told), for the
   // expected number of selected loggers (-1: those selected now); fewer
   // reached is told with the message of a logger that left the list.
-  OperationReport StopSelected(int expected = -1);
+  void StopSelected(int expected, ReportDone done = {});
   // "設定値受信" from exactly one selected logger: on success the form with the
   // logger's setting (names flag and limits-active flag left as they were).
-  std::optional<RecordingForm> Receive(const RecordingForm& form);
+  void Receive(const RecordingForm& form, ReceiveDone done = {});
 
   // The setting of a received entry laid over the form.
   static RecordingForm LoadSettings(const RecordingForm& form, const DeviceEntry& entry);
@@ -121,13 +141,12 @@ class RecordingSession {
   // left the list meanwhile.
   Outcome TellOutcome(const OperationReport& report, const device::ErrorReport& failures, int expected,
                       int doneTextId);
-  // The start, the names and the infrared switch of one logger; 0 or the
-  // code it is reported with.
-  int32_t SendStart(DeviceEntry& entry, const StartPlan& plan, LoggerResult& steps);
 
   DeviceList& list_;
   device::DeviceAccess& access_;
   RecordingHooks hooks_;
+  // The receiver of the queue's outcomes: gone with the session.
+  QObject guard_;
 };
 
 }  // namespace aq50::recording

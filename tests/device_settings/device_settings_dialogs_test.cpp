@@ -65,9 +65,16 @@ class DeviceSettingsDialogsTest : public QObject {
       QTRY_VERIFY(device->hasFocus());
       QCOMPARE(device->selectedText(), QStringLiteral("Lab 2"));
       device->setText(QStringLiteral("Lab-2"));
-      Control<QPushButton>(d, res::device_names::kSend)->click();
+      QPushButton* send = Control<QPushButton>(d, res::device_names::kSend);
+      send->click();
+      // The send runs in the device queue: the buttons are grey and the
+      // dialog stays open until it is over.
+      QVERIFY(!send->isEnabled());
+      QVERIFY(!Control<QPushButton>(d, res::kIdCancel)->isEnabled());
+      d->reject();
+      QVERIFY(d->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), kPollWaitMs);
       QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
-      QVERIFY(Control<QPushButton>(d, res::device_names::kSend)->isEnabled());
       checked = true;
     });
     QVERIFY(opened);
@@ -96,7 +103,10 @@ class DeviceSettingsDialogsTest : public QObject {
       QVERIFY(d->isVisible());
       Control<QAbstractButton>(d, res::lcd_settings::kTemperatureOnly)->click();
       Control<QAbstractButton>(d, res::lcd_settings::kLocked)->click();
-      Control<QPushButton>(d, res::lcd_settings::kSend)->click();
+      QPushButton* send = Control<QPushButton>(d, res::lcd_settings::kSend);
+      send->click();
+      QVERIFY(!send->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), kPollWaitMs);
       QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
       lcdChecked = true;
     }));

@@ -8,7 +8,22 @@
 namespace aq50::device_settings {
 namespace {
 
-class LcdTest : public SettingsTest {};
+class LcdTest : public SettingsTest {
+ protected:
+  // A send as a session driven directly runs it: over before the call
+  // returns; with `report` the report is shown as well.
+  static SendResult SendNow(LcdSession& session, const LcdChoice& choice, bool report) {
+    std::optional<SendResult> out;
+    const auto keep = [&out](const SendResult& r) { out = r; };
+    if (report) {
+      session.Send(choice, keep);
+    } else {
+      session.SendQuietly(choice, keep);
+    }
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(SendResult{});
+  }
+};
 
 TEST_F(LcdTest, ThreeLoggersOneRefusingItsLockEachKeepingItsOwnUnit) {
   test::SimLogger& a = Plug(kIdA, 1);
@@ -25,7 +40,7 @@ TEST_F(LcdTest, ThreeLoggersOneRefusingItsLockEachKeepingItsOwnUnit) {
   EXPECT_EQ(session.start().unit, 0);
   EXPECT_EQ(session.start().display, 0);
   EXPECT_FALSE(session.start().locked);
-  const SendResult result = session.Send(LcdChoice{std::nullopt, table::kLcdTemperatureOnly, true});
+  const SendResult result = SendNow(session, LcdChoice{std::nullopt, table::kLcdTemperatureOnly, true}, true);
   EXPECT_EQ(result.counted, 2);
   ASSERT_EQ(result.failures.ids.size(), 1u);
   EXPECT_EQ(result.failures.ids[0], kIdB);
@@ -53,7 +68,7 @@ TEST_F(LcdTest, TheFirstFailingCommandsCodeIsReportedAndTheOthersStillSent) {
   FindAndSelect({kIdA});
   a.ControlOk("log clear");
   LcdSession session(access_, list_, 0, 1);
-  const SendResult result = session.SendQuietly(LcdChoice{table::kLcdFahrenheit, table::kLcdHumidityOnly, true});
+  const SendResult result = SendNow(session, LcdChoice{table::kLcdFahrenheit, table::kLcdHumidityOnly, true}, false);
   ASSERT_EQ(result.failures.codes.size(), 1u);
   EXPECT_EQ(result.failures.codes[0], -6);  // the unit's, not the display's
   EXPECT_EQ(a.Control("get lcd"), "ok unit=1 display=0 lock=1");
@@ -93,7 +108,7 @@ TEST_F(LcdTest, OneLoggerStartsFromItsCacheAndAnyNonZeroLockByteIsLocked) {
   list_.Clear();
   FindAndSelect({kIdA});
   LcdSession again(access_, list_, 0, 1);
-  again.Send(LcdChoice{std::nullopt, again.start().display, again.start().locked});
+  SendNow(again, LcdChoice{std::nullopt, again.start().display, again.start().locked}, true);
   EXPECT_EQ(Words(a.Control("get lcd")).back(), "lock=1");
 }
 

@@ -4,12 +4,18 @@
 // operation before anything is sent.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../datafile/time_zone.h"
@@ -123,11 +129,12 @@ class RecordingSessionTest : public ::testing::Test {
     session_.SetHooks(hooks);
   }
 
-  test::SimLogger& Plug(uint32_t id, int com, std::vector<std::string> faults = {}) {
+  test::SimLogger& Plug(uint32_t id, int com, std::vector<std::string> faults = {}, bool paced = false) {
     test::SimOptions options;
     options.id = id;
     options.com = com;
     options.faults = std::move(faults);
+    options.paced = paced;
     sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
     return *sims_.back();
   }
@@ -156,10 +163,52 @@ class RecordingSessionTest : public ::testing::Test {
     return out;
   }
 
+  // The operations as a session driven directly runs them: over before the
+  // call returns.
+  OperationReport Start(const RecordingForm& form) {
+    std::optional<OperationReport> out;
+    session_.Start(form, [&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  OperationReport Stop() {
+    std::optional<OperationReport> out;
+    session_.Stop([&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  OperationReport StopSelected(int expected) {
+    std::optional<OperationReport> out;
+    session_.StopSelected(expected, [&out](const OperationReport& r) { out = r; });
+    EXPECT_TRUE(out.has_value()) << "told before the call returned";
+    return out.value_or(OperationReport{});
+  }
+  std::optional<RecordingForm> Receive(const RecordingForm& form) {
+    bool told = false;
+    std::optional<RecordingForm> out;
+    session_.Receive(form, [&](const std::optional<RecordingForm>& r) {
+      told = true;
+      out = r;
+    });
+    EXPECT_TRUE(told) << "told before the call returned";
+    return out;
+  }
+
   std::vector<QString> Texts() const {
     std::vector<QString> out;
     for (const auto& m : ui_.messages) out.push_back(m.text);
     return out;
+  }
+
+  // Delivers events until the condition holds or a generous bound passes.
+  template <typename Condition>
+  static bool EventsUntil(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return condition();
   }
 
   void ExpectIdle() {
@@ -208,7 +257,7 @@ TEST_F(RecordingSessionTest, ImmediateOneTimeStartWithNamesOnTwoLoggersInListOrd
   const qint64 t0 = 1'800'000'000;
   clock_ = {t0, t0 + 1, t0 + 2};
 
-  const OperationReport report = session_.Start(NamedOneTimeForm());
+  const OperationReport report = Start(NamedOneTimeForm());
   ASSERT_EQ(report.outcome, Outcome::kDone);
   ASSERT_EQ(report.loggers.size(), 2u);
   EXPECT_EQ(report.loggers[0].id, kIdB);
@@ -260,7 +309,7 @@ TEST_F(RecordingSessionTest, EndlessStartSendsNoPowerSavingNoNamesAndTheTabsLimi
   form.limits.active = true;
   form.limits.channels = {ChannelLimit{5, 1500, 400}, ChannelLimit{0, 1300, 1100}, ChannelLimit{255, 0xEEEE, 1300}};
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   ASSERT_EQ(Commands(a), (std::vector<std::string>{"3D:00", "21:00", "20:00"}));
   StartBytes start;
   start.interval = 3600;
@@ -284,7 +333,7 @@ TEST_F(RecordingSessionTest, ReservedStartPastADaylightSavingChangeUsesThatDates
   form.reservedDate = QDate(2027, 4, 10);
   form.reservedTime = QTime(12, 0);
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingReserved)}));
   for (auto [sim, t] : {std::pair{&a, now + 3}, std::pair{&b, now + 4}}) {
     StartBytes expected;
@@ -309,7 +358,7 @@ TEST_F(RecordingSessionTest, AReservedTimeThatPassesDuringTheStartStartsNowWithT
   form.reservedDate = reserved.date();
   form.reservedTime = reserved.time();
 
-  ASSERT_EQ(session_.Start(form).outcome, Outcome::kDone);
+  ASSERT_EQ(Start(form).outcome, Outcome::kDone);
   StartBytes first;
   first.start = now + 2;
   first.startMode = 1;
@@ -366,7 +415,7 @@ TEST_F(RecordingSessionTest, EveryRefusalShowsItsMessageAndSendsNothing) {
     list_[0].selected = c.select ? 1 : 0;
     RecordingForm form = NamedOneTimeForm();
     c.change(form);
-    EXPECT_EQ(session_.Start(form).outcome, Outcome::kRefused);
+    EXPECT_EQ(Start(form).outcome, Outcome::kRefused);
     if (c.message.isEmpty()) {
       EXPECT_TRUE(ui_.messages.empty());
     } else {
@@ -385,21 +434,21 @@ TEST_F(RecordingSessionTest, ConfirmationSwitchedOffIsSkippedAndTheLockHeldElsew
   FindAndSelect();
   confirmAnswer_ = true;  // "do not show again" ticked
   ASSERT_TRUE(access_.lock().TryAcquire(0));
-  EXPECT_EQ(session_.Start(RecordingForm{}).outcome, Outcome::kRefused);
+  EXPECT_EQ(Start(RecordingForm{}).outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextBusy)}));
   EXPECT_EQ(a.Control("log"), "ok");
   access_.lock().Release();
   EXPECT_EQ(AppPrefs::confirmRecStart(), 1);
 
   ui_.messages.clear();
-  EXPECT_EQ(session_.Start(RecordingForm{}).outcome, Outcome::kDone);
+  EXPECT_EQ(Start(RecordingForm{}).outcome, Outcome::kDone);
   EXPECT_EQ(confirmations_, 1) << "not asked again";
 }
 
 TEST_F(RecordingSessionTest, AFailingNameCommandStillAllowsInfraredAndIsReported) {
   test::SimLogger& a = Plug(kIdA, 1, {"kind=status,cmd=0x50,count=0"});
   FindAndSelect();
-  const OperationReport report = session_.Start(NamedOneTimeForm());
+  const OperationReport report = Start(NamedOneTimeForm());
   EXPECT_EQ(report.outcome, Outcome::kFailed);
   ASSERT_EQ(report.loggers.size(), 1u);
   EXPECT_NE(report.loggers[0].code, 0);
@@ -425,7 +474,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
   list_.Move(1, 0);
 
   ui_.answers = {MessageAnswer::No};
-  EXPECT_EQ(session_.Stop().outcome, Outcome::kRefused);
+  EXPECT_EQ(Stop().outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextStopQuestion)}));
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(a.Control("log"), "ok");
@@ -433,7 +482,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
 
   ui_.messages.clear();
   ui_.answers = {MessageAnswer::Yes};
-  const OperationReport report = session_.Stop();
+  const OperationReport report = Stop();
   ASSERT_EQ(report.outcome, Outcome::kDone);
   ASSERT_EQ(report.loggers.size(), 2u);
   EXPECT_EQ(report.loggers[0].id, kIdB);
@@ -447,7 +496,7 @@ TEST_F(RecordingSessionTest, StopAsksFirstNoSendsNothingYesStopsEveryLoggerInLis
 
   for (DeviceEntry& e : list_) e.selected = 0;
   ui_.messages.clear();
-  EXPECT_EQ(session_.Stop().outcome, Outcome::kRefused);
+  EXPECT_EQ(Stop().outcome, Outcome::kRefused);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectToCommunicate)}));
 }
 
@@ -482,7 +531,7 @@ TEST_F(RecordingSessionTest, LoggersThatLeftTheListBeforeSendingAreNeverReported
       for (uint32_t id : c.leaving) list_.RemoveAt(*list_.IndexOf(id));
       return false;
     };
-    const OperationReport report = session_.Start(RecordingForm{});
+    const OperationReport report = Start(RecordingForm{});
     EXPECT_EQ(report.outcome, Outcome::kFailed);
     EXPECT_EQ(report.loggers.size(), c.reached);
     EXPECT_EQ(Texts(), c.texts);
@@ -495,12 +544,12 @@ TEST_F(RecordingSessionTest, LoggersThatLeftTheListBeforeSendingAreNeverReported
   // The stop: the question was asked for two, one is gone when it is sent.
   ui_.messages.clear();
   list_.RemoveAt(*list_.IndexOf(kIdA));
-  const OperationReport stopped = session_.StopSelected(2);
+  const OperationReport stopped = StopSelected(2);
   EXPECT_EQ(stopped.outcome, Outcome::kFailed);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingStopped), res::Text(kTextLoggerVanished)}));
   ui_.messages.clear();
   list_.Clear();
-  EXPECT_EQ(session_.StopSelected(1).outcome, Outcome::kFailed);
+  EXPECT_EQ(StopSelected(1).outcome, Outcome::kFailed);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextLoggerVanished)})) << "nothing stopped: no success";
 }
 
@@ -520,12 +569,12 @@ TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {
   RecordingForm before;
   before.setNames = true;
   before.limits.active = true;
-  EXPECT_FALSE(session_.Receive(before)) << "two loggers selected";
+  EXPECT_FALSE(Receive(before)) << "two loggers selected";
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSelectOneToReceive)}));
 
   ui_.messages.clear();
   list_[1].selected = 0;
-  const std::optional<RecordingForm> form = session_.Receive(before);
+  const std::optional<RecordingForm> form = Receive(before);
   ASSERT_TRUE(form);
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextSettingsReceived) + "\n\n" +
                                            res::Text(kTextButtonStartNote)}));
@@ -544,14 +593,122 @@ TEST_F(RecordingSessionTest, ReceiveReadsOneLoggersSettingIntoTheForm) {
   // An interval the table does not list leaves nothing chosen; failure leaves the form.
   a.ControlOk("set table 0 0700");
   ui_.messages.clear();
-  const std::optional<RecordingForm> odd = session_.Receive(before);
+  const std::optional<RecordingForm> odd = Receive(before);
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->intervalIndex, kNoInterval);
   a.ControlOk("fault kind=no-answer,count=0");
   ui_.messages.clear();
-  EXPECT_FALSE(session_.Receive(before));
+  EXPECT_FALSE(Receive(before));
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextCommunicationFailed)}));
   ExpectIdle();
+}
+
+// ---- On the device worker ----------------------------------------------------
+
+// As in the window: the link calls of a start run on the device worker, each
+// logger's time read there just before its start command, while the calling
+// thread returns at once and keeps turning until the outcome comes back.
+TEST_F(RecordingSessionTest, OnTheWorkerTheStartRunsThereWhileTheCallingThreadKeepsTurning) {
+  test::SimLogger& a = Plug(kIdA, 1, {}, true);
+  test::SimLogger& b = Plug(kIdB, 2, {}, true);
+  FindAndSelect();
+  access_.UseWorker();
+  std::vector<const QThread*> clockThreads;
+  session_.hooks().clock = [&clockThreads] {
+    clockThreads.push_back(QThread::currentThread());
+    return QDateTime::currentSecsSinceEpoch();
+  };
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(5);
+
+  std::optional<OperationReport> report;
+  session_.Start(NamedOneTimeForm(), [&report](const OperationReport& r) { report = r; });
+  EXPECT_FALSE(report.has_value()) << "the call returns before the outcome";
+  EXPECT_EQ(busy_, std::vector<bool>{true});
+  EXPECT_TRUE(access_.IsBusy());
+  ASSERT_TRUE(EventsUntil([&] { return report.has_value(); }));
+  ticker.stop();
+
+  EXPECT_EQ(report->outcome, Outcome::kDone);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextRecordingStarted)}));
+  const QThread* here = QThread::currentThread();
+  EXPECT_EQ(clockThreads, (std::vector<const QThread*>{here, access_.workerThread(), access_.workerThread()}))
+      << "the form is checked here, each logger's time is read on the worker";
+  EXPECT_GT(ticks, 5) << "the calling thread kept turning while the loggers were served";
+  for (test::SimLogger* sim : {&a, &b}) {
+    EXPECT_EQ(Commands(*sim), (std::vector<std::string>{"3D:00", "50:00", "60:01", "60:00", "21:00", "20:00"}));
+  }
+  EXPECT_EQ(list_.Find(kIdB)->DeviceNameText(), QString::fromUtf8("倉庫-1")) << "the cache follows on this thread";
+  EXPECT_EQ(LeReader(list_.Find(kIdA)->table).U8(table::kRecordMode), 0x80);
+  EXPECT_EQ(redrawn_, (std::vector<int>{0}));
+  ExpectIdle();
+}
+
+// A start, stop or receive that cannot begin within 1000 ms because other
+// device work runs is dropped with the busy message: nothing reaches the
+// logger and the page leaves its busy state.
+TEST_F(RecordingSessionTest, OnTheWorkerAnOperationThatCannotStartWithin1000MsShowsTheBusyMessage) {
+  test::SimLogger& a = Plug(kIdA, 1);
+  FindAndSelect();
+  access_.UseWorker();
+  ui_.answers = {MessageAnswer::Yes};  // the stop question
+  struct Case {
+    const char* what;
+    std::function<void(std::function<void()> over)> run;
+    std::vector<QString> texts;
+  };
+  const Case cases[] = {
+      {"start",
+       [this](std::function<void()> over) {
+         session_.Start(RecordingForm{}, [over](const OperationReport& r) {
+           EXPECT_EQ(r.outcome, Outcome::kRefused);
+           over();
+         });
+       },
+       {res::Text(kTextBusy)}},
+      {"stop",
+       [this](std::function<void()> over) {
+         session_.Stop([over](const OperationReport& r) {
+           EXPECT_EQ(r.outcome, Outcome::kRefused);
+           EXPECT_TRUE(r.loggers.empty());
+           over();
+         });
+       },
+       {res::Text(kTextStopQuestion), res::Text(kTextBusy)}},
+      {"receive",
+       [this](std::function<void()> over) {
+         session_.Receive(RecordingForm{}, [over](const std::optional<RecordingForm>& form) {
+           EXPECT_FALSE(form.has_value());
+           over();
+         });
+       },
+       {res::Text(kTextBusy)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    busy_.clear();
+    bool longJobDone = false;
+    access_.RunCommand([] { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }, nullptr,
+                       [&longJobDone](bool) { longJobDone = true; });
+    QElapsedTimer waited;
+    waited.start();
+    bool over = false;
+    qint64 overAfterMs = 0;
+    c.run([&] {
+      over = true;
+      overAfterMs = waited.elapsed();
+    });
+    ASSERT_TRUE(EventsUntil([&] { return over; }));
+    EXPECT_GE(overAfterMs, 1000);
+    EXPECT_FALSE(longJobDone) << "told while the other work still ran";
+    EXPECT_EQ(Texts(), c.texts);
+    EXPECT_EQ(busy_, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(EventsUntil([&] { return !access_.IsBusy(); }));
+    EXPECT_EQ(a.Control("log"), "ok") << "nothing reached the logger";
+  }
 }
 
 }  // namespace

@@ -158,7 +158,12 @@ class RecordingTabTest : public QObject {
     t.page->nameEdit(3)->setText("Hum");
     t.page->startButton()->click();
     QCOMPARE(t.confirmations, 1);
-    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextRecordingStarted)}));
+    // The click has returned; the start runs in the device queue meanwhile,
+    // with the page busy and the poll off until it is over.
+    QVERIFY(!t.page->startButton()->isEnabled());
+    QVERIFY(!t.h.view().tabFrame()->isEnabled());
+    QVERIFY(!t.h.core().detection().IsPollingEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), QStringList({res::Text(kTextRecordingStarted)}), kPollWaitMs);
     QCOMPARE(Commands(sim), QStringList({"3D:00", "50:00", "60:01", "60:00", "21:00", "20:00"}));
     QVERIFY(t.page->startButton()->isEnabled());
     QVERIFY(t.h.view().tabFrame()->isEnabled());
@@ -178,7 +183,8 @@ class RecordingTabTest : public QObject {
     t.h.core().downloadSession().SetHeld(false);
     t.h.ui.answers = {MessageAnswer::Yes};
     QVERIFY(t.h.frame->router().Execute(res::kCmdStopRecording));
-    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextStopQuestion), res::Text(kTextRecordingStopped)}));
+    const QStringList stopped({res::Text(kTextStopQuestion), res::Text(kTextRecordingStopped)});
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), stopped, kPollWaitMs);
     QCOMPARE(Commands(sim), QStringList({"32:00"}));
   }
 
@@ -199,6 +205,8 @@ class RecordingTabTest : public QObject {
     });
     QVERIFY(t.h.frame->router().Execute(res::kCmdStartRecording));
     QVERIFY2(!polled, "no poll while the confirmation is open");
+    QVERIFY2(!t.h.core().detection().PollTick(), "nor while the start runs");
+    QTRY_VERIFY_WITH_TIMEOUT(t.page->startButton()->isEnabled(), kPollWaitMs);
     const QStringList texts = Texts(t.h.ui);
     QVERIFY2(!texts.contains(res::Text(kTextRecordingStarted)), qPrintable(texts.join('|')));
     QCOMPARE(texts.size(), 1);
@@ -214,7 +222,7 @@ class RecordingTabTest : public QObject {
     t.Start();
     QTRY_COMPARE_WITH_TIMEOUT(t.h.Listed(), 1, kPollWaitMs);
     t.page->receiveButton()->click();
-    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextSettingsReceived)}));
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), QStringList({res::Text(kTextSettingsReceived)}), kPollWaitMs);
     QCOMPARE(t.page->interval()->currentText(), QString(" 5min."));
     QVERIFY(t.page->reservedStart()->isChecked());
     QVERIFY(t.page->reservedDate()->isEnabled());
@@ -337,11 +345,13 @@ class RecordingTabTest : public QObject {
     t.page->startButton()->click();
     QCOMPARE(shown, 2);
     QCOMPARE(AppPrefs::confirmRecStart(), 1);
-    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextRecordingStarted)}));
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui), QStringList({res::Text(kTextRecordingStarted)}), kPollWaitMs);
     QCOMPARE(Commands(sim), QStringList({"3D:00", "21:00", "20:00"}));
+    QTRY_VERIFY_WITH_TIMEOUT(t.page->startButton()->isEnabled(), kPollWaitMs);
 
     t.page->startButton()->click();
     QCOMPARE(shown, 2);  // switched off: not shown again
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(t.h.ui).size(), 2, kPollWaitMs);
   }
 
   void shiftRightPressAsksForTheConfirmationAgain() {

@@ -44,6 +44,8 @@ void OpenNamesDialog(MainWindow& frame) {
   if (!selection) return;
   AppCore& core = frame.core();
   PollingPause pause(core);
+  // The dialog does not close while a send runs, so the session outlives
+  // every command it hands to the device queue.
   device_settings::NamesSession session(core.access(), core.deviceList(), selection->count);
   NamesDialog dialog(session, device_settings::StartNames(core.deviceList(), selection->count), frame.ui(), &frame);
   dialog.exec();
@@ -55,6 +57,7 @@ void OpenLcdDialog(MainWindow& frame) {
   if (!selection) return;
   AppCore& core = frame.core();
   PollingPause pause(core);
+  // As with the names: the session outlives the sends of its dialog.
   device_settings::LcdSession session(core.access(), core.deviceList(), selection->firstIndex, selection->count);
   LcdDialog dialog(session, frame.ui(), &frame);
   dialog.exec();

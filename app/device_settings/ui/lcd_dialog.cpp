@@ -84,6 +84,11 @@ void LcdDialog::Send() {
   session_.Send(device_settings::LcdChoice{std::nullopt, uint8_t(display_->checkedId()), lock_->checkedId() == 1});
 }
 
+void LcdDialog::done(int result) {
+  if (session_.sending()) return;
+  QDialog::done(result);
+}
+
 void LcdDialog::ApplyState() {
   const bool idle = !session_.sending();
   send_->setEnabled(idle);

@@ -19,6 +19,10 @@ class LcdDialog : public QDialog {
  public:
   LcdDialog(device_settings::LcdSession& session, UserInterface& ui, QWidget* parent = nullptr);
 
+  // Not while a send runs: its report would have nobody to show it, and
+  // "閉じる" is greyed for the same reason.
+  void done(int result) override;
+
  private:
   void Send();
   void ApplyState();

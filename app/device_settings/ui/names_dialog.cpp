@@ -78,6 +78,11 @@ void NamesDialog::Send() {
   FocusAndSelect(box(session_.Send(names)));
 }
 
+void NamesDialog::done(int result) {
+  if (session_.sending()) return;
+  QDialog::done(result);
+}
+
 void NamesDialog::ApplyState() {
   const bool idle = !session_.sending();
   send_->setEnabled(idle);

@@ -20,6 +20,10 @@ class NamesDialog : public QDialog {
 
   QLineEdit* box(device_settings::NameBox which) const;
 
+  // Not while a send runs: its report would have nobody to show it, and
+  // "閉じる" is greyed for the same reason.
+  void done(int result) override;
+
  private:
   void Send();
   void ApplyState();

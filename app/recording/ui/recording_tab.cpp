@@ -293,22 +293,41 @@ void RecordingTab::SetBusy(bool busy) {
 
 void RecordingTab::EnableControls(bool enable) { SetBusy(!enable); }
 
-void RecordingTab::RunGuarded(void (RecordingTab::*operation)()) {
+void RecordingTab::RunGuarded(void (RecordingTab::*operation)(Over)) {
   if (session_ == nullptr) return;
-  session_->Guarded([this, operation] { (this->*operation)(); });
+  session_->Guarded([this, operation](std::function<void()> over) { (this->*operation)(std::move(over)); });
 }
 
-void RecordingTab::StartRecording() {
-  if (session_ != nullptr) session_->Start(ReadForm());
+void RecordingTab::StartRecording(Over over) {
+  if (session_ == nullptr) {
+    if (over) over();
+    return;
+  }
+  session_->Start(ReadForm(), [over = std::move(over)](const recording::OperationReport&) {
+    if (over) over();
+  });
 }
 
-void RecordingTab::StopRecording() {
-  if (session_ != nullptr) session_->Stop();
+void RecordingTab::StopRecording(Over over) {
+  if (session_ == nullptr) {
+    if (over) over();
+    return;
+  }
+  session_->Stop([over = std::move(over)](const recording::OperationReport&) {
+    if (over) over();
+  });
 }
 
-void RecordingTab::ReceiveSettings() {
-  if (session_ == nullptr) return;
-  if (const std::optional<recording::RecordingForm> received = session_->Receive(ReadForm())) ShowForm(*received);
+void RecordingTab::ReceiveSettings(Over over) {
+  if (session_ == nullptr) {
+    if (over) over();
+    return;
+  }
+  session_->Receive(ReadForm(),
+                    [this, over = std::move(over)](const std::optional<recording::RecordingForm>& received) {
+                      if (received) ShowForm(*received);
+                      if (over) over();
+                    });
 }
 
 void RecordingTab::EditLimits() {

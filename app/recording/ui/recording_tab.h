@@ -57,13 +57,18 @@ class RecordingTab : public TabPage {
   void SetDisclaimerDialog(DisclaimerDialog dialog) { disclaimer_ = std::move(dialog); }
   void SetLimitsDialog(LimitsDialog dialog) { limitsDialog_ = std::move(dialog); }
 
-  // The operations as the context menu and the commands run them.
-  void StartRecording();
-  void StopRecording();
-  void ReceiveSettings();
+  // The operations as the context menu and the commands run them. Each
+  // returns at once; its link calls run in the device queue, and `over` is
+  // called once the operation has ended (its messages shown, the page out of
+  // the busy state).
+  using Over = std::function<void()>;
+  void StartRecording(Over over = {});
+  void StopRecording(Over over = {});
+  void ReceiveSettings(Over over = {});
   // An operation under the command guard: nothing while a download or a scan
-  // runs, else with the poll suspended around it (the buttons and the menu).
-  void RunGuarded(void (RecordingTab::*operation)());
+  // runs, else with the poll suspended until it is over (the buttons and the
+  // menu).
+  void RunGuarded(void (RecordingTab::*operation)(Over));
   // Button "上下限値設定...": the disclaimer, then the limit dialog.
   void EditLimits();
 
