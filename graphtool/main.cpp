@@ -2,10 +2,12 @@
 // for what it is started with.
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdio>
 
 #include "command_line.h"
 #include "graph_app.h"
+#include "graph_export.h"
 #include "graph_report.h"
 
 namespace {
@@ -48,14 +50,14 @@ int main(int argc, char* argv[]) {
       // An export draws into an image and shows nothing: it needs no display,
       // and must not fail for the lack of one.
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      QApplication app(qtArgc, argv);
+      QGuiApplication app(qtArgc, argv);
       aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPng(line.file, line.output, line.dailyBand, line.heatMap);
     }
     case CommandLine::Mode::kExportPdf: {
       // Drawn like the PNG, without a display.
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      QApplication app(qtArgc, argv);
+      QGuiApplication app(qtArgc, argv);
       aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPdf(line.files, line.output);
     }
