@@ -19,6 +19,8 @@ constexpr int kValueTicks = 8;
 constexpr int kMostValueTicks = 100;
 constexpr double kPixelsPerTimeLabel = 100.0;
 constexpr int kMinimumTimeTicks = 3;
+// Room a time label takes, against the width of a date.
+constexpr double kTimeLabelRoom = 1.5;
 constexpr double kLineWidth = 1.6;
 // Lines drawn per pixel column are dense: a hairline draws them many times faster.
 constexpr double kDenseLineWidth = 1.0;
@@ -344,7 +346,11 @@ void ChartPainter::Update() {
   // Ticks at round local times, as many as the width holds labels.
   timeTicks_.clear();
   if (fitTime_ && Usable(time_)) {
-    const int most = std::max(kMinimumTimeTicks, static_cast<int>(plot_.width() / kPixelsPerTimeLabel));
+    // A label's width and room between two, at least kPixelsPerTimeLabel.
+    const QFontMetricsF metrics(Font(kAxisFontPoints));
+    const double perLabel =
+        std::max(kPixelsPerTimeLabel, metrics.horizontalAdvance(QStringLiteral("0000/00/00")) * kTimeLabelRoom);
+    const int most = std::max(kMinimumTimeTicks, static_cast<int>(plot_.width() / perLabel));
     timeTicks_ = TimeTicks(time_, most);
   }
   UpdateDrawings();
@@ -479,8 +485,10 @@ void ChartPainter::Paint(QPainter& painter) const {
     painter.setFont(Font(kTitleFontPoints, true));
     painter.setPen(colors_.text);
     const QFontMetricsF metrics(painter.font());
-    painter.drawText(QRectF(kMargin, kMargin, size_.width() - 2 * kMargin, metrics.height()), Qt::AlignCenter,
-                     title_);
+    // Cut short with an ellipsis where the chart is narrower than the title.
+    const double room = size_.width() - 2 * kMargin;
+    painter.drawText(QRectF(kMargin, kMargin, room, metrics.height()), Qt::AlignCenter,
+                     metrics.elidedText(title_, Qt::ElideRight, room));
   }
   painter.restore();
 }
