@@ -680,6 +680,18 @@ class GraphWindowTest : public QObject {
     const auto [fileCode, nothing, fileErrors] = run({"--export-png", out, data});
     QVERIFY2(fileCode == 0, qPrintable(fileErrors));
     QVERIFY(ReadBytes(out).startsWith("\x89PNG\r\n\x1a\n"));
+
+    // The exports load neither Qt Widgets nor the printing libraries: the
+    // window's module stays out (the loader names every library it maps).
+    env.insert("LD_DEBUG", "libs");
+    for (const QStringList& args : {QStringList{"--export-png", out, data}, QStringList{"--export-pdf", "-", data}}) {
+      const auto [code, output, loaded] = run(args);
+      QVERIFY2(code == 0, qPrintable(args.front()));
+      QVERIFY2(loaded.contains("libQt6Gui.so"), qPrintable(args.front()));
+      for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "GraphToolWindow"}) {
+        QVERIFY2(!loaded.contains(library), qPrintable(args.front() + " loads " + library));
+      }
+    }
   }
 
   // The menus: a Help menu with About, and no two commands of one place
