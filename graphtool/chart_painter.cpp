@@ -15,6 +15,8 @@ constexpr double kMinimumTimeSpanMs = 60 * 1000.0;
 // Zooming out stops at this many times the span that shows everything.
 constexpr double kMaximumZoomOut = 10.0;
 constexpr int kValueTicks = 8;
+// Room a value label takes, against a line's height.
+constexpr double kValueLabelRoom = 2.0;
 // A value axis never gets more ticks than this, whatever its range.
 constexpr int kMostValueTicks = 100;
 constexpr double kPixelsPerTimeLabel = 100.0;
@@ -41,6 +43,9 @@ constexpr int kLimitBoxAlpha = 210;
 // How near the pointer must be to a reading, in pixels.
 constexpr double kHoverPixels = 6;
 constexpr double kDayMs = 24 * 3600 * 1000.0;
+// A background darker than this is dark; lines on it are drawn this much lighter.
+constexpr double kDarkBackground = 0.5;
+constexpr int kLighterOnDark = 190;
 
 // Dark red, blue and green; a second, third ... file gets lighter or darker
 // shades of the same, so a quantity keeps its colour.
@@ -142,6 +147,12 @@ void ChartPainter::SetSize(QSizeF size, double dpi) {
 }
 
 void ChartPainter::SetColors(const ChartColors& colors) { colors_ = colors; }
+
+QColor ChartPainter::OnBackground(const QColor& color) const {
+  // The dark red, blue and green read on a light background; on a dark one
+  // their lighter shades do.
+  return colors_.background.lightnessF() < kDarkBackground ? color.lighter(kLighterOnDark) : color;
+}
 
 void ChartPainter::SetBaseFont(const QFont& font) {
   baseFont_ = font;
@@ -341,7 +352,6 @@ QString ChartPainter::ReadingNear(QPointF position) const {
 }
 
 void ChartPainter::Update() {
-  UpdateTicks();
   LayOut();
   // Ticks at round local times, as many as the width holds labels.
   timeTicks_.clear();
@@ -356,11 +366,13 @@ void ChartPainter::Update() {
   UpdateDrawings();
 }
 
-void ChartPainter::UpdateTicks() {
+void ChartPainter::UpdateTicks(double plotHeight, double labelHeight) {
+  // As many ticks as the height holds labels, up to kValueTicks.
+  const int most = std::clamp(static_cast<int>(plotHeight / (labelHeight * kValueLabelRoom)), 1, kValueTicks);
   for (Axis& axis : axes_) {
     axis.ticks.clear();
     if (!axis.shown || !Usable(axis.range)) continue;
-    const double step = NiceStep(axis.range.span(), kValueTicks);
+    const double step = NiceStep(axis.range.span(), most);
     if (!(step > 0) || axis.range.span() / step > kMostValueTicks) continue;
     const int decimals = step >= 1 ? 0 : 1;
     for (double k = std::ceil(axis.range.min / step - 1e-9); k * step <= axis.range.max + step * 1e-9; k += 1) {
@@ -398,6 +410,7 @@ void ChartPainter::LayOut() {
     legendTop_ = bottom;
   }
   if (fitTime_) bottom -= kTickLength + kLabelPadding + axisMetrics.height();
+  UpdateTicks(bottom - top, axisMetrics.height());
   // The value axes: labels, tick marks and the title turned on its side.
   const auto columnWidth = [&](const Axis& axis) {
     double labels = 0;
@@ -511,7 +524,7 @@ void ChartPainter::PaintSeries(QPainter& painter) const {
       for (auto it = channel.bands.rbegin(); it != channel.bands.rend(); ++it) {
         polygon << PositionOf((it->startMs + it->endMs) / 2, it->min, q);
       }
-      QColor fill = channel.color;
+      QColor fill = OnBackground(channel.color);
       fill.setAlpha(kBandAlpha);
       painter.setPen(Qt::NoPen);
       painter.setBrush(fill);
@@ -519,19 +532,19 @@ void ChartPainter::PaintSeries(QPainter& painter) const {
       painter.setBrush(Qt::NoBrush);
       polygon.clear();
       for (const DayBand& day : channel.bands) polygon << PositionOf((day.startMs + day.endMs) / 2, day.mean, q);
-      QPen pen(channel.color, kLineWidth);
+      QPen pen(OnBackground(channel.color), kLineWidth);
       painter.setPen(pen);
       if (polygon.size() > 1) {
         painter.drawPolyline(polygon);
       } else {
-        painter.setBrush(channel.color);
+        painter.setBrush(OnBackground(channel.color));
         painter.drawEllipse(polygon.front(), kDotRadius, kDotRadius);
         painter.setBrush(Qt::NoBrush);
       }
       continue;
     }
     const DrawnChannel& drawn = channel.drawn;
-    QPen pen(channel.color, drawn.decimated ? kDenseLineWidth : kLineWidth);
+    QPen pen(OnBackground(channel.color), drawn.decimated ? kDenseLineWidth : kLineWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
@@ -541,14 +554,14 @@ void ChartPainter::PaintSeries(QPainter& painter) const {
       painter.drawPolyline(polygon);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(channel.color);
+    painter.setBrush(OnBackground(channel.color));
     for (const QPointF& dot : drawn.dots) painter.drawEllipse(PositionOf(dot.x(), dot.y(), q), kDotRadius, kDotRadius);
     painter.setBrush(Qt::NoBrush);
   }
   // The warning limits, dashed, across their file's time.
   for (const Limit& limit : limits_) {
     if (!axes_[IndexOf(limit.quantity)].shown) continue;
-    QPen pen(limit.color, kLimitWidth);
+    QPen pen(OnBackground(limit.color), kLimitWidth);
     pen.setStyle(Qt::DashLine);
     painter.setPen(pen);
     const QPointF from = PositionOf(limit.time.min, limit.value, limit.quantity);
@@ -571,7 +584,7 @@ void ChartPainter::PaintSeries(QPainter& painter) const {
     QColor fill = colors_.background;
     fill.setAlpha(kLimitBoxAlpha);
     painter.fillRect(rect, fill);
-    painter.setPen(limit.color);
+    painter.setPen(OnBackground(limit.color));
     painter.drawText(rect, Qt::AlignCenter, limit.text);
   }
 }
@@ -604,7 +617,7 @@ void ChartPainter::PaintAxes(QPainter& painter) const {
   for (const Quantity q : kQuantities) {
     const Axis& axis = axes_[IndexOf(q)];
     if (!axis.shown) continue;
-    const QColor color = kBaseColors[IndexOf(q)];
+    const QColor color = OnBackground(kBaseColors[IndexOf(q)]);
     const bool onLeft = AxisOnLeft(q);
     const double x = onLeft ? plot_.left() : axis.left;
     QPen pen(color, 1);
@@ -629,7 +642,7 @@ void ChartPainter::PaintAxes(QPainter& painter) const {
     painter.translate(titleX, plot_.center().y());
     painter.rotate(onLeft ? -90 : 90);
     painter.drawText(QRectF(-plot_.height() / 2, -titleMetrics.height() / 2, plot_.height(), titleMetrics.height()),
-                     Qt::AlignCenter, axis.title);
+                     Qt::AlignCenter, titleMetrics.elidedText(axis.title, Qt::ElideRight, plot_.height()));
     painter.restore();
   }
 }
@@ -660,7 +673,7 @@ void ChartPainter::PaintLegend(QPainter& painter) const {
     double x = kMargin + (room - widths[r]) / 2;
     for (const auto& [channel, width] : rows[r]) {
       const QRectF box(x, y + (rowHeight - marker) / 2, marker, marker);
-      painter.fillRect(box, channel->color);
+      painter.fillRect(box, OnBackground(channel->color));
       painter.setPen(colors_.text);
       painter.drawText(QRectF(x + marker + kSpacing, y, width - marker - kSpacing + 1, rowHeight),
                        Qt::AlignLeft | Qt::AlignVCenter, channel->label);

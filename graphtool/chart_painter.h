@@ -143,9 +143,12 @@ class ChartPainter {
   // The layout and the drawings again after a change of size or range.
   void Update();
   void LayOut();
-  void UpdateTicks();
+  // The value axes' ticks for a plot of that height.
+  void UpdateTicks(double plotHeight, double labelHeight);
   void UpdateDrawings();
   QFont Font(double points, bool bold = false) const;
+  // A line's or axis's colour as drawn on the background.
+  QColor OnBackground(const QColor& color) const;
   void PaintAxes(QPainter& painter) const;
   void PaintSeries(QPainter& painter) const;
   void PaintLegend(QPainter& painter) const;
