@@ -186,13 +186,6 @@ void ChartPainter::SetTimeRange(Range visibleMs) {
   Update();
 }
 
-void ChartPainter::SetValueRange(Quantity quantity, Range values) {
-  Axis& axis = axes_[IndexOf(quantity)];
-  if (!axis.shown || !Usable(values)) return;
-  axis.range = values;
-  Update();
-}
-
 void ChartPainter::ZoomAt(QPointF position, double factor, bool time, bool values) {
   if (!fitTime_ || plot_.width() <= 0 || plot_.height() <= 0 || !(factor > 0)) return;
   const double across = std::clamp((position.x() - plot_.left()) / plot_.width(), 0.0, 1.0);

@@ -84,7 +84,6 @@ class ChartPainter {
   // earlier times, one downwards higher values).
   void DragBy(QPointF pixels);
   void SetTimeRange(Range visibleMs);
-  void SetValueRange(Quantity quantity, Range values);
 
   // Ranges longer than a few days drawn as one band per day.
   void SetDailyBand(bool on);

@@ -316,6 +316,16 @@ class GraphWindowTest : public QObject {
     // The axes reach the limits.
     QVERIFY(chart->VisibleValues(Quantity::kCo2)->max >= 1000);
     QVERIFY(chart->VisibleValues(Quantity::kTemperature)->min <= 10);
+
+    // Pointing at the dot names its reading; at the limit's line, the limit;
+    // in the CO2 gap, away from every line, nothing.
+    const ChartPainter& painter = chart->chart();
+    const QString dot = painter.ReadingNear(painter.PositionOf(RecordMs(f, 0), 400, Quantity::kCo2) + QPointF(2, 1));
+    QVERIFY2(dot.startsWith("Lab-1: CO2  ") && dot.endsWith("  400 ppm"), qPrintable(dot));
+    const QString limit = painter.ReadingNear(painter.PositionOf(RecordMs(f, 4), 1000, Quantity::kCo2));
+    QCOMPARE(limit, QString("Lab-1: CO2 上限  1000 ppm"));
+    const QString none = painter.ReadingNear(painter.PositionOf(RecordMs(f, 4), 25, Quantity::kTemperature));
+    QVERIFY2(none.isEmpty(), qPrintable(none));
   }
 
   void severalFilesEachHaveTheirOwnLines() {
