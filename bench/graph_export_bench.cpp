@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -47,14 +48,34 @@ constexpr size_t kLargeExport = 1000000;
 
 // One run of the program; its wall time in microseconds, or -1 on failure
 // (the output must exist afterwards). *peakKb: its peak resident memory.
+//
+// The kernel counts into a child's peak the resident set of the process
+// that started it (exec keeps the peak of the address space it replaces), so
+// a child started by this bench, which holds a year of readings, would never
+// read less than the bench itself. Each run therefore goes through a small
+// starter, this program again with --run (RunAndReport), which starts the
+// program while itself is small, and reports the program's time and peak.
 qint64 TimeRun(const QString& program, const QStringList& args, const QString& output, long* peakKb = nullptr) {
   QFile::remove(output);
+  QProcess starter;
+  starter.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--run"), program} + args);
+  if (!starter.waitForFinished(-1) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
+    return -1;
+  }
+  const QList<QByteArray> words = starter.readAllStandardOutput().trimmed().split(' ');
+  if (words.size() != 2 || QFileInfo(output).size() == 0) return -1;
+  if (peakKb) *peakKb = words[1].toLong();
+  return static_cast<qint64>(words[0].toDouble() * 1e6);
+}
+
+// graph_export_bench --run PROGRAM ARGS...: one run of the program, its
+// seconds and peak resident kB on stdout; exit 0 when it succeeded.
+int RunAndReport(int argc, char** argv) {
   std::vector<std::string> list;
-  for (const QString& arg : args) list.push_back(arg.toStdString());
-  const aq50::bench::ChildRun run = aq50::bench::RunChild(program.toStdString(), list);
-  if (!run.ok || QFileInfo(output).size() == 0) return -1;
-  if (peakKb) *peakKb = run.peakKb;
-  return static_cast<qint64>(run.seconds * 1e6);
+  for (int i = 3; i < argc; ++i) list.emplace_back(argv[i]);
+  const aq50::bench::ChildRun run = aq50::bench::RunChild(argv[2], list);
+  std::printf("%.6f %ld\n", run.seconds, run.peakKb);
+  return run.ok ? 0 : 1;
 }
 
 long MedianKb(std::vector<long> values) {
@@ -93,6 +114,7 @@ QByteArray GnuplotScript(const QString& csv, const QString& png) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && !std::strcmp(argv[1], "--run")) return RunAndReport(argc, argv);
   int rounds = 9;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {

@@ -14,6 +14,7 @@
 // own work. The last line holds the ratios to the goals: open 0.5 s, frame
 // 16 ms, memory 120 MB, archive 1.2 x the year file's opening.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,7 +29,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "graph_chart.h"
+#include "chart_widget.h"
 #include "graph_window.h"
 #include "graph_year_data.h"
 
@@ -64,12 +65,12 @@ int Measure(const QString& path) {
   // chart's scene, the window.
   QApplication::processEvents();
   window.repaint();
-  window.view()->viewport()->repaint();
+  window.chart()->repaint();
   QApplication::processEvents();
   const double openMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
-  aq50::graph::GraphChart* chart = window.chart();
-  const QRectF area = chart->plotArea();
+  aq50::graph::ChartWidget* chart = window.chart();
+  const QRectF area = chart->chart().PlotArea();
   double worst = 0;
   for (int step = 0; step < kFrames; ++step) {
     timer.restart();
@@ -81,13 +82,23 @@ int Measure(const QString& path) {
     if (phase < 15) {
       chart->ZoomAt(at, 0.7, true, false);
     } else if (phase < 30) {
-      chart->scroll((phase % 2 ? 1 : -1) * area.width() * 0.13, 0);
+      // A drag of the right button, as the mouse moves the view.
+      const QPointF from = area.center();
+      const QPointF to = from + QPointF((phase % 2 ? -1 : 1) * area.width() * 0.13, 0);
+      QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::RightButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(chart, &press);
+      QApplication::sendEvent(chart, &move);
+      QApplication::sendEvent(chart, &release);
     } else if (phase < 35) {
       chart->PanBy(0.1, 0);
     } else {
       chart->ZoomAt(at, 1 / 0.7, true, false);
     }
-    window.view()->viewport()->repaint();
+    chart->repaint();
     QApplication::processEvents();
     worst = std::max(worst, static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }

@@ -1,5 +1,5 @@
-// GraphTool as a program: one window per user, reached by its window class,
-// and the two exports that run without a window.
+// GraphTool's window as a program: one window per user, reached by its
+// window class (the exports without a window are in graph_export.h).
 #pragma once
 
 #include <QObject>
@@ -7,10 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "graph_export.h"
 #include "single_instance.h"
-#include "ui_language.h"
-
-class QCoreApplication;
 
 namespace aq50::platform {
 class WindowServer;
@@ -22,11 +20,6 @@ class GraphWindow;
 
 // The window class other programs find the viewer by.
 QString GraphWindowClass();
-
-// Installs the language the main program speaks: the Settings/Language
-// choice or else the locale, the programs' catalogue beside this program and
-// the outside catalogue there over it. Before the first text is looked up.
-platform::UiLanguage InstallLanguage(QCoreApplication& app);
 
 class GraphApp : public QObject {
   Q_OBJECT
@@ -61,16 +54,5 @@ class GraphApp : public QObject {
   std::unique_ptr<GraphWindow> window_;
   std::unique_ptr<platform::WindowServer> server_;
 };
-
-// GraphTool --export-csv OUT FILE: the project's CSV of FILE, or of an
-// archive folder's timeline (OUT "-": stdout). 0 when written, 1 (with the reason on stderr) otherwise.
-int ExportCsv(const QString& file, const QString& out);
-// GraphTool --export-png OUT FILE: the chart of FILE at kExportSize (OUT
-// "-": stdout).
-// With dailyBand the chart shows each day's band; with heatMap the picture
-// is the CO2 heat map of the whole file instead.
-int ExportPng(const QString& file, const QString& out, bool dailyBand = false, bool heatMap = false);
-inline constexpr int kExportWidth = 1200;
-inline constexpr int kExportHeight = 700;
 
 }  // namespace aq50::graph

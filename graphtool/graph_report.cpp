@@ -4,21 +4,19 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QGraphicsLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QCategoryAxis>
 #include <algorithm>
 #include <cstdio>
 
 #include "command_line.h"
-#include "graph_chart.h"
+#include "chart_painter.h"
 #include "graph_calendar.h"
 #include "graph_statistics.h"
-#include "heat_map_view.h"
+#include "heat_map_painter.h"
 #include "graph_texts.h"
 
 namespace aq50::graph {
@@ -52,19 +50,17 @@ QFont ReportFont(double points, bool bold = false) {
 // with `dailyBand` as the band of each day.
 void PaintChart(QPainter& painter, const QRectF& target, const GraphModel& model, Range visibleMs,
                 bool dailyBand = false) {
-  auto* chart = new GraphChart;
-  chart->SetDailyBand(dailyBand);
-  GraphView view(chart);
-  view.setFrameShape(QFrame::NoFrame);
-  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view.resize(kChartLayoutSize);
-  chart->resize(kChartLayoutSize);
-  chart->Show(model);
-  chart->layout()->activate();
-  chart->FitAll();
-  if (chart->timeAxis() != nullptr && visibleMs.span() > 0) chart->timeAxis()->setRange(visibleMs.min, visibleMs.max);
-  view.scene()->render(&painter, target, QRectF(QPointF(0, 0), kChartLayoutSize));
+  ChartPainter chart;
+  chart.SetSize(kChartLayoutSize);
+  chart.SetDailyBand(dailyBand);
+  chart.Show(model);
+  if (visibleMs.span() > 0) chart.SetTimeRange(visibleMs);
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / kChartLayoutSize.width(), target.height() / kChartLayoutSize.height());
+  painter.setClipRect(QRectF(QPointF(0, 0), kChartLayoutSize));
+  chart.Paint(painter);
+  painter.restore();
 }
 
 // Draws the table from `top` across `width`; the height it took.

@@ -16,13 +16,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QCategoryAxis>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 
 #include "csv_export.h"
-#include "graph_chart.h"
+#include "chart_widget.h"
 #include "graph_report.h"
 #include "heat_map_view.h"
 #include "statistics_panel.h"
@@ -40,13 +39,12 @@ QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInf
 }  // namespace
 
 GraphWindow::GraphWindow(QWidget* parent)
-    : QMainWindow(parent), chart_(new GraphChart), view_(new GraphView(chart_, this)), pointText_(new QLabel(this)) {
+    : QMainWindow(parent), chart_(new ChartWidget(this)), pointText_(new QLabel(this)) {
   setWindowTitle(model_.WindowTitle());
   setAcceptDrops(true);
-  view_->setFrameShape(QFrame::NoFrame);
-  setCentralWidget(view_);
+  setCentralWidget(chart_);
   statusBar()->addPermanentWidget(pointText_);
-  connect(chart_, &GraphChart::pointHovered, pointText_, &QLabel::setText);
+  connect(chart_, &ChartWidget::pointHovered, pointText_, &QLabel::setText);
   statistics_ = new StatisticsPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, statistics_);
   heatMap_ = new HeatMapPanel(this);
@@ -55,6 +53,8 @@ GraphWindow::GraphWindow(QWidget* parent)
   connect(heatMap_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     if (visible) UpdateHeatMap();
   });
+  connect(chart_, &ChartWidget::visibleTimeChanged, this, &GraphWindow::UpdateStatistics);
+  connect(chart_, &ChartWidget::visibleTimeChanged, this, &GraphWindow::UpdateHeatMap);
   BuildMenus();
   chart_->Show(model_);
   // The first size, no larger than the screen leaves room for (a scale
@@ -62,7 +62,7 @@ GraphWindow::GraphWindow(QWidget* parent)
   QSize size = kInitialSize;
   if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * kScreenShare);
   resize(size);
-  view_->setFocus();
+  chart_->setFocus();
 }
 
 GraphWindow::~GraphWindow() = default;
@@ -83,22 +83,22 @@ void GraphWindow::BuildMenus() {
   close->setShortcut(QKeySequence::Close);
 
   QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
-  QAction* fit = view->addAction(tr("全体表示(&A)"), chart_, &GraphChart::FitAll);
+  QAction* fit = view->addAction(tr("全体表示(&A)"), chart_, &ChartWidget::FitAll);
   fit->setShortcut(Qt::Key_Home);
   QAction* zoomIn = view->addAction(tr("拡大(&I)"), this, [this] {
-    chart_->ZoomAt(chart_->plotArea().center(), kZoomStep, true, false);
+    chart_->ZoomTime(kZoomStep);
   });
   zoomIn->setShortcut(Qt::Key_Plus);
   // Not (&O): that is Open's, and the toolbar shows both.
   QAction* zoomOut = view->addAction(tr("縮小(&U)"), this, [this] {
-    chart_->ZoomAt(chart_->plotArea().center(), 1 / kZoomStep, true, false);
+    chart_->ZoomTime(1 / kZoomStep);
   });
   zoomOut->setShortcut(Qt::Key_Minus);
   view->addSeparator();
   dailyBand_ = view->addAction(tr("日別バンド(&B)"));
   dailyBand_->setCheckable(true);
   dailyBand_->setToolTip(tr("3 日より長い範囲を日ごとの最小・平均・最大で表示"));
-  connect(dailyBand_, &QAction::toggled, chart_, &GraphChart::SetDailyBand);
+  connect(dailyBand_, &QAction::toggled, chart_, &ChartWidget::SetDailyBand);
   QAction* heatMap = heatMap_->toggleViewAction();
   heatMap->setText(tr("ヒートマップ(&M)"));
   view->addAction(heatMap);
@@ -160,11 +160,6 @@ void GraphWindow::Refresh() {
   printReport_->setEnabled(!model_.empty());
   savePdf_->setEnabled(!model_.empty());
   pointText_->clear();
-  // The chart builds a new time axis for every change of files.
-  if (chart_->timeAxis() != nullptr) {
-    connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateStatistics);
-    connect(chart_->timeAxis(), &QValueAxis::rangeChanged, this, &GraphWindow::UpdateHeatMap);
-  }
   UpdateStatistics();
   UpdateHeatMap();
 }
@@ -242,7 +237,7 @@ void GraphWindow::ShowMessage(const QString& text) {
 }
 
 bool GraphWindow::SavePng(const QString& path, QString* error) {
-  if (view_->grab().save(path, "PNG")) return true;
+  if (chart_->grab().save(path, "PNG")) return true;
   if (error) *error = tr("%1 に保存できませんでした。").arg(Absolute(path));
   return false;
 }

@@ -16,8 +16,7 @@ class QPrinter;
 
 namespace aq50::graph {
 
-class GraphChart;
-class GraphView;
+class ChartWidget;
 class HeatMapPanel;
 class StatisticsPanel;
 
@@ -49,8 +48,7 @@ class GraphWindow : public QMainWindow {
   bool PrintReport(QPrinter& printer);
 
   const GraphModel& model() const { return model_; }
-  GraphChart* chart() const { return chart_; }
-  GraphView* view() const { return view_; }
+  ChartWidget* chart() const { return chart_; }
   StatisticsPanel* statisticsPanel() const { return statistics_; }
   HeatMapPanel* heatMapPanel() const { return heatMap_; }
   QAction* dailyBandAction() const { return dailyBand_; }
@@ -79,8 +77,7 @@ class GraphWindow : public QMainWindow {
   void UpdateHeatMap();
 
   GraphModel model_;
-  GraphChart* chart_;
-  GraphView* view_;
+  ChartWidget* chart_;
   QLabel* pointText_;
   QAction* savePng_ = nullptr;
   QAction* saveCsv_ = nullptr;

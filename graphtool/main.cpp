@@ -1,12 +1,16 @@
 // GraphTool: the graph viewer for the data files (.thc). See command_line.h
 // for what it is started with.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
 #include <cstdio>
 
 #include "command_line.h"
-#include "graph_app.h"
+#include "graph_export.h"
 #include "graph_report.h"
+#include "window_module.h"
 
 namespace {
 
@@ -14,6 +18,16 @@ void Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
   std::fflush(stream);
+}
+
+// Where the window's module may be: the package's private library folder
+// as seen from the program's real folder, and the library folder of the
+// build tree.
+QStringList WindowModuleFolders(const char* argv0) {
+  QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (program.isEmpty()) program = QFileInfo(QFile::decodeName(argv0)).canonicalFilePath();
+  const QString folder = QFileInfo(program).absolutePath();
+  return {folder + QStringLiteral("/" AQ50_WINDOW_MODULE_DIR), folder + QStringLiteral("/" AQ50_BUILD_MODULE_DIR)};
 }
 
 }  // namespace
@@ -48,14 +62,14 @@ int main(int argc, char* argv[]) {
       // An export draws into an image and shows nothing: it needs no display,
       // and must not fail for the lack of one.
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      QApplication app(qtArgc, argv);
+      QGuiApplication app(qtArgc, argv);
       aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPng(line.file, line.output, line.dailyBand, line.heatMap);
     }
     case CommandLine::Mode::kExportPdf: {
       // Drawn like the PNG, without a display.
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      QApplication app(qtArgc, argv);
+      QGuiApplication app(qtArgc, argv);
       aq50::graph::InstallLanguage(app);
       return aq50::graph::ExportPdf(line.files, line.output);
     }
@@ -63,19 +77,14 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  QApplication app(qtArgc, argv);
-  QApplication::setApplicationName(QStringLiteral("GraphTool"));
-  QApplication::setApplicationVersion(QStringLiteral(AQ50_VERSION));
-  // The main program's language, before the first text is looked up.
-  aq50::graph::InstallLanguage(app);
-  aq50::graph::GraphApp viewer;
-  switch (viewer.StartUp(line.files)) {
-    case aq50::graph::GraphApp::Start::kRunning:
-      return QApplication::exec();
-    case aq50::graph::GraphApp::Start::kHandedOver:
-      return 0;
-    case aq50::graph::GraphApp::Start::kFailed:
-      return 1;
+  // The window is in a module of its own, loaded only now.
+  QString why;
+  for (const QString& folder : WindowModuleFolders(argv[0])) {
+    QLibrary module(folder + QStringLiteral("/GraphToolWindow"));
+    auto* run = reinterpret_cast<Aq50GraphWindowMain>(module.resolve(AQ50_GRAPH_WINDOW_ENTRY));
+    if (run != nullptr) return run(argc, argv);
+    if (why.isEmpty()) why = module.errorString();
   }
+  Print(stderr, QStringLiteral("GraphTool: the window cannot be shown: %1\n").arg(why));
   return 1;
 }

@@ -10,7 +10,6 @@ PACKAGES=(
   libpng-dev  # GraphTool writes its PNG export a band of rows at a time
   qt6-base-dev qt6-base-dev-tools
   dbus-daemon
-  qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools  # lupdate, lrelease and Qt6LinguistTools for the catalogues
   qt6ct  # a dark palette for the dark-theme screenshot

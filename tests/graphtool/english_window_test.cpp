@@ -9,12 +9,10 @@
 // allowed. The program itself is asked for its report in each language.
 #include <QAction>
 #include <QApplication>
-#include <QCategoryAxis>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -26,13 +24,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
-#include <QValueAxis>
 
 #include "app_prefs.h"
 #include "fixture.h"
 #include "graph_app.h"
 #include "graph_calendar.h"
-#include "graph_chart.h"
+#include "chart_widget.h"
 #include "graph_window.h"
 #include "heat_map_view.h"
 #include "japanese_text.h"
@@ -71,15 +68,8 @@ Fixture WeekFixture() {
 }
 
 
-void CollectChartTexts(GraphChart* chart, QStringList& out) {
-  out << QStringLiteral("chart title: ") + chart->title();
-  for (QAbstractAxis* axis : chart->axes()) {
-    out << QStringLiteral("axis: ") + axis->titleText();
-    if (auto* category = qobject_cast<QCategoryAxis*>(axis)) {
-      for (const QString& label : category->categoriesLabels()) out << QStringLiteral("axis label: ") + label;
-    }
-  }
-  for (QLegendMarker* marker : chart->legend()->markers()) out << QStringLiteral("legend: ") + marker->label();
+void CollectChartTexts(const ChartWidget* chart, QStringList& out) {
+  for (const QString& text : chart->chart().Texts()) out << QStringLiteral("chart: ") + text;
 }
 
 // The texts with Japanese in them once the logger's own name is taken out.

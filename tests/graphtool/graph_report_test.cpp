@@ -5,10 +5,7 @@
 // fails leaves no file and an existing one as it was.
 #include <QAction>
 #include <QApplication>
-#include <QAreaSeries>
 #include <QImage>
-#include <QLineSeries>
-#include <QCategoryAxis>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +22,7 @@
 
 #include "app_prefs.h"
 #include "fixture.h"
-#include "graph_chart.h"
+#include "chart_widget.h"
 #include "graph_report.h"
 #include "graph_window.h"
 #include "heat_map_view.h"
@@ -185,7 +182,7 @@ class GraphReportTest : public QObject {
     QCOMPARE(panel->period()->text(), QStringLiteral("2023/11/15 07:13 – 2023/11/15 07:18"));
 
     // Zoomed to records 2 to 4: 1600, 1700 and 900 ppm.
-    window.chart()->timeAxis()->setRange(RecordMs(f, 2), RecordMs(f, 4));
+    window.chart()->SetTimeRange(Range{RecordMs(f, 2), RecordMs(f, 4)});
     QCOMPARE(Cell(table, 0, 0), QStringLiteral("3"));
     QCOMPARE(Cell(table, 2, 0), QStringLiteral("900"));
     QCOMPARE(Cell(table, 4, 0), QStringLiteral("1400.0"));
@@ -203,7 +200,7 @@ class GraphReportTest : public QObject {
     QVERIFY(WriteFixture(second, other));
     QCOMPARE(window.OpenFiles({second}), 1);
     QCOMPARE(table->columnCount(), 6);
-    window.chart()->timeAxis()->setRange(RecordMs(f, 2), RecordMs(f, 4));
+    window.chart()->SetTimeRange(Range{RecordMs(f, 2), RecordMs(f, 4)});
     QCOMPARE(Cell(table, 0, 3), QStringLiteral("3"));
   }
 
@@ -239,7 +236,7 @@ class GraphReportTest : public QObject {
     GraphWindow window;
     window.show();
     QCOMPARE(window.OpenFiles({path_}), 1);
-    window.chart()->timeAxis()->setRange(RecordMs(f, 2), RecordMs(f, 4));
+    window.chart()->SetTimeRange(Range{RecordMs(f, 2), RecordMs(f, 4)});
     const QString pdf = dir_.filePath(QStringLiteral("window.pdf"));
     QString error;
     QVERIFY2(window.SavePdf(pdf, &error), qPrintable(error));
@@ -369,34 +366,23 @@ class GraphReportTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.OpenFiles({week}), 1);
-    GraphChart* chart = window.chart();
+    ChartWidget* chart = window.chart();
 
     // The daily band: one band a local day, from the lowest to the highest
     // value, and no line of every reading meanwhile.
     window.dailyBandAction()->trigger();
-    QVERIFY(chart->DailyBandShown());
-    QAreaSeries* band = nullptr;
-    for (QAbstractSeries* series : chart->series()) {
-      if (series->type() == QAbstractSeries::SeriesTypeArea && series->name() == QStringLiteral("Lab-7: CO2")) {
-        band = static_cast<QAreaSeries*>(series);
-      }
-    }
-    QVERIFY(band != nullptr);
-    const QList<QPointF> highs = band->upperSeries()->points();
-    QCOMPARE(highs.size(), 9);  // 15th to 23rd November
+    QVERIFY(chart->chart().DailyBandShown());
+    const std::vector<DayBand>* bands = chart->chart().Bands(QStringLiteral("Lab-7: CO2"));
+    QVERIFY(bands != nullptr);
+    QCOMPARE(bands->size(), size_t{9});  // 15th to 23rd November
     int stuffyDays = 0;
-    for (const QPointF& high : highs) {
-      const QDate day = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(high.x())).date();
-      QCOMPARE(high.y(), day.dayOfWeek() == Qt::Tuesday ? 1800.0 : 500.0);
-      stuffyDays += day.dayOfWeek() == Qt::Tuesday ? 1 : 0;
+    for (const DayBand& day : *bands) {
+      QCOMPARE(day.max, day.day.dayOfWeek() == Qt::Tuesday ? 1800.0 : 500.0);
+      stuffyDays += day.day.dayOfWeek() == Qt::Tuesday ? 1 : 0;
     }
     QCOMPARE(stuffyDays, 1);
-    for (QAbstractSeries* series : chart->series()) {
-      if (series->type() == QAbstractSeries::SeriesTypeLine && series->name() == QStringLiteral("Lab-7: CO2")) {
-        const auto* line = static_cast<QLineSeries*>(series);
-        QVERIFY(line->count() == 0 || line->count() == highs.size());  // the readings' lines, or the daily means
-      }
-    }
+    const DrawnChannel* readings = chart->chart().Drawing(QStringLiteral("Lab-7: CO2"));
+    QVERIFY(readings != nullptr && readings->lines.empty() && readings->dots.isEmpty());
 
     // The heat map: the stuffy hour stands out, the others read 500.
     HeatMapPanel* heatMap = window.heatMapPanel();
@@ -409,12 +395,13 @@ class GraphReportTest : public QObject {
     QCOMPARE(map.highest, std::optional<double>(1800));
 
     // Zoomed in to a day or less, both give way to the readings themselves.
-    for (int i = 0; i < 3; ++i) QTest::keyClick(window.view(), Qt::Key_Plus);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window.chart(), Qt::Key_Plus);
     QVERIFY(chart->VisibleTime().span() < 3 * 86400 * 1000.0);
-    QVERIFY(!chart->DailyBandShown());
+    QVERIFY(!chart->chart().DailyBandShown());
     QVERIFY(heatMap->maps().empty());
     QVERIFY(!heatMap->message().isEmpty());
-    QVERIFY(band->upperSeries()->count() == 0);
+    QVERIFY(bands->empty());
+    QVERIFY(!readings->lines.empty());
   }
 
   void daysAndWeeksInTheExports() {

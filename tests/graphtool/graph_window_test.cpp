@@ -4,16 +4,12 @@
 // through the window link and from a second start of the program, and the
 // program's exports without a window.
 #include <QApplication>
-#include <QCategoryAxis>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScatterSeries>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,7 +18,6 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QSet>
-#include <QValueAxis>
 #include <QWheelEvent>
 #include <future>
 #include <tuple>
@@ -34,7 +29,7 @@
 #include "fixture.h"
 #include "forged_file.h"
 #include "graph_app.h"
-#include "graph_chart.h"
+#include "chart_widget.h"
 #include "graph_window.h"
 #include "heat_map_view.h"
 #include "qt_test_env.h"
@@ -76,33 +71,38 @@ ProgramResult RunProgram(const QStringList& args, const QString& folder = QStrin
   return result;
 }
 
-// The chart's series of that name, solid lines only, dashed only, or dots.
-QList<QLineSeries*> Lines(GraphChart* chart, const QString& name, Qt::PenStyle style = Qt::SolidLine) {
-  QList<QLineSeries*> lines;
-  for (QAbstractSeries* series : chart->series()) {
-    if (series->type() != QAbstractSeries::SeriesTypeLine) continue;
-    auto* line = static_cast<QLineSeries*>(series);
-    if (line->pen().style() == style && (name.isEmpty() || line->name().startsWith(name))) lines << line;
-  }
-  return lines;
+// What the chart draws of the channel with that legend label: its lines
+// (every reading, or per pixel column) and dots.
+const DrawnChannel& Drawn(const ChartWidget* chart, const QString& label) {
+  static const DrawnChannel kNothing;
+  const DrawnChannel* drawn = chart->chart().Drawing(label);
+  return drawn != nullptr ? *drawn : kNothing;
 }
 
-QList<QScatterSeries*> Dots(GraphChart* chart, const QString& name) {
-  QList<QScatterSeries*> dots;
-  for (QAbstractSeries* series : chart->series()) {
-    if (series->type() == QAbstractSeries::SeriesTypeScatter && series->name() == name) {
-      dots << static_cast<QScatterSeries*>(series);
+// The dashed warning limits of the channel with that legend label.
+std::vector<ChartPainter::Limit> LimitsOf(const ChartWidget* chart, const QString& label) {
+  std::vector<ChartPainter::Limit> limits;
+  for (const ChartPainter::Limit& limit : chart->chart().Limits()) {
+    if (limit.label.startsWith(label + QLatin1Char(' '))) limits.push_back(limit);
+  }
+  return limits;
+}
+
+QStringList LegendEntries(const ChartWidget* chart) { return chart->chart().LegendEntries(); }
+
+// How many pixels of the image are near the colour.
+int PixelsOf(const QImage& image, const QColor& want) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - want.red()) + std::abs(pixel.green() - want.green()) +
+              std::abs(pixel.blue() - want.blue()) < 30) {
+        ++count;
+      }
     }
   }
-  return dots;
-}
-
-QStringList LegendEntries(GraphChart* chart) {
-  QStringList entries;
-  for (QLegendMarker* marker : chart->legend()->markers()) {
-    if (marker->isVisible()) entries << marker->label();
-  }
-  return entries;
+  return count;
 }
 
 QMessageBox* VisibleMessage() {
@@ -130,14 +130,12 @@ struct ShownWindow {
     window.show();
     exposed = QTest::qWaitForWindowExposed(&window);
   }
-  GraphChart* chart() const { return window.chart(); }
-  QWidget* viewport() const { return window.view()->viewport(); }
-  // A point of the plot area in the view's viewport, by shares of its size.
+  ChartWidget* chart() const { return window.chart(); }
+  QWidget* viewport() const { return window.chart(); }
+  // A point of the plot area in the chart widget, by shares of its size.
   QPoint At(double across, double up) const {
-    const QRectF area = chart()->plotArea();
-    const QPointF scene = chart()->mapToScene(
-        QPointF(area.left() + across * area.width(), area.bottom() - up * area.height()));
-    return window.view()->mapFromScene(scene);
+    const QRectF area = chart()->chart().PlotArea();
+    return QPointF(area.left() + across * area.width(), area.bottom() - up * area.height()).toPoint();
   }
   GraphWindow window;
   bool exposed = false;
@@ -172,36 +170,46 @@ class GraphWindowTest : public QObject {
     ShownWindow shown({path});
     QVERIFY(shown.exposed);
     QCOMPARE(shown.window.windowTitle(), QString("GraphTool - Lab-1 data.thc"));
-    GraphChart* chart = shown.chart();
+    ChartWidget* chart = shown.chart();
     QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
     const Fixture f = SteadyFixture(50);
     for (const char* name : {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}) {
-      const QList<QLineSeries*> lines = Lines(chart, name);
-      QCOMPARE(lines.size(), 1);
-      QCOMPARE(lines.front()->count(), 50);
-      QCOMPARE(lines.front()->at(0).x(), RecordMs(f, 0));
+      const DrawnChannel& drawn = Drawn(chart, name);
+      QVERIFY(!drawn.decimated);
+      QCOMPARE(drawn.lines.size(), size_t{1});
+      QCOMPARE(drawn.lines.front().size(), 50);
+      QCOMPARE(drawn.lines.front().at(0).x(), RecordMs(f, 0));
     }
-    QCOMPARE(Lines(chart, "Lab-1: CO2").front()->at(49).y(), 400.0 + 5 * 49);
-    QCOMPARE(Lines(chart, "Lab-1: Temp").front()->at(10).y(), 21.0);
+    QCOMPARE(Drawn(chart, "Lab-1: CO2").lines.front().at(49).y(), 400.0 + 5 * 49);
+    QCOMPARE(Drawn(chart, "Lab-1: Temp").lines.front().at(10).y(), 21.0);
     // CO2 dark red on the left, temperature blue and humidity green on the right.
-    const QColor co2 = Lines(chart, "Lab-1: CO2").front()->pen().color();
+    const QColor co2 = chart->chart().ColorOf("Lab-1: CO2");
     QVERIFY(co2.red() > 2 * co2.green() && co2.red() > 2 * co2.blue() && co2.red() < 200);
-    const QColor temperature = Lines(chart, "Lab-1: Temp").front()->pen().color();
+    const QColor temperature = chart->chart().ColorOf("Lab-1: Temp");
     QVERIFY(temperature.blue() > temperature.red() && temperature.blue() > temperature.green());
-    const QColor humidity = Lines(chart, "Lab-1: Humidity").front()->pen().color();
+    const QColor humidity = chart->chart().ColorOf("Lab-1: Humidity");
     QVERIFY(humidity.green() > humidity.red() && humidity.green() > humidity.blue());
-    QCOMPARE(chart->valueAxis(Quantity::kCo2)->titleText(), QString("CO2 [ppm]"));
-    QCOMPARE(chart->valueAxis(Quantity::kCo2)->alignment(), Qt::AlignLeft);
-    QCOMPARE(chart->valueAxis(Quantity::kTemperature)->titleText(), QString("温度 [°C]"));
-    QCOMPARE(chart->valueAxis(Quantity::kTemperature)->alignment(), Qt::AlignRight);
-    QCOMPARE(chart->valueAxis(Quantity::kHumidity)->titleText(), QString("湿度 [%RH]"));
-    QCOMPARE(chart->valueAxis(Quantity::kHumidity)->alignment(), Qt::AlignRight);
+    QCOMPARE(chart->chart().AxisTitle(Quantity::kCo2), QString("CO2 [ppm]"));
+    QVERIFY(chart->chart().AxisOnLeft(Quantity::kCo2));
+    QCOMPARE(chart->chart().AxisTitle(Quantity::kTemperature), QString("温度 [°C]"));
+    QVERIFY(!chart->chart().AxisOnLeft(Quantity::kTemperature));
+    QCOMPARE(chart->chart().AxisTitle(Quantity::kHumidity), QString("湿度 [%RH]"));
+    QVERIFY(!chart->chart().AxisOnLeft(Quantity::kHumidity));
     QCOMPARE(chart->VisibleTime(), (Range{RecordMs(f, 0), RecordMs(f, 49)}));
     // Every value lies inside its axis.
-    QVERIFY(chart->valueAxis(Quantity::kCo2)->min() <= 400 && chart->valueAxis(Quantity::kCo2)->max() >= 645);
+    QVERIFY(chart->VisibleValues(Quantity::kCo2)->min <= 400 && chart->VisibleValues(Quantity::kCo2)->max >= 645);
     // The time axis is labelled at round local times.
-    QVERIFY(!chart->timeAxis()->categoriesLabels().isEmpty());
-    QVERIFY(chart->title().contains("Lab-1"));
+    QVERIFY(!chart->chart().TimeLabels().empty());
+    QVERIFY(chart->chart().Title().contains("Lab-1"));
+    // The widget paints the lines in their colours, inside the plot (the
+    // temperature's line covers the CO2's: both rise alike).
+    const QImage shownImage = chart->grab().toImage();
+    const QRect plot = chart->chart().PlotArea().toRect();
+    for (const QColor& colour : {temperature, humidity}) {
+      QVERIFY(PixelsOf(shownImage.copy(QRect(plot.topLeft() * shownImage.devicePixelRatio(),
+                                             plot.size() * shownImage.devicePixelRatio())),
+                       colour) > 100);
+    }
   }
 
   void aFullMemoryShowsEveryRecord() {
@@ -214,18 +222,14 @@ class GraphWindowTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.OpenFiles({path}), 1);
-    const double columns = window.chart()->plotArea().width();
+    const double columns = window.chart()->chart().PlotArea().width();
     QVERIFY(columns > 100 && columns < 4000);
     const std::vector<uint16_t>* codes[] = {&f.co2, &f.temperature, &f.humidity};
     const double scale[] = {1, 10, 10};
     const char* names[] = {"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"};
     for (size_t k = 0; k < 3; ++k) {
-      // The line series carries the legend entry; the plot draws the columns.
-      const QList<QLineSeries*> lines = Lines(window.chart(), names[k]);
-      QCOMPARE(lines.size(), 1);
-      QCOMPARE(lines.front()->count(), 0);
-      const DrawnChannel* dense = window.chart()->DenseDrawing(names[k]);
-      QVERIFY(dense != nullptr);
+      const DrawnChannel* dense = window.chart()->chart().Drawing(names[k]);
+      QVERIFY(dense != nullptr && dense->decimated);
       QCOMPARE(dense->lines.size(), size_t{1});
       const QList<QPointF> points = dense->lines.front();
       const auto drawn = static_cast<double>(points.size());
@@ -246,11 +250,11 @@ class GraphWindowTest : public QObject {
       QCOMPARE(high, (k == 0 ? *highest : *highest - 1000) / scale[k]);
     }
     // Pointing at a reading names it, from the readings themselves.
-    QLineSeries* co2 = Lines(window.chart(), "Lab-1: CO2").front();
-    const QPointF top = window.chart()->mapToPosition(QPointF(RecordMs(f, 249), 1645), co2);
-    const QString reading = window.chart()->ReadingNear(top);
+    const ChartPainter& chart = window.chart()->chart();
+    const QPointF top = chart.PositionOf(RecordMs(f, 249), 1645, Quantity::kCo2);
+    const QString reading = chart.ReadingNear(top);
     QVERIFY2(reading.startsWith("Lab-1: CO2  ") && reading.endsWith("  1645 ppm"), qPrintable(reading));
-    QVERIFY(window.chart()->ReadingNear(window.chart()->plotArea().topLeft() + QPointF(-20, -20)).isEmpty());
+    QVERIFY(chart.ReadingNear(chart.PlotArea().topLeft() + QPointF(-20, -20)).isEmpty());
   }
 
   void anArchiveFolderIsOneTimeline() {
@@ -265,9 +269,9 @@ class GraphWindowTest : public QObject {
     QCOMPARE(shown.window.model().files().size(), size_t{1});
     QVERIFY2(shown.window.windowTitle().startsWith("GraphTool - 00A50001 ("), qPrintable(shown.window.windowTitle()));
     QTRY_COMPARE(LegendEntries(shown.chart()), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
-    const QList<QLineSeries*> co2 = Lines(shown.chart(), "Lab-1: CO2");
-    QCOMPARE(co2.size(), 2);  // the day between them is a gap
-    QCOMPARE(co2[0]->count() + co2[1]->count(), 50);
+    const std::vector<QList<QPointF>>& co2 = Drawn(shown.chart(), "Lab-1: CO2").lines;
+    QCOMPARE(co2.size(), size_t{2});  // the day between them is a gap
+    QCOMPARE(co2[0].size() + co2[1].size(), 50);
     // The export takes the folder too: one CSV, a header and every reading.
     const QString out = dir_->filePath("archive.csv");
     const ProgramResult run = RunProgram({"--export-csv", out, folder});
@@ -283,36 +287,45 @@ class GraphWindowTest : public QObject {
     f.humidity = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE};
     f.limits = {kNoCo2Limit, 1000, 1100, 1300, kNoLimit, kNoLimit};
     ShownWindow shown({Write("gaps.thc", f)});
-    GraphChart* chart = shown.chart();
+    ChartWidget* chart = shown.chart();
 
     // CO2: a lone value (a dot) and two runs, one legend entry.
-    const QList<QLineSeries*> co2 = Lines(chart, "Lab-1: CO2");
-    QCOMPARE(co2.size(), 2);
-    QCOMPARE(co2[0]->points(), (QList<QPointF>{{RecordMs(f, 2), 410}, {RecordMs(f, 3), 420}}));
-    QCOMPARE(co2[1]->points(), (QList<QPointF>{{RecordMs(f, 5), 430}, {RecordMs(f, 6), 440}}));
-    const QList<QScatterSeries*> dots = Dots(chart, "Lab-1: CO2");
-    QCOMPARE(dots.size(), 1);
-    QCOMPARE(dots.front()->points(), (QList<QPointF>{{RecordMs(f, 0), 400}}));
+    const DrawnChannel& co2 = Drawn(chart, "Lab-1: CO2");
+    QCOMPARE(co2.lines.size(), size_t{2});
+    QCOMPARE(co2.lines[0], (QList<QPointF>{{RecordMs(f, 2), 410}, {RecordMs(f, 3), 420}}));
+    QCOMPARE(co2.lines[1], (QList<QPointF>{{RecordMs(f, 5), 430}, {RecordMs(f, 6), 440}}));
+    QCOMPARE(co2.dots, (QList<QPointF>{{RecordMs(f, 0), 400}}));
     // Humidity has no value at all: listed, nothing drawn.
     QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity"}));
-    QCOMPARE(Lines(chart, "Lab-1: Humidity").size(), 1);
-    QCOMPARE(Lines(chart, "Lab-1: Humidity").front()->count(), 0);
+    QVERIFY(Drawn(chart, "Lab-1: Humidity").lines.empty() && Drawn(chart, "Lab-1: Humidity").dots.isEmpty());
 
     // Limits: CO2 upper only, temperature both, humidity none; dashed, in
     // the channel's colour, across the file's time.
-    const QList<QLineSeries*> dashed = Lines(chart, "", Qt::DashLine);
-    QCOMPARE(dashed.size(), 3);
-    QCOMPARE(Lines(chart, "Lab-1: CO2", Qt::DashLine).size(), 1);
-    const QLineSeries* upper = Lines(chart, "Lab-1: CO2", Qt::DashLine).front();
-    QCOMPARE(upper->points(), (QList<QPointF>{{RecordMs(f, 0), 1000}, {RecordMs(f, 6), 1000}}));
-    QCOMPARE(upper->pen().color(), co2[0]->pen().color());
+    QCOMPARE(chart->chart().Limits().size(), size_t{3});
+    const std::vector<ChartPainter::Limit> co2Limits = LimitsOf(chart, "Lab-1: CO2");
+    QCOMPARE(co2Limits.size(), size_t{1});
+    QCOMPARE(co2Limits.front().value, 1000.0);
+    QCOMPARE(co2Limits.front().time, (Range{RecordMs(f, 0), RecordMs(f, 6)}));
+    QCOMPARE(co2Limits.front().color, chart->chart().ColorOf("Lab-1: CO2"));
+    QCOMPARE(co2Limits.front().text, QString("上限 1000 ppm"));
     QList<double> temperatureLimits;
-    for (const QLineSeries* line : Lines(chart, "Lab-1: Temp", Qt::DashLine)) temperatureLimits << line->at(0).y();
+    for (const ChartPainter::Limit& limit : LimitsOf(chart, "Lab-1: Temp")) temperatureLimits << limit.value;
     std::sort(temperatureLimits.begin(), temperatureLimits.end());
     QCOMPARE(temperatureLimits, (QList<double>{10.0, 30.0}));
+    QVERIFY(LimitsOf(chart, "Lab-1: Humidity").empty());
     // The axes reach the limits.
-    QVERIFY(chart->valueAxis(Quantity::kCo2)->max() >= 1000);
-    QVERIFY(chart->valueAxis(Quantity::kTemperature)->min() <= 10);
+    QVERIFY(chart->VisibleValues(Quantity::kCo2)->max >= 1000);
+    QVERIFY(chart->VisibleValues(Quantity::kTemperature)->min <= 10);
+
+    // Pointing at the dot names its reading; at the limit's line, the limit;
+    // in the CO2 gap, away from every line, nothing.
+    const ChartPainter& painter = chart->chart();
+    const QString dot = painter.ReadingNear(painter.PositionOf(RecordMs(f, 0), 400, Quantity::kCo2) + QPointF(2, 1));
+    QVERIFY2(dot.startsWith("Lab-1: CO2  ") && dot.endsWith("  400 ppm"), qPrintable(dot));
+    const QString limit = painter.ReadingNear(painter.PositionOf(RecordMs(f, 4), 1000, Quantity::kCo2));
+    QCOMPARE(limit, QString("Lab-1: CO2 上限  1000 ppm"));
+    const QString none = painter.ReadingNear(painter.PositionOf(RecordMs(f, 4), 25, Quantity::kTemperature));
+    QVERIFY2(none.isEmpty(), qPrintable(none));
   }
 
   void severalFilesEachHaveTheirOwnLines() {
@@ -324,13 +337,13 @@ class GraphWindowTest : public QObject {
     ShownWindow shown({first});
     QCOMPARE(shown.window.OpenFiles({second}), 1);
     QCOMPARE(shown.window.windowTitle(), QString("GraphTool - x.thc, y.thc"));
-    GraphChart* chart = shown.chart();
+    ChartWidget* chart = shown.chart();
     QTRY_COMPARE(LegendEntries(chart), (QStringList{"Lab-1: CO2", "Lab-1: Temp", "Lab-1: Humidity", "Office-2: CO2",
                                                 "Office-2: Temp", "Office-2: Humidity"}));
-    QCOMPARE(Lines(chart, "Office-2: CO2").front()->count(), 30);
+    QCOMPARE(Drawn(chart, "Office-2: CO2").lines.front().size(), 30);
     // Same hue for a quantity, another shade per file.
-    QVERIFY(Lines(chart, "Office-2: CO2").front()->pen().color() != Lines(chart, "Lab-1: CO2").front()->pen().color());
-    QCOMPARE(Lines(chart, "Office-2: CO2").front()->pen().color(), GraphChart::LineColor(Quantity::kCo2, 1));
+    QVERIFY(chart->chart().ColorOf("Office-2: CO2") != chart->chart().ColorOf("Lab-1: CO2"));
+    QCOMPARE(chart->chart().ColorOf("Office-2: CO2"), ChartPainter::LineColor(Quantity::kCo2, 1));
     // One time axis over both.
     QCOMPARE(chart->VisibleTime(), (Range{RecordMs(SteadyFixture(1), 0), RecordMs(b, 29)}));
     // Opening a file again replaces it.
@@ -367,29 +380,29 @@ class GraphWindowTest : public QObject {
   void zoomPanAndFit() {
     ShownWindow shown({Write("zoom.thc", SteadyFixture(121))});
     QVERIFY(shown.exposed);
-    GraphChart* chart = shown.chart();
+    ChartWidget* chart = shown.chart();
     const Range fit = chart->VisibleTime();
     QCOMPARE(fit.span(), 120 * 60 * 1000.0);
     const auto centre = [](const Range& r) { return (r.min + r.max) / 2; };
 
     // +: half the span about the centre; arrows move by a tenth; Home fits.
-    QTest::keyClick(shown.window.view(), Qt::Key_Plus);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Plus);
     QCOMPARE(chart->VisibleTime().span(), fit.span() / 2);
     QCOMPARE(centre(chart->VisibleTime()), centre(fit));
     const Range zoomed = chart->VisibleTime();
-    QTest::keyClick(shown.window.view(), Qt::Key_Right);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Right);
     QCOMPARE(chart->VisibleTime().min, zoomed.min + zoomed.span() / 10);
     const std::optional<Range> co2 = chart->VisibleValues(Quantity::kCo2);
-    QTest::keyClick(shown.window.view(), Qt::Key_Up);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Up);
     QVERIFY(chart->VisibleValues(Quantity::kCo2)->min > co2->min);
-    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Home);
     QCOMPARE(chart->VisibleTime(), fit);
     QCOMPARE(chart->VisibleValues(Quantity::kCo2), co2);
 
     // -: zooming out stops at ten times everything.
-    for (int i = 0; i < 8; ++i) QTest::keyClick(shown.window.view(), Qt::Key_Minus);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(shown.window.chart(), Qt::Key_Minus);
     QCOMPARE(chart->VisibleTime().span(), fit.span() * 10);
-    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Home);
 
     // The wheel zooms the time about the pointer: the moment under it stays.
     const QPoint pointer = shown.At(0.25, 0.5);
@@ -407,7 +420,7 @@ class GraphWindowTest : public QObject {
     QApplication::sendEvent(shown.viewport(), &ctrlWheel);
     QCOMPARE(chart->VisibleTime(), wheeled);
     QVERIFY(chart->VisibleValues(Quantity::kCo2)->span() < co2->span() * 0.81);
-    QTest::keyClick(shown.window.view(), Qt::Key_Home);
+    QTest::keyClick(shown.window.chart(), Qt::Key_Home);
 
     // A plain click zooms nowhere.
     QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.At(0.5, 0.5));
@@ -456,7 +469,7 @@ class GraphWindowTest : public QObject {
       QVERIFY(shown.window.SavePng(png));
       QImage image(png);
       QVERIFY(!image.isNull());
-      QCOMPARE(image.size(), shown.window.view()->size() * shown.window.view()->devicePixelRatio());
+      QCOMPARE(image.size(), shown.window.chart()->size() * shown.window.chart()->devicePixelRatio());
     }
     // Several files: one CSV each in the chosen folder, none overwriting another.
     {
@@ -568,7 +581,7 @@ class GraphWindowTest : public QObject {
       for (int x = 0; x < image.width(); ++x) {
         const QColor pixel = image.pixelColor(x, y);
         for (const Quantity q : kQuantities) {
-          const QColor want = GraphChart::LineColor(q, 0);
+          const QColor want = ChartPainter::LineColor(q, 0);
           if (std::abs(pixel.red() - want.red()) + std::abs(pixel.green() - want.green()) +
                   std::abs(pixel.blue() - want.blue()) < 30) {
             ++counts[static_cast<size_t>(q)];
@@ -677,6 +690,18 @@ class GraphWindowTest : public QObject {
     const auto [fileCode, nothing, fileErrors] = run({"--export-png", out, data});
     QVERIFY2(fileCode == 0, qPrintable(fileErrors));
     QVERIFY(ReadBytes(out).startsWith("\x89PNG\r\n\x1a\n"));
+
+    // The exports load neither Qt Widgets nor the printing libraries: the
+    // window's module stays out (the loader names every library it maps).
+    env.insert("LD_DEBUG", "libs");
+    for (const QStringList& args : {QStringList{"--export-png", out, data}, QStringList{"--export-pdf", "-", data}}) {
+      const auto [code, output, loaded] = run(args);
+      QVERIFY2(code == 0, qPrintable(args.front()));
+      QVERIFY2(loaded.contains("libQt6Gui.so"), qPrintable(args.front()));
+      for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "GraphToolWindow"}) {
+        QVERIFY2(!loaded.contains(library), qPrintable(args.front() + " loads " + library));
+      }
+    }
   }
 
   // The menus: a Help menu with About, and no two commands of one place
