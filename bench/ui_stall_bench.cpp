@@ -27,6 +27,8 @@
 // the last line is the raw gap.
 // The program's own threads are left where the system puts them.
 //
+// The download runs on the device worker as well: the window's thread starts
+// it, shows its progress and takes its outcome.
 // With --monitor-reads N the operation is N current-value reads of the
 // monitor (each started as soon as the last has reported back) instead of the
 // download: the read runs on the device worker, so the window's thread only
@@ -37,6 +39,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -152,6 +155,15 @@ struct Point {
 };
 
 qint64 Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+// The download tab's run, as the button starts it; the device work runs on
+// the device worker and the run goes on from the event loop until it is over.
+void DownloadToEnd(aq50::AppCore& core, aq50::ui::DownloadTab& page) {
+  QEventLoop download;
+  QObject::connect(&core.downloadSession(), &aq50::DownloadSession::runEnded, &download, &QEventLoop::quit);
+  page.StartDownload();
+  if (core.downloadSession().IsRunning()) download.exec();
+}
 
 }  // namespace
 
@@ -307,7 +319,7 @@ int main(int argc, char** argv) {
         reads.exec();
       }
     } else {
-      page->StartDownload();
+      DownloadToEnd(core, *page);
     }
     // The stretch after the last tick counts as well.
     tick();

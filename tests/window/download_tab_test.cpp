@@ -44,11 +44,17 @@ struct FakeViewer {
       starts << args;
       return true;
     };
-    hooks.wait = [this](int ms) { clock += ms; };
+    hooks.after = [this](int ms, std::function<void()> next) {
+      clock += ms;
+      next();
+    };
     hooks.nowMs = [this] { return clock; };
     return hooks;
   }
 };
+
+// A run goes on from the event loop: how long a test waits for its end.
+constexpr int kRunWaitMs = 30000;
 
 struct Tab {
   Harness h;
@@ -62,6 +68,7 @@ struct Tab {
     page->SetGraphLaunchHooks(viewer.Hooks());
   }
   void SelectAll() { h.view().listCtrl()->activeView()->selectAll(); }
+  bool Running() { return h.core().downloadSession().IsRunning(); }
   int RecordsIn(const QString& path) {
     const datafile::ReadResult read = datafile::ReadDataFile(path);
     return read.ok() ? int(read.file.channels.at(0).codes.size()) : -1;
@@ -87,6 +94,8 @@ class DownloadTabTest : public QObject {
     t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "100"});
     t.Start();
     t.page->downloadButton()->click();
+    QVERIFY(t.Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
 
     const DownloadRunResult& run = t.page->lastRun();
     QCOMPARE(run.files.size(), 1);
@@ -117,6 +126,7 @@ class DownloadTabTest : public QObject {
     t.Start();
     t.SelectAll();
     QVERIFY(t.h.frame->router().Execute(res::kCmdDownloadSelected));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
 
     const DownloadRunResult& run = t.page->lastRun();
     QCOMPARE(run.files.size(), 3);
@@ -153,6 +163,7 @@ class DownloadTabTest : public QObject {
       QVERIFY(t.page->lastRun().files.isEmpty());
       QVERIFY(t.viewer.starts.isEmpty());
     } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
       QCOMPARE(t.page->lastRun().files.size(), 1);
       QCOMPARE(settings::GetInt("Settings", "DownloadTermWay", -1), 1);
       QCOMPARE(settings::GetInt("Settings", "DownloadTermHour", -1), 99999);
@@ -184,6 +195,7 @@ class DownloadTabTest : public QObject {
     t.h.ui.messages.clear();
     t.page->hours()->setText("99999");
     t.page->downloadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     QCOMPARE(t.page->lastRun().files.size(), 1);
     QVERIFY(t.h.view().listCtrl()->IsItemSelected(0));
   }
@@ -318,6 +330,7 @@ class DownloadTabTest : public QObject {
     });
     probe.start();
     t.page->downloadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     probe.stop();
     QVERIFY(sawRunning);
     QVERIFY(windowOff);
@@ -358,6 +371,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(router.IsEnabled(res::kCmdDownloadSelected));  // the lone logger counts as selected
     QVERIFY(!router.IsEnabled(res::kCmdGraphShownFile));   // no file shown yet
     QVERIFY(router.Execute(res::kCmdDownloadSelected));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     QCOMPARE(t.page->lastRun().files.size(), 1);
     t.viewer.starts.clear();
     QVERIFY(router.Execute(res::kCmdGraphShownFile));
