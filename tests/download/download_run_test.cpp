@@ -2,7 +2,10 @@
 // device detection, selected, and downloaded into data files that are read
 // back; the messages, the session's signals and state, the polling switch and
 // the graph hand-off follow the run through success, empty loggers, failures,
-// cancels (also from another thread) and a transfer that never ends.
+// cancels (also from another thread) and a transfer that never ends. The
+// session is driven directly there; with the device worker, the run's link
+// calls leave its thread, a logger waits up to a second for other device
+// work, and a cancel or the session's end stops the transfer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 // cancel; and what is refused while a download runs.
 #include <QApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "KvAq50Com.h"
 #include "command_table.h"
 #include "file_name_rule_dialog.h"
 #include "download_tab.h"
@@ -342,6 +344,47 @@ class DownloadTabTest : public QObject {
     QCOMPARE(Texts(t.h.ui), QStringList({"データ吸い上げ中のため、終了できません。", res::Text(kTextDownloadCancelled)}));
     QVERIFY(t.viewer.starts.isEmpty());
     QVERIFY(t.h.frame->isEnabled());
+  }
+
+  // Other device work holds the loggers for longer than a second: the run's
+  // command gives up after 1000 ms with the busy message, and the window
+  // comes back as after any run. The window's thread turns meanwhile.
+  void aLoggerThatCannotBeHadWithinASecondEndsTheRunAsBusy() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "20"});
+    t.Start();
+    t.h.core().SuspendPolling();
+    device::DeviceAccess& access = t.h.core().access();
+    bool held = false;
+    access.RunCommand(
+        [&access] {
+          QElapsedTimer running;
+          running.start();
+          uint16_t a = 0, b = 0, c = 0;
+          while (running.elapsed() < 2500 && access.GetCurrent(0x00A50001, &a, &b, &c) == KVAQ50_OK) {
+          }
+        },
+        nullptr, [&held](bool) { held = true; });
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    t.page->downloadButton()->click();
+    QVERIFY(t.Running());
+    QVERIFY(!t.h.frame->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
+    QVERIFY(waited.elapsed() >= 1000);
+    QVERIFY(ticks > 0);
+    QCOMPARE(t.page->lastRun().end, DownloadEnd::Busy);
+    QVERIFY(t.page->lastRun().files.isEmpty());
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextBusy)}));
+    QVERIFY(t.page->downloadButton()->isEnabled());
+    QVERIFY(t.h.frame->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(held, kRunWaitMs);
+    t.h.core().ResumePolling();
   }
 
   void searchWithTheTabShownRaisesTheFlagMeanwhile() {
