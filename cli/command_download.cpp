@@ -193,12 +193,12 @@ DownloadRunResult RunDownloadToEnd(DownloadSession& download, const DownloadSett
   DownloadRunResult result;
   bool over = false;
   QEventLoop loop;
-  download.Start(settings, {}, [&](const DownloadRunResult& run) {
+  const bool started = download.Start(settings, {}, [&](const DownloadRunResult& run) {
     result = run;
     over = true;
     loop.quit();
   });
-  if (!over) loop.exec();
+  if (started && !over) loop.exec();
   return result;
 }
 

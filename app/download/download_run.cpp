@@ -71,7 +71,7 @@ struct TransferBuffers {
   bool done = false;
 
   // Waits up to `step` for the transfer's end; true once it has ended.
-  bool WaitFor(std::chrono::milliseconds step) {
+  bool WaitForEnd(std::chrono::milliseconds step) {
     std::unique_lock<std::mutex> hold(mutex);
     return ended.wait_for(hold, step, [this] { return done; });
   }
@@ -374,7 +374,7 @@ int32_t DownloadSession::Runner::Transfer(device::DeviceAccess& access, Shared& 
   });
 
   bool gaveUp = false;
-  while (!buffers.WaitFor(kProgressStep)) {
+  while (!buffers.WaitForEnd(kProgressStep)) {
     if (shared.cancelRequested) access.CancelDownload(buffers.id);
     uint16_t blocksTotal = 0;
     uint16_t blocksDone = 0;
@@ -396,7 +396,7 @@ int32_t DownloadSession::Runner::Transfer(device::DeviceAccess& access, Shared& 
     // repeated, since one sent before the transfer began would be forgotten.
     do {
       access.CancelDownload(buffers.id);
-    } while (!buffers.WaitFor(kProgressStep));
+    } while (!buffers.WaitForEnd(kProgressStep));
   }
   transfer.join();
   shared.currentLogger = 0;
@@ -431,11 +431,12 @@ DownloadSession::~DownloadSession() {
   disk_.waitForDone();
 }
 
-void DownloadSession::Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done) {
-  if (run_) return;
+bool DownloadSession::Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done) {
+  if (run_) return false;
   ended_.reset();
   run_ = std::make_unique<Runner>(*this, settings, hooks, std::move(done));
   run_->Begin();
+  return true;
 }
 
 void DownloadSession::RunOver() { ended_ = std::move(run_); }

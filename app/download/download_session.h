@@ -50,8 +50,8 @@ class DownloadSession : public QObject {
   // call returns at once and the run goes on from the event loop; without it
   // (a session driven directly) the whole run happens before Start returns,
   // and `done` is called before that. Nothing is started while a run is
-  // going on (the call does nothing then).
-  void Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done);
+  // going on: the call then returns false and `done` is not called.
+  bool Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done);
 
   // The download-running flag: up from runStarted to runEnded of a run, and
   // while another operation holds the download tab's controls off (a search

@@ -767,9 +767,12 @@ TEST_F(DownloadOnWorkerTest, TheLinkCallsRunOnTheWorkerWhileTheSessionsThreadTur
   ticker.start(10);
 
   std::optional<DownloadRunResult> result;
-  session.Start(NoGraph(), {}, [&result](const DownloadRunResult& run) { result = run; });
+  ASSERT_TRUE(session.Start(NoGraph(), {}, [&result](const DownloadRunResult& run) { result = run; }));
   EXPECT_FALSE(result.has_value()) << "the run goes on from the event loop";
   EXPECT_TRUE(session.IsRunning());
+  bool secondTold = false;
+  EXPECT_FALSE(session.Start(NoGraph(), {}, [&secondTold](const DownloadRunResult&) { secondTold = true; }))
+      << "no second run while one goes on";
   ASSERT_TRUE(EventsUntil([&] { return result.has_value(); }));
 
   EXPECT_EQ(result->end, DownloadEnd::Finished);
@@ -784,6 +787,7 @@ TEST_F(DownloadOnWorkerTest, TheLinkCallsRunOnTheWorkerWhileTheSessionsThreadTur
   ASSERT_GE(signalThreads.size(), 2u);
   for (const QThread* thread : signalThreads) EXPECT_EQ(thread, QThread::currentThread());
   EXPECT_GT(ticksDuringTransfer, 0) << "the session's thread kept turning during the transfer";
+  EXPECT_FALSE(secondTold);
   EXPECT_FALSE(session.IsRunning());
   EXPECT_EQ(session.CurrentLogger(), 0u);
   EXPECT_FALSE(access_.IsBusy());
