@@ -27,6 +27,8 @@
 // the last line is the raw gap.
 // The program's own threads are left where the system puts them.
 //
+// The download runs on the device worker as well: the window's thread starts
+// it, shows its progress and takes its outcome.
 // With --monitor-reads N the operation is N current-value reads of the
 // monitor (each started as soon as the last has reported back) instead of the
 // download: the read runs on the device worker, so the window's thread only
@@ -43,6 +45,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -273,6 +276,15 @@ bool SettingsOperationReached(SettingsOperation op, const SettingsRun& run,
   return true;
 }
 
+// The download tab's run, as the button starts it; the device work runs on
+// the device worker and the run goes on from the event loop until it is over.
+void DownloadToEnd(aq50::AppCore& core, aq50::ui::DownloadTab& page) {
+  QEventLoop download;
+  QObject::connect(&core.downloadSession(), &aq50::DownloadSession::runEnded, &download, &QEventLoop::quit);
+  page.StartDownload();
+  if (core.downloadSession().IsRunning()) download.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -450,7 +462,7 @@ int main(int argc, char** argv) {
         reads.exec();
       }
     } else {
-      page->StartDownload();
+      DownloadToEnd(core, *page);
     }
     // The stretch after the last tick counts as well.
     tick();

@@ -189,7 +189,7 @@ int RunArchive(Session& session, const ArchiveOptions& options) {
                      if (!fetched.empty()) fetched.back().result = result;
                    });
   const InterruptGuard interrupt;
-  const DownloadRunResult run = download.Run(settings);
+  const DownloadRunResult run = RunDownloadToEnd(download, settings);
 
   for (const Fetched& one : fetched) {
     if (InterruptGuard::Interrupted()) break;

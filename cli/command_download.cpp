@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -188,6 +189,19 @@ int DownloadInWorkers(Session& session, const DownloadOptions& options, const st
 
 }  // namespace
 
+DownloadRunResult RunDownloadToEnd(DownloadSession& download, const DownloadSettings& settings) {
+  DownloadRunResult result;
+  bool over = false;
+  QEventLoop loop;
+  const bool started = download.Start(settings, {}, [&](const DownloadRunResult& run) {
+    result = run;
+    over = true;
+    loop.quit();
+  });
+  if (started && !over) loop.exec();
+  return result;
+}
+
 int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   if (options.all && !options.ids.empty()) {
     PrintError(QStringLiteral("give logger IDs or --all, not both"));
@@ -268,7 +282,7 @@ int RunDownloadCommand(Session& session, const DownloadOptions& options) {
   DownloadSession download(list, session.access());
   RunFollower follower(download, session.quiet(), options.workerPort > 0);
   const InterruptGuard interrupt;
-  const DownloadRunResult run = download.Run(settings);
+  const DownloadRunResult run = RunDownloadToEnd(download, settings);
 
   for (const Outcome& outcome : follower.outcomes) {
     if (outcome.result == KVAQ50_ERR_NO_DATA) {

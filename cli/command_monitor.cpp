@@ -12,7 +12,6 @@
 #include "reading_round.h"
 #include "reading_codes.h"
 #include "settings_text.h"
-#include "wait.h"
 
 namespace aq50::cli {
 namespace {
@@ -79,7 +78,7 @@ int RunMonitor(Session& session, const MonitorOptions& options) {
   for (int64_t n = 0; options.count == 0 || n < options.count; ++n) {
     // Readings keep to a fixed grid, so a slow answer does not shift the next.
     const Clock::time_point due = first + period * n;
-    while (Clock::now() < due && !InterruptGuard::Interrupted()) device::Wait(kWaitSliceMs);
+    while (Clock::now() < due && !InterruptGuard::Interrupted()) RunEventsFor(kWaitSliceMs);
     if (InterruptGuard::Interrupted()) break;
 
     const std::vector<RoundAnswer> answers = round.Read(budget);

@@ -17,7 +17,6 @@
 #include "mqtt_link.h"
 #include "output.h"
 #include "secret_config.h"
-#include "wait.h"
 
 namespace aq50::cli {
 namespace {
@@ -186,7 +185,7 @@ int RunMqtt(Session& session, const MqttOptions& options) {
         toldMissing = true;
       }
       if (Clock::now() >= due || InterruptGuard::Interrupted()) break;
-      device::Wait(kWaitSliceMs);
+      RunEventsFor(kWaitSliceMs);
     } while (true);
     if (InterruptGuard::Interrupted()) break;
     for (const LiveReading& reading : rounds.ReadRound()) publisher.Update(reading);

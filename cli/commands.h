@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "download_session.h"
 #include "influx_writer.h"
 #include "monitor_output.h"
 #include "session.h"
@@ -38,6 +39,9 @@ struct DownloadOptions {
 };
 // download [ID...|--all]: one data file per logger through the download run.
 int RunDownloadCommand(Session& session, const DownloadOptions& options);
+// The download session's run to its end: the event loop runs until the run
+// is over (its device work runs on the device worker meanwhile).
+DownloadRunResult RunDownloadToEnd(DownloadSession& download, const DownloadSettings& settings);
 
 struct ArchiveOptions {
   std::vector<std::string> ids;

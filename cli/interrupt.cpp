@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <csignal>
 
 namespace aq50::cli {
@@ -33,5 +35,11 @@ InterruptGuard::~InterruptGuard() {
 }
 
 bool InterruptGuard::Interrupted() { return g_interrupted != 0; }
+
+void RunEventsFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 }  // namespace aq50::cli

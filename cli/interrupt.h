@@ -17,6 +17,12 @@ class InterruptGuard {
   static bool Interrupted();
 };
 
+// Lets `ms` milliseconds pass in the event loop (what is queued for this
+// thread, such as a device job's result, is delivered meanwhile), for the
+// waits of the commands that run for a while. Callers wait in short slices
+// and look at Interrupted() between them.
+void RunEventsFor(int ms);
+
 // The exit status after an interruption by SIGINT (128 + 2), as shells use it.
 inline constexpr int kExitInterrupted = 130;
 

@@ -1,10 +1,12 @@
 #include "download_run.h"
 
 #include <QDateTime>
+#include <QThread>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -13,13 +15,14 @@
 #include "KvAq50Com.h"
 #include "device_detection.h"
 #include "download_session.h"
+#include "download_shared.h"
 #include "aq50/le_bytes.h"
 #include "download_prefs.h"
 #include "string_table.h"
-#include "wait.h"
 #include "write_download.h"
 
 namespace aq50 {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -31,23 +34,7 @@ constexpr size_t kArraySpare = 2;
 constexpr int kRecordsShownPerBlock = 128;
 // Progress is asked for once per step; within a step the wait ends early as
 // soon as the transfer has ended.
-constexpr int kProgressStepMs = 500;
-
-// The buffers of one transfer, handed to the worker. The worker writes the
-// arrays, the header and the result, then sets done; the run reads them only
-// after it has joined the worker, except the header, which the library has
-// written before it reports the transfer as running.
-struct DownloadJob {
-  uint32_t id = 0;
-  uint16_t count = 0;
-  std::vector<uint16_t> ch1, ch2, ch3;
-  std::array<uint8_t, datafile::kDownloadHeaderSize> header{};
-  std::atomic<int32_t> result{kDownloadTimedOut};
-  std::atomic<bool> done{false};
-};
-
-// Keeps events flowing for up to ms, or until the job is done.
-void WaitForJob(const DownloadJob& job, int ms) { device::WaitFor(job.done, ms); }
+constexpr auto kProgressStep = std::chrono::milliseconds(500);
 
 QByteArray FieldText(const char* field) { return QByteArray(field); }
 
@@ -59,7 +46,7 @@ struct DisplayTotal {
   int64_t wanted = -1;  // the last N hours' records, -1 for all
   bool fromHeader = false;
 
-  // Reads the header the worker wrote before the library counted the
+  // Reads the header the transfer wrote before the library counted the
   // transfer as running (so it may be read once the status says so).
   void TakeHeld(std::span<const uint8_t, datafile::kDownloadHeaderSize> header) {
     if (!fromHeader) return;
@@ -69,251 +56,356 @@ struct DisplayTotal {
   }
 };
 
-struct LoggerResult {
-  int32_t recNum = 0;                   // result of the record count query
+// The buffers of one transfer, handed to the transfer's thread. That thread
+// writes the arrays, the header and the result, then sets done; the watch
+// reads them only after it has joined the thread, except the header, which
+// the library has written before it reports the transfer as running.
+struct TransferBuffers {
+  uint32_t id = 0;
+  uint16_t count = 0;
+  std::vector<uint16_t> ch1, ch2, ch3;
+  std::array<uint8_t, datafile::kDownloadHeaderSize> header{};
+  int32_t result = kDownloadTimedOut;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+
+  // Waits up to `step` for the transfer's end; true once it has ended.
+  bool WaitForEnd(std::chrono::milliseconds step) {
+    std::unique_lock<std::mutex> hold(mutex);
+    return ended.wait_for(hold, step, [this] { return done; });
+  }
+};
+
+// What one logger's device work is given: copies, since it runs on the
+// device worker while the run's thread goes on.
+struct LoggerWork {
+  DeviceEntry entry;
+  QString path;
+  int mode = kDownloadAll;
+  qint32 hours = 0;
+  bool askRecordCount = true;
+  int giveUpMs = kDownloadGiveUpMs;
+};
+
+// What it gives back.
+struct LoggerOutcome {
+  int32_t recNum = 0;                    // result of the record count query
   int32_t transfer = kDownloadTimedOut;  // result of the transfer
+  bool written = false;                  // the data file was written
+  QString writeError;                    // why not, where the system said
 };
 
 }  // namespace
 
 class DownloadSession::Runner {
  public:
-  Runner(DownloadSession& session, const DownloadSettings& settings)
+  Runner(DownloadSession& session, const DownloadSettings& settings, const DownloadHooks& hooks, Done done)
       : session_(session),
         list_(session.list_),
         access_(session.access_),
         ui_(session.access_.ui()),
-        settings_(settings) {}
+        settings_(settings),
+        hooks_(hooks),
+        done_(std::move(done)) {}
 
-  DownloadRunResult Execute(const DownloadHooks& hooks);
+  // From the hours check to the first logger (or an early end).
+  void Begin();
 
  private:
   void Message(int textId, MessageIcon icon = MessageIcon::None) {
     ui_.ShowMessage(Notice(textId), icon, MessageButtons::Ok);
   }
-  bool HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result);
-  LoggerResult DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path, DownloadRunResult& result);
-  int32_t Transfer(DownloadJob& job, DisplayTotal displayTotal);
+  // Runs `work` on the session's disk thread, then `then` on this thread;
+  // both at once without the device worker.
+  void OffThread(std::function<void()> work, std::function<void()> then);
+  // The next selected logger, or the summary after the last.
+  void NextLogger();
+  // The logger's device work has come back.
+  void LoggerDone(const DeviceEntry& entry, const QString& path, const LoggerOutcome& outcome);
+  // The end of the run; `finished`: every logger was handled (or a transfer
+  // cancelled), so the summary and the graph follow.
+  void End(bool finished);
+  // The end of a run that stopped before runStarted.
+  void EndEarly(DownloadEnd end);
+
+  // On the device worker (or, without it, at once): the record count, the
+  // transfer, the data file.
+  static LoggerOutcome DownloadLogger(device::DeviceAccess& access, Shared& shared, const LoggerWork& work);
+  // Runs the transfer on a thread of its own and watches it. Returns the
+  // transfer's result, or kDownloadTimedOut when the give-up time passed (the
+  // transfer is then cancelled and joined first, so its buffers outlive it).
+  static int32_t Transfer(device::DeviceAccess& access, Shared& shared, TransferBuffers& buffers,
+                          DisplayTotal displayTotal, int giveUpMs);
 
   DownloadSession& session_;
   DeviceList& list_;
   device::DeviceAccess& access_;
   UserInterface& ui_;
-  const DownloadSettings& settings_;
+  const DownloadSettings settings_;
+  const DownloadHooks hooks_;
+  Done done_;
   qint32 hours_ = 0;
+  // The entries as they were when the run began: what happens meanwhile
+  // cannot change what is downloaded.
+  std::vector<DeviceEntry> selected_;
+  size_t next_ = 0;
+  DownloadRunResult result_;
 };
 
-DownloadRunResult DownloadSession::Runner::Execute(const DownloadHooks& hooks) {
-  DownloadRunResult result;
+void DownloadSession::Runner::Begin() {
   hours_ = settings::LeadingInteger(settings_.hoursText);
   if (settings_.mode == kDownloadLastHours && (hours_ < kMinDownloadHours || hours_ > kMaxDownloadHours)) {
     Message(kTextHoursOutOfRange);
-    result.end = DownloadEnd::BadHours;
-    return result;
+    EndEarly(DownloadEnd::BadHours);
+    return;
   }
   // Storing the term syncs the settings store to disk, which a busy disk can
-  // make slow: it goes on beside the run's start, and the run waits for it,
-  // with events flowing, once the window is off. (A read of the store on this
-  // thread meanwhile would wait for the sync just the same: the store is one
-  // file under one lock.)
-  std::optional<device::BackgroundWork> termStored;
-  if (settings_.rememberTerm) {
-    termStored.emplace([mode = settings_.mode, hoursText = settings_.hoursText] {
-      DownloadPrefs::setTermWay(mode);
-      DownloadPrefs::setTermHours(hoursText);
-    });
-  }
+  // make slow: it goes on beside the run's start.
+  const auto storeTerm = [mode = settings_.mode, hoursText = settings_.hoursText] {
+    DownloadPrefs::setTermWay(mode);
+    DownloadPrefs::setTermHours(hoursText);
+  };
   session_.ResetStatus();
-  if (hooks.querySelection) hooks.querySelection();
+  if (hooks_.querySelection) hooks_.querySelection();
 
-  // The entries are taken as they are now: events delivered during the run
-  // cannot change what is downloaded.
-  std::vector<DeviceEntry> selected;
   for (const DeviceEntry& entry : list_) {
-    if (entry.selected != 0) selected.push_back(entry);
+    if (entry.selected != 0) selected_.push_back(entry);
   }
-  if (selected.empty()) {
+  if (selected_.empty()) {
+    if (settings_.rememberTerm) OffThread(storeTerm, [] {});
     Message(kTextSelectLoggers);
-    result.end = DownloadEnd::NothingSelected;
-    return result;
+    EndEarly(DownloadEnd::NothingSelected);
+    return;
   }
 
   session_.SetRunActive(true);
-  if (hooks.suspendPolling) hooks.suspendPolling();
-  emit session_.runStarted(static_cast<int>(selected.size()));
-  // The window has just been disabled as a whole and repaints in one piece:
-  // let that happen before the first logger's work is added to it.
-  device::PumpEvents();
-  if (termStored) termStored->Finish();
+  if (hooks_.suspendPolling) hooks_.suspendPolling();
+  emit session_.runStarted(static_cast<int>(selected_.size()));
+  if (!settings_.rememberTerm) {
+    NextLogger();
+    return;
+  }
+  // The first logger's path reads the same store (one file under one lock):
+  // the run goes on once the term is in.
+  OffThread(storeTerm, [this] { NextLogger(); });
+}
 
-  const bool finished = HandleLoggers(selected, result);
+void DownloadSession::Runner::OffThread(std::function<void()> work, std::function<void()> then) {
+  if (!access_.UsesWorker()) {
+    work();
+    then();
+    return;
+  }
+  DownloadSession* session = &session_;
+  // The pool waits for its work before the session goes, so the session is
+  // there when the work hands `then` back; a session gone by the time the
+  // event loop gets to it drops it.
+  session_.disk_.start([session, work = std::move(work), then = std::move(then)] {
+    work();
+    QMetaObject::invokeMethod(session, then, Qt::QueuedConnection);
+  });
+}
+
+void DownloadSession::Runner::NextLogger() {
+  if (next_ >= selected_.size()) {
+    End(true);
+    return;
+  }
+  const DeviceEntry& entry = selected_[next_++];
+  const int total = static_cast<int>(selected_.size());
+  const std::optional<QString> path =
+      DecideDownloadPath(entry, QDateTime::currentSecsSinceEpoch(), ui_, settings_.nameWay, settings_.folderOverride);
+  if (!path) {
+    Message(kTextDownloadCancelled);
+    result_.end = DownloadEnd::NameCancelled;
+    result_.cancelled = true;
+    End(false);
+    return;
+  }
+  session_.StartLogger(result_.handled + 1, total, entry, *path);
+  ++result_.handled;
+
+  LoggerWork work{entry, *path, settings_.mode, hours_, settings_.askRecordCount, settings_.giveUpMs};
+  auto outcome = std::make_shared<LoggerOutcome>();
+  device::DeviceAccess* access = &access_;
+  std::shared_ptr<Shared> shared = session_.shared_;
+  access_.RunCommand(
+      [access, shared, work = std::move(work), outcome] { *outcome = DownloadLogger(*access, *shared, work); },
+      &session_,
+      [this, &entry, path = *path, outcome](bool ran) {
+        if (!ran) {
+          // The busy message has been shown.
+          result_.end = DownloadEnd::Busy;
+          End(false);
+          return;
+        }
+        LoggerDone(entry, path, *outcome);
+      });
+}
+
+void DownloadSession::Runner::LoggerDone(const DeviceEntry& entry, const QString& path, const LoggerOutcome& outcome) {
+  if (outcome.transfer > 0) {
+    if (outcome.written) {
+      result_.files.append(path);
+    } else {
+      result_.writeFailed = true;
+      if (!outcome.writeError.isEmpty()) result_.writeErrors.insert(path, outcome.writeError);
+      Message(kTextSaveFailed);
+      Message(kTextNoFileNoGraph, MessageIcon::Error);
+    }
+  }
+
+  result_.lastResult = outcome.transfer;
+  const int32_t code = outcome.recNum != KVAQ50_OK ? outcome.recNum : outcome.transfer;
+  if (outcome.recNum == KVAQ50_OK && outcome.transfer == KVAQ50_ERR_NO_DATA) {
+    ui_.ShowMessage(Notice(kTextNoRecordedData, entry.DeviceNameText()), MessageIcon::None, MessageButtons::Ok);
+  } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
+    result_.failures.Add(entry.serial, code);
+  }
+  emit session_.loggerFinished(entry, code);
+
+  if (outcome.transfer == KVAQ50_ERR_CANCELLED) {
+    result_.end = DownloadEnd::TransferCancelled;
+    result_.cancelled = true;
+    End(true);
+    return;
+  }
+  NextLogger();
+}
+
+void DownloadSession::Runner::End(bool finished) {
   if (finished) {
-    if (!result.failures.empty()) {
-      if (result.lastResult == KVAQ50_ERR_CANCELLED) {
+    if (!result_.failures.empty()) {
+      if (result_.lastResult == KVAQ50_ERR_CANCELLED) {
         Message(kTextDownloadCancelled);
       } else {
-        access_.ShowErrorReport(result.failures);
+        access_.ShowErrorReport(result_.failures);
       }
-    } else if (result.lastResult != KVAQ50_ERR_NO_DATA) {
+    } else if (result_.lastResult != KVAQ50_ERR_NO_DATA) {
       Message(kTextDownloadDone, MessageIcon::Information);
     }
   }
 
   session_.SetRunActive(false);
-  if (hooks.resumePolling) hooks.resumePolling();
+  if (hooks_.resumePolling) hooks_.resumePolling();
   emit session_.runEnded();
-  if (finished && settings_.autoGraph && hooks.openFiles && !result.files.isEmpty()) hooks.openFiles(result.files);
-  return result;
+  if (finished && settings_.autoGraph && hooks_.openFiles && !result_.files.isEmpty()) hooks_.openFiles(result_.files);
+
+  // Last: `done` may start the next run, which lets this one go.
+  Done done = std::move(done_);
+  const DownloadRunResult result = std::move(result_);
+  session_.RunOver();
+  if (done) done(result);
 }
 
-// False when the run ended early (the save dialog cancelled, the lock busy).
-bool DownloadSession::Runner::HandleLoggers(const std::vector<DeviceEntry>& selected, DownloadRunResult& result) {
-  const int total = static_cast<int>(selected.size());
-  for (const DeviceEntry& entry : selected) {
-    const std::optional<QString> path =
-        DecideDownloadPath(entry, QDateTime::currentSecsSinceEpoch(), ui_, settings_.nameWay, settings_.folderOverride);
-    if (!path) {
-      Message(kTextDownloadCancelled);
-      result.end = DownloadEnd::NameCancelled;
-      result.cancelled = true;
-      return false;
-    }
-    session_.StartLogger(result.handled + 1, total, entry, *path);
-    ++result.handled;
-
-    if (!access_.AcquireForCommand()) {
-      result.end = DownloadEnd::Busy;
-      return false;
-    }
-    const LoggerResult outcome = DownloadLogger(entry, QDateTime::currentSecsSinceEpoch(), *path, result);
-    access_.lock().Release();
-
-    result.lastResult = outcome.transfer;
-    const int32_t code = outcome.recNum != KVAQ50_OK ? outcome.recNum : outcome.transfer;
-    if (outcome.recNum == KVAQ50_OK && outcome.transfer == KVAQ50_ERR_NO_DATA) {
-      ui_.ShowMessage(Notice(kTextNoRecordedData, entry.DeviceNameText()), MessageIcon::None,
-                      MessageButtons::Ok);
-    } else if (outcome.recNum != KVAQ50_OK || outcome.transfer < 0) {
-      result.failures.Add(entry.serial, code);
-    }
-    emit session_.loggerFinished(entry, code);
-
-    if (outcome.transfer == KVAQ50_ERR_CANCELLED) {
-      result.end = DownloadEnd::TransferCancelled;
-      result.cancelled = true;
-      break;
-    }
-  }
-  return true;
+void DownloadSession::Runner::EndEarly(DownloadEnd end) {
+  result_.end = end;
+  Done done = std::move(done_);
+  const DownloadRunResult result = std::move(result_);
+  session_.RunOver();
+  if (done) done(result);
 }
 
-LoggerResult DownloadSession::Runner::DownloadLogger(const DeviceEntry& entry, qint64 time, const QString& path,
-                                                    DownloadRunResult& result) {
-  LoggerResult outcome;
+LoggerOutcome DownloadSession::Runner::DownloadLogger(device::DeviceAccess& access, Shared& shared,
+                                                      const LoggerWork& work) {
+  LoggerOutcome outcome;
+  // The PC's time just before the transfer: the file's start time is counted
+  // from it.
+  const qint64 time = QDateTime::currentSecsSinceEpoch();
+  const DeviceEntry& entry = work.entry;
   // Without the record count query the library fills up to its memory size.
   uint16_t held = KVAQ50_MAX_RECORDS;
-  if (settings_.askRecordCount) {
-    outcome.recNum = access_.GetRecNum(entry.serial, &held);
+  if (work.askRecordCount) {
+    outcome.recNum = access.GetRecNum(entry.serial, &held);
     if (outcome.recNum != KVAQ50_OK) return outcome;
   }
 
   DisplayTotal displayTotal;
-  displayTotal.fromHeader = !settings_.askRecordCount;
+  displayTotal.fromHeader = !work.askRecordCount;
   displayTotal.records = held;
   uint16_t count = 0;  // all records
-  if (settings_.mode == kDownloadLastHours) {
+  if (work.mode == kDownloadLastHours) {
     const int interval = bytes::LeReader(entry.table).U16(table::kInterval);
     if (interval != 0) {
-      const int64_t wanted = int64_t{kSecondsPerHour / interval} * hours_;
+      const int64_t wanted = int64_t{kSecondsPerHour / interval} * work.hours;
       count = static_cast<uint16_t>(std::min<int64_t>(wanted, KVAQ50_MAX_RECORDS));
       displayTotal.wanted = wanted;
       displayTotal.records = static_cast<int>(std::min<int64_t>(wanted, held));
     }
   }
 
-  DownloadJob job;
-  job.id = entry.serial;
-  job.count = count;
+  TransferBuffers buffers;
+  buffers.id = entry.serial;
+  buffers.count = count;
   // The library fills up to `count` records when a count is given, and up to
   // the number it reported otherwise: the arrays hold whichever is larger.
   const size_t capacity = std::max<size_t>(held, count) + kArraySpare;
-  job.ch1.assign(capacity, 0);
-  job.ch2.assign(capacity, 0);
-  job.ch3.assign(capacity, 0);
+  buffers.ch1.assign(capacity, 0);
+  buffers.ch2.assign(capacity, 0);
+  buffers.ch3.assign(capacity, 0);
 
-  outcome.transfer = Transfer(job, displayTotal);
+  outcome.transfer = Transfer(access, shared, buffers, displayTotal, work.giveUpMs);
   if (outcome.transfer <= 0) return outcome;
 
-  emit session_.progress(1, 1, outcome.transfer, outcome.transfer);
-  const auto received = static_cast<size_t>(outcome.transfer);
-  QString writeError;
-  bool written = false;
-  // Writing the file ends with a flush to disk: the window keeps running meanwhile.
-  device::RunWithEventsFlowing([&] {
-    written = datafile::WriteDownloadFile(
-        path, job.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
-        FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), outcome.transfer,
-        std::span<const uint16_t>(job.ch1).first(received), std::span<const uint16_t>(job.ch2).first(received),
-        std::span<const uint16_t>(job.ch3).first(received), time, hours_, &writeError);
-  });
-  if (written) {
-    result.files.append(path);
-  } else {
-    result.writeFailed = true;
-    if (!writeError.isEmpty()) result.writeErrors.insert(path, writeError);
-    Message(kTextSaveFailed);
-    Message(kTextNoFileNoGraph, MessageIcon::Error);
-  }
+  const int32_t received = outcome.transfer;
+  shared.Post([received](DownloadSession& session) { emit session.progress(1, 1, received, received); });
+  const auto n = static_cast<size_t>(received);
+  outcome.written = datafile::WriteDownloadFile(
+      work.path, buffers.header, FieldText(entry.ch1Name.data()), FieldText(entry.ch2Name.data()),
+      FieldText(entry.ch3Name.data()), entry.DeviceNameBytes(), received, std::span<const uint16_t>(buffers.ch1).first(n),
+      std::span<const uint16_t>(buffers.ch2).first(n), std::span<const uint16_t>(buffers.ch3).first(n), time,
+      work.hours, &outcome.writeError);
   return outcome;
 }
 
-// Runs the transfer on a worker and waits for it with events flowing. Returns
-// the worker's result, or kDownloadTimedOut when the give-up time passed (the
-// worker is then cancelled and joined first, so its buffers outlive it).
-int32_t DownloadSession::Runner::Transfer(DownloadJob& job, DisplayTotal displayTotal) {
-  session_.cancelRequested_ = false;
-  session_.currentLogger_ = job.id;
+int32_t DownloadSession::Runner::Transfer(device::DeviceAccess& access, Shared& shared, TransferBuffers& buffers,
+                                          DisplayTotal displayTotal, int giveUpMs) {
+  shared.cancelRequested = false;
+  shared.currentLogger = buffers.id;
   const Clock::time_point started = Clock::now();
-  std::thread worker([this, &job] {
-    job.result = access_.GetRecData(job.id, job.ch1.data(), job.ch2.data(), job.ch3.data(), job.header.data(),
-                                    job.count);
-    job.done = true;
-    device::WakeApplicationThread();
+  std::thread transfer([&access, &buffers] {
+    const int32_t result = access.GetRecData(buffers.id, buffers.ch1.data(), buffers.ch2.data(), buffers.ch3.data(),
+                                             buffers.header.data(), buffers.count);
+    std::lock_guard<std::mutex> hold(buffers.mutex);
+    buffers.result = result;
+    buffers.done = true;
+    buffers.ended.notify_all();
   });
 
   bool gaveUp = false;
-  while (!job.done) {
-    WaitForJob(job, kProgressStepMs);
-    if (job.done) break;
-    if (session_.cancelRequested_) access_.CancelDownload(job.id);
+  while (!buffers.WaitForEnd(kProgressStep)) {
+    if (shared.cancelRequested) access.CancelDownload(buffers.id);
     uint16_t blocksTotal = 0;
     uint16_t blocksDone = 0;
-    if (access_.GetRcvStatus(job.id, &blocksTotal, &blocksDone) == KVAQ50_OK && blocksTotal != 0) {
-      displayTotal.TakeHeld(job.header);
-      emit session_.progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, displayTotal.records);
+    if (access.GetRcvStatus(buffers.id, &blocksTotal, &blocksDone) == KVAQ50_OK && blocksTotal != 0) {
+      displayTotal.TakeHeld(buffers.header);
+      const int records = displayTotal.records;
+      shared.Post([blocksDone, blocksTotal, records](DownloadSession& session) {
+        emit session.progress(blocksDone, blocksTotal, blocksDone * kRecordsShownPerBlock, records);
+      });
     }
-    if (Clock::now() - started > std::chrono::milliseconds(settings_.giveUpMs)) {
+    if (Clock::now() - started > std::chrono::milliseconds(giveUpMs)) {
       gaveUp = true;
       break;
     }
   }
 
-  if (!job.done) {
-    // Given up: the worker must end before its arrays go. The cancel is
+  if (gaveUp) {
+    // Given up: the transfer must end before its arrays go. The cancel is
     // repeated, since one sent before the transfer began would be forgotten.
-    while (!job.done) {
-      access_.CancelDownload(job.id);
-      WaitForJob(job, kProgressStepMs);
-    }
+    do {
+      access.CancelDownload(buffers.id);
+    } while (!buffers.WaitForEnd(kProgressStep));
   }
-  worker.join();
-  session_.currentLogger_ = 0;
+  transfer.join();
+  shared.currentLogger = 0;
 
-  const bool userCancelled = session_.cancelRequested_.exchange(false);
+  const bool userCancelled = shared.cancelRequested.exchange(false);
   // A transfer stopped only because the run gave up is a time-out, not the
   // user's cancel, and must not end the run.
   if (gaveUp && !userCancelled) return kDownloadTimedOut;
-  return job.result;
+  return buffers.result;
 }
 
 DownloadHooks PollingHooksFor(DeviceDetection& detection) {
@@ -323,9 +415,30 @@ DownloadHooks PollingHooksFor(DeviceDetection& detection) {
   return hooks;
 }
 
-DownloadRunResult DownloadSession::Run(const DownloadSettings& settings, const DownloadHooks& hooks) {
-  Runner runner(*this, settings);
-  return runner.Execute(hooks);
+// ---- The session's runs ---------------------------------------------------------
+// (here, where the runner is known)
+
+DownloadSession::DownloadSession(DeviceList& list, device::DeviceAccess& access, QObject* parent)
+    : QObject(parent), list_(list), access_(access), shared_(std::make_shared<Shared>(this)) {
+  disk_.setMaxThreadCount(1);
 }
+
+DownloadSession::~DownloadSession() {
+  // A job that is still running (the program ends during a transfer) stops
+  // soon and tells nobody.
+  if (run_) Cancel();
+  shared_->Forget();
+  disk_.waitForDone();
+}
+
+bool DownloadSession::Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done) {
+  if (run_) return false;
+  ended_.reset();
+  run_ = std::make_unique<Runner>(*this, settings, hooks, std::move(done));
+  run_->Begin();
+  return true;
+}
+
+void DownloadSession::RunOver() { ended_ = std::move(run_); }
 
 }  // namespace aq50

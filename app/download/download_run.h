@@ -2,17 +2,22 @@
 // list, one logger after the other, into one data file each. This header holds
 // what a run is given and what it gives back; DownloadSession runs it.
 //
-// For each logger the run decides the file path, takes the device lock (1 s,
-// the busy message when it cannot), asks how many records the logger holds
-// (unless the settings leave that to the transfer's header), and hands the
-// transfer to a worker thread that makes exactly one GetRecData call.
-// Meanwhile the calling thread keeps events flowing in 500 ms waits and polls
-// the transfer's progress for the session's signals. A transfer that has not
-// ended when the give-up time has passed is cancelled and waited for; it is
-// reported with kDownloadTimedOut and writes no file.
-// Whatever waits on the disk (storing the term, writing and flushing a data
-// file) runs on a thread of its own as well, with events flowing, so that a
-// busy disk never holds up the window.
+// For each logger the run decides the file path on its own thread (the save
+// dialog, when asked for, is the user's), then hands the logger's device work
+// to the device queue as one command: a command that cannot start within 1 s
+// ends the run with the busy message, as a lock held elsewhere always did.
+// The command asks how many records the logger holds (unless the settings
+// leave that to the transfer's header), starts the transfer on a thread of
+// its own that makes exactly one GetRecData call, reads the transfer's
+// progress every 500 ms for the session's signals, and writes the data file
+// once the records are in, so nothing else talks to loggers between a
+// transfer and its file. A transfer that has not ended when the give-up time
+// has passed is cancelled and waited for; it is reported with
+// kDownloadTimedOut and writes no file. The run's own thread neither makes a
+// link call nor waits for one: it goes on when the command's outcome comes
+// back through the event loop. Storing the term (a sync of the settings
+// store to disk) runs on a thread of its own as well, and the run goes on
+// once it has come back.
 // After all loggers the run shows one summary (the completion message, the
 // cancel message or the error report) and hands the written files to the
 // graph viewer when auto graph is on.

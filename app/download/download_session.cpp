@@ -1,11 +1,18 @@
 #include "download_session.h"
 
+#include "download_shared.h"
+
 namespace aq50 {
 
-DownloadSession::DownloadSession(DeviceList& list, device::DeviceAccess& access, QObject* parent)
-    : QObject(parent), list_(list), access_(access) {}
+uint32_t DownloadSession::CurrentLogger() const { return shared_->currentLogger.load(); }
 
-DownloadSession::~DownloadSession() = default;
+bool DownloadSession::Cancel() {
+  const uint32_t id = shared_->currentLogger.load();
+  if (id == 0) return false;
+  shared_->cancelRequested = true;
+  access_.CancelDownload(id);
+  return true;
+}
 
 void DownloadSession::SetHeld(bool held) {
   const bool was = IsRunning();
@@ -17,14 +24,6 @@ void DownloadSession::SetRunActive(bool active) {
   const bool was = IsRunning();
   runActive_ = active;
   if (IsRunning() != was) emit runningChanged(IsRunning());
-}
-
-bool DownloadSession::Cancel() {
-  const uint32_t id = currentLogger_.load();
-  if (id == 0) return false;
-  cancelRequested_ = true;
-  access_.CancelDownload(id);
-  return true;
 }
 
 void DownloadSession::ResetStatus() {

@@ -1,19 +1,22 @@
 // The download workflow's state and its runs: whether a download is running,
 // which logger's transfer is under way, a cancel asked for it, and the file of
-// the logger being (or last) handled. The main window's view owns one session
-// over its device list; the download tab, the command rules and the close rule
-// ask it and follow its signals. aq50ctl runs its downloads through a session
-// of its own.
+// the logger being (or last) handled. The application core owns the
+// program's one session over its device list; the download tab, the command
+// rules and the close rule ask it and follow its signals. aq50ctl runs its
+// downloads through a session of its own.
 //
-// Run() and every signal belong to the thread the session lives on (the
+// Start() and every signal belong to the thread the session lives on (the
 // application's thread). CurrentLogger() and Cancel() are safe from any
 // thread, and from the slots of the session's signals.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "device_access.h"
 #include "device_list.h"
@@ -25,20 +28,30 @@ class DownloadSession : public QObject {
   Q_OBJECT
 
  public:
+  // What a run's starter hears once the run is over.
+  using Done = std::function<void(const DownloadRunResult& result)>;
+
   // The run's messages and the error report go through access's user interface.
   DownloadSession(DeviceList& list, device::DeviceAccess& access, QObject* parent = nullptr);
+  // A transfer still running is cancelled; what the run would still have
+  // done (its summary, `done`) is dropped.
   ~DownloadSession() override;
   DownloadSession(const DownloadSession&) = delete;
   DownloadSession& operator=(const DownloadSession&) = delete;
 
-  // Runs the download of every entry of the list whose `selected` flag is set
-  // (set by hooks.querySelection once the hours have passed their check, or
-  // by the caller beforehand), in list order. The error
+  // Starts the download of every entry of the list whose `selected` flag is
+  // set (set by hooks.querySelection once the hours have passed their check,
+  // or by the caller beforehand), in list order; `done` hears the result
+  // once the run is over (every exit, the early ones included). The error
   // report takes the logger names from the access layer's name lookup.
-  // Call it with the device poll's lock free and no run going on; events
-  // delivered during the run may read the state and call Cancel(), but must
-  // not start another run.
-  DownloadRunResult Run(const DownloadSettings& settings, const DownloadHooks& hooks = {});
+  //
+  // Each logger's device work (the record count, the transfer, the data
+  // file) is one command of the device queue. With the device worker the
+  // call returns at once and the run goes on from the event loop; without it
+  // (a session driven directly) the whole run happens before Start returns,
+  // and `done` is called before that. Nothing is started while a run is
+  // going on: the call then returns false and `done` is not called.
+  bool Start(const DownloadSettings& settings, const DownloadHooks& hooks, Done done);
 
   // The download-running flag: up from runStarted to runEnded of a run, and
   // while another operation holds the download tab's controls off (a search
@@ -51,7 +64,7 @@ class DownloadSession : public QObject {
   void SetHeld(bool held);
 
   // The ID of the logger whose transfer is running, 0 when none.
-  uint32_t CurrentLogger() const { return currentLogger_.load(); }
+  uint32_t CurrentLogger() const;
   // Asks the running transfer to stop (CancelDownload for the current
   // logger); the run then ends with kTextDownloadCancelled. False when no transfer runs.
   bool Cancel();
@@ -83,21 +96,28 @@ class DownloadSession : public QObject {
  private:
   // One run, from its hours check to its summary (download_run.cpp).
   class Runner;
+  // What the device jobs share with the session: the current logger, the
+  // cancel request and the way back to the session, which a job may outlive.
+  struct Shared;
 
   void SetRunActive(bool active);
   void ResetStatus();
   void StartLogger(int number, int total, const DeviceEntry& entry, const QString& path);
+  // The runner has ended: it is kept (its calls may still be unwinding)
+  // until the next run starts or the session goes.
+  void RunOver();
 
   DeviceList& list_;
   device::DeviceAccess& access_;
   std::atomic<bool> runActive_{false};
   bool held_ = false;
-  std::atomic<uint32_t> currentLogger_{0};
-  // A cancel asked for during the current transfer. The link library forgets
-  // a cancel that arrives before the transfer has begun, so the run repeats
-  // it at every progress step until the transfer has ended.
-  std::atomic<bool> cancelRequested_{false};
+  std::shared_ptr<Shared> shared_;
   QString currentFile_;
+  std::unique_ptr<Runner> run_;    // the run going on
+  std::unique_ptr<Runner> ended_;  // the last run, over
+  // Disk work beside the run (storing the term): one thread, in order. Last
+  // but the QObject itself: it waits for its work before anything goes.
+  QThreadPool disk_;
 };
 
 }  // namespace aq50

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "KvAq50Com.h"
@@ -40,7 +41,10 @@ class DownloadCaptureTest : public ::testing::Test {
     DownloadSettings settings;
     settings.folderOverride = QString::fromStdString(out_.path());
     settings.autoGraph = false;
-    return session_.Run(settings, PollingHooksFor(detection_));
+    std::optional<DownloadRunResult> result;
+    session_.Start(settings, PollingHooksFor(detection_), [&result](const DownloadRunResult& run) { result = run; });
+    EXPECT_TRUE(result.has_value()) << "the run was not over when Start returned";
+    return result.value_or(DownloadRunResult{});
   }
   QStringList Captures() const { return QDir(folder()).entryList(QDir::Files); }
   QString folder() const { return QString::fromStdString(captures_.path()) + QStringLiteral("/captures"); }

@@ -2,15 +2,25 @@
 // device detection, selected, and downloaded into data files that are read
 // back; the messages, the session's signals and state, the polling switch and
 // the graph hand-off follow the run through success, empty loggers, failures,
-// cancels (also from another thread) and a transfer that never ends.
+// cancels (also from another thread) and a transfer that never ends. The
+// session is driven directly there; with the device worker, the run's link
+// calls leave its thread, a logger waits up to a second for other device
+// work, and a cancel or the session's end stops the transfer.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +45,15 @@ constexpr uint32_t kIdB = 0x00A50002;
 constexpr uint32_t kIdC = 0x00A50003;
 
 using test::NoView;
+
+// A run of a session driven directly (no device worker): it is over by the
+// time Start returns.
+DownloadRunResult RunNow(DownloadSession& session, const DownloadSettings& settings, const DownloadHooks& hooks = {}) {
+  std::optional<DownloadRunResult> result;
+  session.Start(settings, hooks, [&result](const DownloadRunResult& run) { result = run; });
+  EXPECT_TRUE(result.has_value()) << "the run was not over when Start returned";
+  return result.value_or(DownloadRunResult{});
+}
 
 // Records what the session signals (what the download page would show), and
 // the session's and the poll's state at each signal.
@@ -122,7 +141,7 @@ class DownloadRunTest : public ::testing::Test {
   DownloadRunResult RunWith(const DownloadSettings& settings) {
     DownloadHooks hooks = PollingHooksFor(detection_);
     hooks.openFiles = [this](const QStringList& files) { opened_.push_back(files); };
-    DownloadRunResult result = session_.Run(settings, hooks);
+    DownloadRunResult result = RunNow(session_, settings, hooks);
     EXPECT_FALSE(session_.IsRunning());
     EXPECT_EQ(session_.CurrentLogger(), 0u);
     EXPECT_TRUE(detection_.IsPollingEnabled());
@@ -140,6 +159,7 @@ class DownloadRunTest : public ::testing::Test {
 
   // The file holds `count` pattern records starting at `first`, in all three
   // channels.
+ public:
   static void ExpectPatternFile(const QString& path, int first, int count) {
     SCOPED_TRACE(path.toStdString());
     const datafile::ReadResult read = datafile::ReadDataFile(path);
@@ -159,6 +179,7 @@ class DownloadRunTest : public ::testing::Test {
     }
   }
 
+ protected:
   static QString Folder(uint32_t id) { return SaveFolderFor(device::LoggerIdText(id)); }
 
   test::PortDir ports_;
@@ -312,7 +333,7 @@ TEST_F(DownloadRunTest, SelectionIsQueriedOnlyOnceTheHoursPass) {
     DownloadSettings settings;
     settings.mode = kDownloadLastHours;
     settings.hoursText = QString::fromLatin1(row.hours);
-    const DownloadRunResult result = session_.Run(settings, hooks);
+    const DownloadRunResult result = RunNow(session_, settings, hooks);
     EXPECT_EQ(result.end, row.end);
     EXPECT_EQ(queries, row.queries);
     EXPECT_EQ(result.files.size(), row.end == DownloadEnd::Finished ? 1 : 0);
@@ -481,7 +502,7 @@ TEST_F(DownloadRunTest, LockHeldElsewhereShowsTheBusyMessageAndEnds) {
   ASSERT_TRUE(access_.lock().TryAcquire(0));
   ui_.messages.clear();
   DownloadHooks hooks = PollingHooksFor(detection_);
-  const DownloadRunResult result = session_.Run(DownloadSettings{}, hooks);
+  const DownloadRunResult result = RunNow(session_, DownloadSettings{}, hooks);
   access_.lock().Release();
   EXPECT_EQ(result.end, DownloadEnd::Busy);
   EXPECT_TRUE(result.files.isEmpty());
@@ -570,7 +591,7 @@ TEST_F(DownloadRunTest, RunningFlagAndItsSignalFollowEveryRun) {
     if (row.lockHeld) {
       ASSERT_TRUE(access_.lock().TryAcquire(0));
     }
-    const DownloadRunResult result = session.Run(DownloadSettings{}, PollingHooksFor(detection_));
+    const DownloadRunResult result = RunNow(session, DownloadSettings{}, PollingHooksFor(detection_));
     if (row.lockHeld) access_.lock().Release();
 
     EXPECT_EQ(result.end, row.end);
@@ -601,7 +622,7 @@ TEST_F(DownloadRunTest, HoldRaisesTheFlagOnceAndARunDoesNotLowerIt) {
   // A run's start and end change nothing while the flag is held up.
   changes.clear();
   session_.SetHeld(true);
-  const DownloadRunResult result = session_.Run(DownloadSettings{}, PollingHooksFor(detection_));
+  const DownloadRunResult result = RunNow(session_, DownloadSettings{}, PollingHooksFor(detection_));
   EXPECT_EQ(result.files.size(), 1);
   EXPECT_TRUE(session_.IsRunning());
   EXPECT_EQ(changes, (std::vector<bool>{true}));
@@ -634,6 +655,229 @@ TEST_F(DownloadRunTest, CancelFromAnotherThreadReachesTheRunningTransfer) {
   EXPECT_LT(observer_.lastProgress[0], observer_.lastProgress[1]) << "stopped before the last block";
   EXPECT_TRUE(result.files.isEmpty());
   EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
+}
+
+
+// ---- With the device worker -------------------------------------------------------
+// The window's core hands device work to the device worker: the run's thread
+// starts each logger's work and takes its outcome from the event loop, on the
+// real clock.
+
+class DownloadOnWorkerTest : public ::testing::Test {
+ protected:
+  static constexpr int kGenerousMs = 60000;
+
+  DownloadOnWorkerTest() {
+    access_.UseWorker();
+    access_.SetNameLookup([this](uint32_t id) { return list_.DeviceNameOf(id); });
+  }
+
+  // Plugs a logger and lists it, selected, as the device list would.
+  void PlugAndList(uint32_t id, int com, int records, std::vector<std::string> faults = {}, bool paced = false) {
+    test::SimOptions options;
+    options.id = id;
+    options.com = com;
+    options.records = records;
+    options.paced = paced;
+    options.faults = std::move(faults);
+    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
+    uint32_t found = 0;
+    uint16_t model = 0;
+    char name[33] = {};
+    std::array<uint8_t, table::kSize> settingsTable{};
+    ASSERT_EQ(KvAq50Com_GetConctMachInfoTbl(com, &found, &model, name, settingsTable.data()), KVAQ50_OK);
+    DeviceEntry entry = DeviceEntry::Initial();
+    entry.LoadTable(settingsTable);
+    entry.SetDeviceName(QByteArray(name));
+    entry.selected = 1;
+    list_.Append(entry);
+  }
+
+  // Delivers events until the condition holds or the generous bound passes.
+  template <typename Condition>
+  static bool EventsUntil(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < kGenerousMs) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return condition();
+  }
+
+  // A command of current-value reads that holds the device for `ms`.
+  void HoldTheDeviceFor(int ms, uint32_t id, bool& over) {
+    device::DeviceAccess* access = &access_;
+    access_.RunCommand(
+        [access, id, ms] {
+          QElapsedTimer running;
+          running.start();
+          uint16_t a = 0, b = 0, c = 0;
+          while (running.elapsed() < ms && access->GetCurrent(id, &a, &b, &c) == KVAQ50_OK) {
+          }
+        },
+        nullptr, [&over](bool) { over = true; });
+  }
+
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : ui_.messages) out.push_back(m.text);
+    return out;
+  }
+
+  static DownloadSettings NoGraph() {
+    DownloadSettings settings;
+    settings.autoGraph = false;
+    return settings;
+  }
+
+  test::PortDir ports_;
+  ScriptedUserInterface ui_;
+  // The pauses between attempts happen on the thread that makes the calls.
+  std::mutex pausesMutex_;
+  std::vector<const QThread*> pauseThreads_;
+  device::DeviceAccess access_{ui_, [this](int ms) {
+                                 {
+                                   std::lock_guard<std::mutex> hold(pausesMutex_);
+                                   pauseThreads_.push_back(QThread::currentThread());
+                                 }
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                               }};
+  DeviceList list_;
+  std::vector<std::unique_ptr<test::SimLogger>> sims_;
+};
+
+TEST_F(DownloadOnWorkerTest, TheLinkCallsRunOnTheWorkerWhileTheSessionsThreadTurns) {
+  // The first record count query is refused, so its wrapper pauses and asks
+  // again: the pause shows on which thread the calls are made.
+  PlugAndList(kIdA, 1, 2000, {"kind=status,cmd=0x34,value=0x15,count=1"}, /*paced=*/true);
+  DownloadSession session(list_, access_);
+  std::vector<const QThread*> signalThreads;
+  int ticksDuringTransfer = 0;
+  bool transferring = false;
+  QObject::connect(&session, &DownloadSession::progress, [&](int blocksDone, int blocksTotal, int, int) {
+    signalThreads.push_back(QThread::currentThread());
+    transferring = blocksDone < blocksTotal;
+  });
+  QObject::connect(&session, &DownloadSession::loggerFinished, [&](const DeviceEntry&, int32_t) {
+    signalThreads.push_back(QThread::currentThread());
+    transferring = false;
+  });
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticksDuringTransfer += transferring ? 1 : 0; });
+  ticker.start(10);
+
+  std::optional<DownloadRunResult> result;
+  ASSERT_TRUE(session.Start(NoGraph(), {}, [&result](const DownloadRunResult& run) { result = run; }));
+  EXPECT_FALSE(result.has_value()) << "the run goes on from the event loop";
+  EXPECT_TRUE(session.IsRunning());
+  bool secondTold = false;
+  EXPECT_FALSE(session.Start(NoGraph(), {}, [&secondTold](const DownloadRunResult&) { secondTold = true; }))
+      << "no second run while one goes on";
+  ASSERT_TRUE(EventsUntil([&] { return result.has_value(); }));
+
+  EXPECT_EQ(result->end, DownloadEnd::Finished);
+  ASSERT_EQ(result->files.size(), 1);
+  DownloadRunTest::ExpectPatternFile(result->files[0], 0, 2000);
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadDone)}));
+  {
+    std::lock_guard<std::mutex> hold(pausesMutex_);
+    ASSERT_FALSE(pauseThreads_.empty());
+    for (const QThread* thread : pauseThreads_) EXPECT_EQ(thread, access_.workerThread());
+  }
+  ASSERT_GE(signalThreads.size(), 2u);
+  for (const QThread* thread : signalThreads) EXPECT_EQ(thread, QThread::currentThread());
+  EXPECT_GT(ticksDuringTransfer, 0) << "the session's thread kept turning during the transfer";
+  EXPECT_FALSE(secondTold);
+  EXPECT_FALSE(session.IsRunning());
+  EXPECT_EQ(session.CurrentLogger(), 0u);
+  EXPECT_FALSE(access_.IsBusy());
+}
+
+// A logger's work is a user's command: it waits up to 1000 ms for other
+// device work, and the run ends with the busy message when it cannot start.
+TEST_F(DownloadOnWorkerTest, OtherDeviceWorkIsWaitedForUpToASecond) {
+  const struct {
+    const char* what;
+    int holdMs;
+    DownloadEnd end;
+  } rows[] = {
+      {"work that ends within the wait", 200, DownloadEnd::Finished},
+      {"work longer than the wait: busy", 2500, DownloadEnd::Busy},
+  };
+  PlugAndList(kIdA, 1, 30);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ui_.messages.clear();
+    DownloadSession session(list_, access_);
+    bool held = false;
+    HoldTheDeviceFor(row.holdMs, kIdA, held);
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<DownloadRunResult> result;
+    qint64 endedAfterMs = -1;
+    session.Start(NoGraph(), {}, [&](const DownloadRunResult& run) {
+      result = run;
+      endedAfterMs = waited.elapsed();
+    });
+    ASSERT_TRUE(EventsUntil([&] { return result.has_value() && held; }));
+    EXPECT_EQ(result->end, row.end);
+    if (row.end == DownloadEnd::Busy) {
+      EXPECT_GE(endedAfterMs, 1000);
+      EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextBusy)}));
+      EXPECT_TRUE(result->files.isEmpty());
+      EXPECT_EQ(result->handled, 1);
+    } else {
+      EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadDone)}));
+      EXPECT_EQ(result->files.size(), 1);
+    }
+    EXPECT_FALSE(session.IsRunning());
+    EXPECT_FALSE(access_.IsBusy());
+  }
+}
+
+TEST_F(DownloadOnWorkerTest, ACancelFromTheSessionsThreadStopsTheTransferAndTheRun) {
+  PlugAndList(kIdA, 1, 8000, {}, /*paced=*/true);
+  PlugAndList(kIdB, 2, 20);
+  DownloadSession session(list_, access_);
+  std::vector<uint32_t> started;
+  QObject::connect(&session, &DownloadSession::loggerStarted,
+                   [&](int, int, const DeviceEntry& entry, const QString&) { started.push_back(entry.serial); });
+  bool asked = false;
+  QObject::connect(&session, &DownloadSession::progress, [&](int blocksDone, int blocksTotal, int, int) {
+    if (asked || blocksDone == 0 || blocksDone >= blocksTotal) return;
+    asked = true;
+    EXPECT_TRUE(session.Cancel());
+  });
+  std::optional<DownloadRunResult> result;
+  session.Start(NoGraph(), {}, [&result](const DownloadRunResult& run) { result = run; });
+  ASSERT_TRUE(EventsUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(result->end, DownloadEnd::TransferCancelled);
+  EXPECT_TRUE(result->files.isEmpty());
+  EXPECT_EQ(started, (std::vector<uint32_t>{kIdA})) << "the second logger is not handled";
+  EXPECT_EQ(Texts(), (std::vector<QString>{res::Text(kTextDownloadCancelled)}));
+  EXPECT_FALSE(session.Cancel()) << "nothing left to cancel";
+}
+
+// The program ends during a transfer: the session goes, its transfer is
+// cancelled, and the worker's job ends without telling anyone.
+TEST_F(DownloadOnWorkerTest, ASessionThatGoesDuringItsTransferStopsIt) {
+  PlugAndList(kIdA, 1, 8000, {}, /*paced=*/true);
+  auto session = std::make_unique<DownloadSession>(list_, access_);
+  bool transferring = false;
+  QObject::connect(session.get(), &DownloadSession::progress, [&](int blocksDone, int, int, int) {
+    transferring = transferring || blocksDone > 0;
+  });
+  bool told = false;
+  session->Start(NoGraph(), {}, [&told](const DownloadRunResult&) { told = true; });
+  ASSERT_TRUE(EventsUntil([&] { return transferring; }));
+  session.reset();
+  ASSERT_TRUE(EventsUntil([&] { return !access_.IsBusy(); }));
+  EXPECT_FALSE(told);
+  uint16_t total = 1;
+  uint16_t done = 1;
+  EXPECT_EQ(KvAq50Com_GetRcvStatus(kIdA, &total, &done), KVAQ50_ERR_NO_TRANSFER);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // cancel; and what is refused while a download runs.
 #include <QApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "KvAq50Com.h"
 #include "command_table.h"
 #include "file_name_rule_dialog.h"
 #include "download_tab.h"
@@ -44,11 +46,17 @@ struct FakeViewer {
       starts << args;
       return true;
     };
-    hooks.wait = [this](int ms) { clock += ms; };
+    hooks.after = [this](int ms, std::function<void()> next) {
+      clock += ms;
+      next();
+    };
     hooks.nowMs = [this] { return clock; };
     return hooks;
   }
 };
+
+// A run goes on from the event loop: how long a test waits for its end.
+constexpr int kRunWaitMs = 30000;
 
 struct Tab {
   Harness h;
@@ -62,6 +70,7 @@ struct Tab {
     page->SetGraphLaunchHooks(viewer.Hooks());
   }
   void SelectAll() { h.view().listCtrl()->activeView()->selectAll(); }
+  bool Running() { return h.core().downloadSession().IsRunning(); }
   int RecordsIn(const QString& path) {
     const datafile::ReadResult read = datafile::ReadDataFile(path);
     return read.ok() ? int(read.file.channels.at(0).codes.size()) : -1;
@@ -87,6 +96,8 @@ class DownloadTabTest : public QObject {
     t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "100"});
     t.Start();
     t.page->downloadButton()->click();
+    QVERIFY(t.Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
 
     const DownloadRunResult& run = t.page->lastRun();
     QCOMPARE(run.files.size(), 1);
@@ -117,6 +128,7 @@ class DownloadTabTest : public QObject {
     t.Start();
     t.SelectAll();
     QVERIFY(t.h.frame->router().Execute(res::kCmdDownloadSelected));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
 
     const DownloadRunResult& run = t.page->lastRun();
     QCOMPARE(run.files.size(), 3);
@@ -153,6 +165,7 @@ class DownloadTabTest : public QObject {
       QVERIFY(t.page->lastRun().files.isEmpty());
       QVERIFY(t.viewer.starts.isEmpty());
     } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
       QCOMPARE(t.page->lastRun().files.size(), 1);
       QCOMPARE(settings::GetInt("Settings", "DownloadTermWay", -1), 1);
       QCOMPARE(settings::GetInt("Settings", "DownloadTermHour", -1), 99999);
@@ -184,6 +197,7 @@ class DownloadTabTest : public QObject {
     t.h.ui.messages.clear();
     t.page->hours()->setText("99999");
     t.page->downloadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     QCOMPARE(t.page->lastRun().files.size(), 1);
     QVERIFY(t.h.view().listCtrl()->IsItemSelected(0));
   }
@@ -318,6 +332,7 @@ class DownloadTabTest : public QObject {
     });
     probe.start();
     t.page->downloadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     probe.stop();
     QVERIFY(sawRunning);
     QVERIFY(windowOff);
@@ -329,6 +344,47 @@ class DownloadTabTest : public QObject {
     QCOMPARE(Texts(t.h.ui), QStringList({"データ吸い上げ中のため、終了できません。", res::Text(kTextDownloadCancelled)}));
     QVERIFY(t.viewer.starts.isEmpty());
     QVERIFY(t.h.frame->isEnabled());
+  }
+
+  // Other device work holds the loggers for longer than a second: the run's
+  // command gives up after 1000 ms with the busy message, and the window
+  // comes back as after any run. The window's thread turns meanwhile.
+  void aLoggerThatCannotBeHadWithinASecondEndsTheRunAsBusy() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "20"});
+    t.Start();
+    t.h.core().SuspendPolling();
+    device::DeviceAccess& access = t.h.core().access();
+    bool held = false;
+    access.RunCommand(
+        [&access] {
+          QElapsedTimer running;
+          running.start();
+          uint16_t a = 0, b = 0, c = 0;
+          while (running.elapsed() < 2500 && access.GetCurrent(0x00A50001, &a, &b, &c) == KVAQ50_OK) {
+          }
+        },
+        nullptr, [&held](bool) { held = true; });
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    t.page->downloadButton()->click();
+    QVERIFY(t.Running());
+    QVERIFY(!t.h.frame->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
+    QVERIFY(waited.elapsed() >= 1000);
+    QVERIFY(ticks > 0);
+    QCOMPARE(t.page->lastRun().end, DownloadEnd::Busy);
+    QVERIFY(t.page->lastRun().files.isEmpty());
+    QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextBusy)}));
+    QVERIFY(t.page->downloadButton()->isEnabled());
+    QVERIFY(t.h.frame->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(held, kRunWaitMs);
+    t.h.core().ResumePolling();
   }
 
   void searchWithTheTabShownRaisesTheFlagMeanwhile() {
@@ -358,6 +414,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(router.IsEnabled(res::kCmdDownloadSelected));  // the lone logger counts as selected
     QVERIFY(!router.IsEnabled(res::kCmdGraphShownFile));   // no file shown yet
     QVERIFY(router.Execute(res::kCmdDownloadSelected));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
     QCOMPARE(t.page->lastRun().files.size(), 1);
     t.viewer.starts.clear();
     QVERIFY(router.Execute(res::kCmdGraphShownFile));

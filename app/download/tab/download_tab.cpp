@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -157,7 +158,7 @@ void DownloadTab::Attach(AppCore& core, MainView* view, UserInterface* ui, comma
   ui_ = ui;
   router_ = router;
   mainWindow_ = mainWindow;
-  if (!graphHooks_.start) graphHooks_ = DesktopGraphLaunchHooks();
+  if (!graphHooks_.start) graphHooks_ = DesktopGraphLaunchHooks(this);
 
   connect(session_, &DownloadSession::runningChanged, this, &DownloadTab::ApplyState);
   connect(session_, &DownloadSession::statusReset, this, &DownloadTab::StatusReset);
@@ -203,7 +204,11 @@ void DownloadTab::StartDownload() {
   hooks.openFiles = [core, ui, graph](const QStringList& files) {
     OpenFilesInGraphViewer(files, int(core->deviceList().size()), *ui, graph);
   };
-  lastRun_ = session_->Run(settings, hooks);
+  // The run goes on from the event loop; the page follows its signals.
+  QPointer<DownloadTab> page(this);
+  session_->Start(settings, hooks, [page](const DownloadRunResult& result) {
+    if (page) page->lastRun_ = result;
+  });
 }
 
 void DownloadTab::CancelDownload() {

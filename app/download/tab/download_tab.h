@@ -67,7 +67,7 @@ class DownloadTab : public TabPage {
 
   // Button "吸い上げ", the command and a drop: the download of the selected
   // loggers. Ignored while a device poll runs or the download-running flag
-  // is up.
+  // is up. The run goes on from the event loop once this returns.
   void StartDownload();
   // Logger icons dropped at this point of the page: a download starts (once
   // the drag is over) when the point is on the status area and no download
@@ -79,7 +79,7 @@ class DownloadTab : public TabPage {
   void OpenShownFile();
   // Opens the viewer without a file.
   void OpenViewer();
-  // The result of the last run (tests).
+  // The result of the last run that has ended (tests).
   const DownloadRunResult& lastRun() const { return lastRun_; }
 
   // Around a search: disabling raises the session's download-running flag,
