@@ -187,7 +187,7 @@ class WindowTest : public QObject {
     h.Start();
     QCOMPARE(h.Names(), QStringList({"Lab-1"}));
     // Not a failure: the search with messages says nothing.
-    h.frame->router().Execute(res::kCmdSearchDevices);
+    QVERIFY(h.Search());
     QCOMPARE(h.Names(), QStringList({"Lab-1"}));
     QVERIFY(h.ui.messages.empty());
   }
@@ -195,7 +195,7 @@ class WindowTest : public QObject {
   void searchWithoutLoggerSaysSo() {
     Harness h;
     h.Start();
-    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QVERIFY(h.Search());
     QCOMPARE(h.ui.messages.size(), size_t(1));
     QCOMPARE(h.ui.messages[0].text, res::Text(kTextNoLoggerConnected));
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
@@ -453,10 +453,12 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
 
     download.SetHeld(false);
-    h.core().access().lock().SetScanInProgress();
+    // A full search is under way until its outcome is in the list.
+    h.core().SearchDevices(false);
+    QVERIFY(h.core().detection().IsScanning());
     QVERIFY(!h.frame->close());
     QCOMPARE(h.ui.messages.size(), size_t(1));  // refused without a word
-    h.core().access().lock().ClearScanInProgress();
+    QVERIFY(h.WaitForSearches(2));
 
     h.frame->UpdateCommandStates();
     QVERIFY(h.frame->action(res::kCmdExit)->isEnabled());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "app_prefs.h"
@@ -93,18 +94,21 @@ void MainView::StartUp() {
 
   emit monitorIndicatorChanged(AppPrefs::showDataConnecting() != 0);
 
-  // The port count, the first search (which reads every logger), the poll
-  // timer and the arrival notices.
+  // The port count, the arrival notices and the first search (which reads
+  // every logger on the device worker; the list fills when it has ended),
+  // then the poll timer.
   core_.StartUp();
 
   tabFrame_->ActivateTab(WindowPrefs::activeTab());
 }
 
 void MainView::SearchWithMessages() {
-  TabPage* page = tabFrame_->sheet()->activePage();
+  // The active tab's controls stay disabled until the search has ended.
+  QPointer<TabPage> page = tabFrame_->sheet()->activePage();
   page->EnableControls(false);
-  core_.SearchDevices(true);
-  page->EnableControls(true);
+  core_.SearchDevices(true, [page] {
+    if (page) page->EnableControls(true);
+  });
 }
 
 // ---------------------------------------------------------------------------
