@@ -64,6 +64,14 @@ bool PaneEmpty(Harness& h) {
   return true;
 }
 
+// A tab page that notes how the window enables and disables its controls.
+class NotingPage final : public TabPage {
+ public:
+  NotingPage() : TabPage(res::kDlgDownloadTab, QStringLiteral("page")) {}
+  void EnableControls(bool enable) override { calls << enable; }
+  QList<bool> calls;
+};
+
 // Moves the pointer from inside the device list onto the splitter's band, so
 // the view sees it arrive. Qt drops a move to where the pointer already is,
 // and an earlier case of the process may have left it on the band.
@@ -202,6 +210,28 @@ class WindowTest : public QObject {
     // The download tab's controls are back and the download-running flag is
     // down again.
     QVERIFY(!h.core().downloadSession().IsRunning());
+  }
+
+  // The search runs on the device worker: the active tab's controls stay
+  // off until it has ended, and with a second search started meanwhile
+  // until that one has ended too.
+  void searchKeepsTheTabsControlsOffUntilTheLastSearchHasEnded() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    auto* page = new NotingPage;
+    h.Start(page);
+    const int before = h.core().detection().completedSearches();
+    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QVERIFY(h.core().detection().IsScanning());
+    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(page->calls, QList<bool>({false}));
+    QVERIFY(h.WaitForSearches(before + 1));
+    QCOMPARE(page->calls, QList<bool>({false}));
+    QVERIFY(h.WaitForSearches(before + 2));
+    QCOMPARE(page->calls, QList<bool>({false, true}));
+    QVERIFY(!h.core().detection().IsScanning());
+    QCOMPARE(h.Names(), QStringList({"Lab-1"}));
+    QVERIFY(h.ui.messages.empty());
   }
 
   void storedSettingsAreRepaired() {

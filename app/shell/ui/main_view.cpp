@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 #include "app_prefs.h"
@@ -103,11 +102,16 @@ void MainView::StartUp() {
 }
 
 void MainView::SearchWithMessages() {
-  // The active tab's controls stay disabled until the search has ended.
-  QPointer<TabPage> page = tabFrame_->sheet()->activePage();
-  page->EnableControls(false);
-  core_.SearchDevices(true, [page] {
-    if (page) page->EnableControls(true);
+  if (searchesUnderWay_++ == 0) {
+    searchPage_ = tabFrame_->sheet()->activePage();
+    if (searchPage_) searchPage_->EnableControls(false);
+  }
+  // The core outlives the view: the search's end reaches the view only while
+  // it exists.
+  QPointer<MainView> self(this);
+  core_.SearchDevices(true, [self] {
+    if (!self || --self->searchesUnderWay_ > 0) return;
+    if (self->searchPage_) self->searchPage_->EnableControls(true);
   });
 }
 
