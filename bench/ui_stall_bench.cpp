@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
   options.records = monitorReads > 0 || manyLoggers ? 0 : records;
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
-  // The other loggers of a poll run, on the ports after the first.
+  // The other loggers of a poll or search run, on the ports after the first.
   std::vector<std::unique_ptr<aq50::test::SimLogger>> others;
   for (int n = 2; manyLoggers && n <= loggers; ++n) {
     aq50::test::SimOptions more = options;
