@@ -35,7 +35,12 @@
 // starts it and shows what comes back. With --polls N the operation is N
 // device polls that identify every connected logger afresh (as after an
 // arrival notice), with --loggers M paced virtual loggers connected (default
-// 16); the poll's calls run on the device worker too.
+// 16); the poll's calls run on the device worker too. With --searches N it is
+// N full searches the user starts ("AQ-50の検索"), one after the other, with
+// the same loggers. With loggers connected the first full search of the
+// window's start-up is timed as well, from StartUp to the filled list (it
+// runs on the device worker, so StartUp returns at once and the list fills
+// later; goal 3 s for 16 loggers).
 //
 // With --rec-start the operation is a recording start with names from the
 // recording start tab on every listed logger; with --names a names send and
@@ -66,6 +71,7 @@
 #include <vector>
 
 #include "download_tab.h"
+#include "ids.h"
 #include "download_commands.h"
 #include "download_prefs.h"
 #include "lcd_session.h"
@@ -166,6 +172,59 @@ struct Point {
 };
 
 qint64 Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+constexpr int kRetryMs = 5;
+
+// The window's start-up: StartUp returns before its first full search has
+// filled the list; this waits for that (a generous bound) and gives the time
+// from StartUp on.
+qint64 StartUpUntilListed(aq50::ui::MainWindow& frame, aq50::AppCore& core) {
+  QElapsedTimer startUp;
+  startUp.start();
+  QEventLoop listed;
+  QObject::connect(&core, &aq50::AppCore::searchFinished, &listed, &QEventLoop::quit);
+  QTimer::singleShot(120000, &listed, &QEventLoop::quit);
+  frame.StartUp();
+  if (core.detection().completedSearches() == 0) listed.exec();
+  return startUp.elapsed();
+}
+
+// N device polls that scan every connected logger (as after an arrival
+// notice), each started once the last has reported back; a poll that meets
+// other device work is tried again a moment later.
+void RunPolls(aq50::AppCore& core, int polls) {
+  QEventLoop pollsLoop;
+  int done = 0;
+  std::function<void()> startPoll = [&] {
+    core.detection().OnBridgeArrival();
+    const bool started = core.detection().PollTick([&] {
+      if (++done >= polls) {
+        pollsLoop.quit();
+      } else {
+        startPoll();
+      }
+    });
+    if (!started) QTimer::singleShot(kRetryMs, &pollsLoop, startPoll);
+  };
+  startPoll();
+  pollsLoop.exec();
+}
+
+// N full searches through the window's command, each started once the last
+// has ended.
+void RunSearches(aq50::ui::MainWindow& frame, aq50::AppCore& core, int searches) {
+  QEventLoop searchLoop;
+  int done = 0;
+  QObject::connect(&core, &aq50::AppCore::searchFinished, &searchLoop, [&] {
+    if (++done >= searches) {
+      searchLoop.quit();
+    } else {
+      QTimer::singleShot(0, &searchLoop, [&] { frame.router().Execute(aq50::res::kCmdSearchDevices); });
+    }
+  });
+  frame.router().Execute(aq50::res::kCmdSearchDevices);
+  searchLoop.exec();
+}
 
 // ---- A recording start, a names send, an LCD send ----------------------------
 
@@ -296,10 +355,12 @@ int main(int argc, char** argv) {
   int monitorReads = 0;
   int polls = 0;
   int loggers = 16;
+  int searches = 0;
   SettingsOperation settingsOp = SettingsOperation::kNone;
   int settingsLoggers = 4;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--polls") && i + 1 < argc) polls = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--searches") && i + 1 < argc) searches = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--loggers") && i + 1 < argc) loggers = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
@@ -320,12 +381,14 @@ int main(int argc, char** argv) {
 
   aq50::test::PortDir ports;
   aq50::test::SimOptions options;
-  options.records = monitorReads > 0 || polls > 0 || settingsOp != SettingsOperation::kNone ? 0 : records;
+  // The polls and the searches look at several loggers.
+  const bool manyLoggers = polls > 0 || searches > 0;
+  options.records = monitorReads > 0 || manyLoggers || settingsOp != SettingsOperation::kNone ? 0 : records;
   options.paced = true;
   aq50::test::SimLogger sim(ports.path(), options);
-  // The other loggers of a poll run, on the ports after the first.
+  // The other loggers of a poll or search run, on the ports after the first.
   std::vector<std::unique_ptr<aq50::test::SimLogger>> others;
-  for (int n = 2; polls > 0 && n <= loggers; ++n) {
+  for (int n = 2; manyLoggers && n <= loggers; ++n) {
     aq50::test::SimOptions more = options;
     more.com = n;
     more.id = options.id + static_cast<uint32_t>(n - 1);
@@ -350,12 +413,9 @@ int main(int argc, char** argv) {
     PrepareRecordingTab(*recordingTab);
   }
   SettingsRun settingsRun;
-  // The window's start-up holds the first full search, from start to a
+  // The window's start-up, with its first full search, from start to a
   // filled list.
-  QElapsedTimer startUp;
-  startUp.start();
-  frame.StartUp();
-  const qint64 firstSearchMs = startUp.elapsed();
+  const qint64 firstSearchMs = StartUpUntilListed(frame, core);
   frame.show();
   // The first expose paints the whole window; let it happen before the run.
   QElapsedTimer exposing;
@@ -426,21 +486,9 @@ int main(int argc, char** argv) {
       StartSettingsOperation(settingsOp, core, frame, recordingTab, settingsRun, [&operation] { operation.quit(); });
       operation.exec();
     } else if (polls > 0) {
-      QEventLoop pollsLoop;
-      int done = 0;
-      std::function<void()> startPoll = [&] {
-        core.detection().OnBridgeArrival();
-        const bool started = core.detection().PollTickOnWorker(&pollsLoop, [&] {
-          if (++done >= polls) {
-            pollsLoop.quit();
-          } else {
-            startPoll();
-          }
-        });
-        if (!started) QTimer::singleShot(kTickMs, &pollsLoop, startPoll);
-      };
-      startPoll();
-      pollsLoop.exec();
+      RunPolls(core, polls);
+    } else if (searches > 0) {
+      RunSearches(frame, core, searches);
     } else if (monitorReads > 0) {
       if (monitor) {
         QEventLoop reads;
@@ -495,7 +543,12 @@ int main(int argc, char** argv) {
                    SettingsOperationText(settingsOp), settingsLoggers, core.deviceList().size());
       return 1;
     }
-  } else if (monitorReads == 0 && polls == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
+  } else if (searches > 0 &&
+             (core.deviceList().size() != size_t(loggers) || !ui.messages.empty() || tickAt.size() < 2)) {
+    std::fprintf(stderr, "ui_stall_bench: %zu of %d loggers listed after the searches, %zu messages\n",
+                 core.deviceList().size(), loggers, ui.messages.size());
+    return 1;
+  } else if (monitorReads == 0 && !manyLoggers && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -539,13 +592,18 @@ int main(int argc, char** argv) {
     for (const Stretch& stall : witness->stalls()) longestStall = std::max(longestStall, stall.second - stall.first);
   }
 
+  if (manyLoggers) {
+    std::printf("first full search of %d loggers (paced), at the window's start-up: %lld ms\n", loggers,
+                static_cast<long long>(firstSearchMs));
+  }
   if (settingsOp != SettingsOperation::kNone) {
     std::printf("%s on %d loggers (paced), %lld ms, %zu timer ticks\n", SettingsOperationText(settingsOp),
                 settingsLoggers, static_cast<long long>(runMs), gaps.size());
   } else if (polls > 0) {
-    std::printf("first full search of %d loggers (paced), at the window's start-up: %lld ms\n", loggers,
-                static_cast<long long>(firstSearchMs));
     std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
+                static_cast<long long>(runMs), gaps.size());
+  } else if (searches > 0) {
+    std::printf("%d full searches of %d loggers (paced), %lld ms, %zu timer ticks\n", searches, loggers,
                 static_cast<long long>(runMs), gaps.size());
   } else if (monitorReads > 0) {
     std::printf("%d monitor reads (paced), %lld ms, %zu timer ticks\n", monitorReads, static_cast<long long>(runMs),
@@ -563,7 +621,7 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  if (monitorReads == 0 && polls == 0 && settingsOp == SettingsOperation::kNone) {
+  if (monitorReads == 0 && !manyLoggers && settingsOp == SettingsOperation::kNone) {
     std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
                 static_cast<long long>(QFileInfo(result.files[0]).size()));
   }

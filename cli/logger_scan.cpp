@@ -186,7 +186,7 @@ std::vector<IdentifiedPort> PortFinder::Find(const FindRequest& request) {
 
   std::vector<IdentifiedPort> found(numbers.size());
   std::vector<std::unique_ptr<PortClaim>> claims(numbers.size());
-  std::vector<std::thread> threads;
+  std::vector<size_t> looked;  // the ports opened, a thread each
   for (size_t i = 0; i < numbers.size(); ++i) {
     IdentifiedPort& port = found[i];
     port.port = numbers[i];
@@ -199,9 +199,12 @@ std::vector<IdentifiedPort> PortFinder::Find(const FindRequest& request) {
       port.scan.result = port.result;
       continue;
     }
-    threads.emplace_back([&request, &port, &claim = claims[i]] { claim = PortLook(request, port).Run(); });
+    looked.push_back(i);
   }
-  for (std::thread& thread : threads) thread.join();
+  RunSideBySide(looked.size(), [&](size_t k) {
+    const size_t i = looked[k];
+    claims[i] = PortLook(request, found[i]).Run();
+  });
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (claims[i]) claims_.emplace_back(numbers[i], std::move(claims[i]));
   }

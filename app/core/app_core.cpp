@@ -40,24 +40,28 @@ void AppCore::StartUp() {
   // creates it lowered.
   launchFlag_.Create(false);
 
-  // The port count and the first search (which reads every logger).
-  detection_.StartUp();
-  emit listChanged();
-
-  ArmPollTimer();
-
   // A logger plugged in makes the next poll compare afresh; one pulled out
   // is seen by the poll anyway, the notice only makes it look at once.
   arrivals_ = new platform::ArrivalWatcher(this);
   connect(arrivals_, &platform::ArrivalWatcher::arrived, this, [this] { detection_.OnBridgeArrival(); });
   arrivals_->Start();
 
-  CheckBridgeAccess();
+  // The port count and the first search (which reads every logger); the
+  // poll's period starts when it has ended.
+  detection_.StartUp([this] {
+    emit listChanged();
+    emit searchFinished();
+    ArmPollTimer();
+    CheckBridgeAccess();
+  });
 }
 
-void AppCore::SearchDevices(bool showMessages) {
-  detection_.SearchDevices(showMessages);
-  emit listChanged();
+void AppCore::SearchDevices(bool showMessages, std::function<void()> finished) {
+  detection_.SearchDevices(showMessages, [this, finished = std::move(finished)] {
+    emit listChanged();
+    emit searchFinished();
+    if (finished) finished();
+  });
 }
 
 void AppCore::ArmPollTimer() {
@@ -73,7 +77,7 @@ void AppCore::OnPollTimer() {
   const size_t sizeBefore = list_.size();
   // The poll's link calls run on the device worker; the window's thread
   // goes on and takes the outcome when it comes.
-  detection_.PollTickOnWorker(this, [this, before, sizeBefore] {
+  detection_.PollTick([this, before, sizeBefore] {
     if (detection_.lastBridgeCount() != before || list_.size() != sizeBefore) {
       emit listChanged();
       CheckBridgeAccess();

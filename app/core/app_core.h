@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "device_access.h"
 #include "device_detection.h"
@@ -54,13 +55,19 @@ class AppCore final : public QObject, private SelectionModel, private DeviceList
   // The view behind the list; nullptr for both detaches it.
   void AttachView(SelectionModel* selection, DeviceListObserver* observer);
 
-  // The program's start-up of the list: the port count and the first full
-  // search, then the poll timer and the arrival notices. Run once.
+  // The program's start-up of the list: the port count, the arrival notices
+  // and the first full search, whose link calls run on the device worker;
+  // once it has filled the list (signalled by searchFinished) the poll timer
+  // is armed, so the first poll, and with it the launcher's handshake,
+  // follows the first search. Run once; it returns before the list is
+  // filled.
   void StartUp();
 
-  // Full search; with messages the busy message, "no logger connected" or
-  // "communication failed" as the case may be. Signals listChanged.
-  void SearchDevices(bool showMessages);
+  // Full search on the device worker; with messages the busy message, "no
+  // logger connected" or "communication failed" as the case may be. Signals
+  // listChanged and searchFinished, then calls `finished`, once the list is
+  // shown (or the search was dropped as busy).
+  void SearchDevices(bool showMessages, std::function<void()> finished = {});
 
   // The selection query with or without auto-select.
   Selection QuerySelection(bool autoSelect) { return detection_.QuerySelection(autoSelect); }
@@ -69,11 +76,9 @@ class AppCore final : public QObject, private SelectionModel, private DeviceList
   void SuspendPolling() { detection_.SuspendPolling(); }
   void ResumePolling() { detection_.ResumePolling(); }
   bool IsPollingEnabled() const { return detection_.IsPollingEnabled(); }
-  // A device poll runs.
-  bool IsScanning() { return access_.lock().IsScanInProgress(); }
-  // A download or a device poll runs: the dialogs that talk to loggers then
-  // do nothing.
-  bool IsBusy() { return download_.IsRunning() || IsScanning(); }
+  // A download, a device poll or a full search runs: the dialogs that talk
+  // to loggers then do nothing.
+  bool IsBusy() { return download_.IsRunning() || detection_.IsScanning(); }
 
   // Rebuilds the attached view's items from the list.
   void FillDeviceList() override;
@@ -88,8 +93,11 @@ class AppCore final : public QObject, private SelectionModel, private DeviceList
  signals:
   // The device list changed (after a poll, a search or a move).
   void listChanged();
-  // A device poll began or ended (IsScanning).
+  // A device poll or a full search began or ended (the detection's
+  // IsScanning).
   void scanningChanged();
+  // A full search has ended: the list is shown and its message answered.
+  void searchFinished();
   // Bridges whose tty this user may not open, each named once per run.
   void bridgesWithoutAccess(const QStringList& devices);
   // The poll timer could not be armed (the notice is shown as well).

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "KvAq50Com.h"
@@ -16,9 +18,6 @@ namespace aq50 {
 namespace {
 
 constexpr char kConnectionCountFileName[] = "_tmp_cnct";
-
-// A full search waits this long for another communication to finish.
-constexpr int kSearchLockWaitMs = 1000;
 
 }  // namespace
 
@@ -53,22 +52,29 @@ DeviceDetection::DeviceDetection(DeviceList& list, device::DeviceAccess& access,
                                  DeviceListObserver& observer)
     : list_(list), access_(access), selection_(selection), observer_(observer) {}
 
-void DeviceDetection::StartUp() {
+// What the link calls of a poll or a search found, handed from the device
+// work to the detection's thread.
+struct DeviceDetection::ScanOutcome {
+  std::array<uint8_t, kMaxBridgePorts> flags{};
+  int32_t bridges = 0;
+  bool scanned = false;
+  BridgeScan scan;
+};
+
+void DeviceDetection::StartUp(std::function<void()> finished) {
   portCount_ = ReadPortCount();
   tickCounter_ = 0;
-  SearchDevices(false);
+  SearchDevices(false, std::move(finished));
 }
 
-bool DeviceDetection::PollTick() {
-  device::DeviceLock& lock = access_.lock();
-  if (!pollingEnabled_ || lock.IsHeld()) return false;
-  if (!lock.TryAcquire(0)) return false;
-  lock.SetScanInProgress();
-  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
-  if (hooks_.stopPollTimer) hooks_.stopPollTimer();
-  PollDevices();
-  EndPoll();
-  return true;
+void DeviceDetection::BeginWork() {
+  ++underWay_;
+  if (underWay_ == 1 && hooks_.scanStateChanged) hooks_.scanStateChanged();
+}
+
+void DeviceDetection::EndWork() {
+  --underWay_;
+  if (underWay_ == 0 && hooks_.scanStateChanged) hooks_.scanStateChanged();
 }
 
 void DeviceDetection::CountTick() {
@@ -80,117 +86,127 @@ void DeviceDetection::CountTick() {
   ++tickCounter_;
 }
 
-void DeviceDetection::EndPoll() {
-  // The launcher that started this program waits for this to show the window.
-  if (completedPolls_ == 0 && hooks_.resetLaunchEvent) hooks_.resetLaunchEvent();
-  ++completedPolls_;
-  device::DeviceLock& lock = access_.lock();
-  lock.ClearScanInProgress();
-  lock.Release();
-  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
-  if (hooks_.armPollTimer) hooks_.armPollTimer();
-}
-
-namespace {
-
-// What the poll's link calls found, handed from the worker to this thread.
-struct PollOutcome {
-  std::array<uint8_t, kMaxBridgePorts> flags{};
-  int32_t bridges = 0;
-  bool scanned = false;
-  bool allAnswered = true;
-  std::vector<ScannedPort> ports;
-};
-
-}  // namespace
-
-bool DeviceDetection::PollTickOnWorker(QObject* receiver, std::function<void()> finished) {
-  device::DeviceLock& lock = access_.lock();
-  if (!pollingEnabled_ || lock.IsHeld()) return false;
-  if (!lock.TryAcquire(0)) return false;
-  lock.SetScanInProgress();
-  if (hooks_.scanStateChanged) hooks_.scanStateChanged();
+bool DeviceDetection::PollTick(std::function<void()> finished) {
+  // A skipped tick leaves the timer running.
+  if (!pollingEnabled_ || access_.IsBusy()) return false;
   if (hooks_.stopPollTimer) hooks_.stopPollTimer();
   CountTick();
 
-  auto outcome = std::make_shared<PollOutcome>();
+  auto outcome = std::make_shared<ScanOutcome>();
   outcome->flags = portFlags_;
   std::vector<uint32_t> listed;
   for (const DeviceEntry& entry : list_) listed.push_back(entry.serial);
   device::DeviceAccess* access = &access_;
   const int portCount = portCount_;
   const int32_t last = lastBridgeCount_;
-  // The worker asks and scans exactly as PollDevices does, in the same order
-  // on the wire; the list itself changes on this thread only.
-  auto job = [access, outcome, portCount, last, listed = std::move(listed)] {
-    PollOutcome& out = *outcome;
+  // A poll with an unchanged number of bridge ports costs one IsConnect; a
+  // changed number scans, and a listed logger is not read again (its cached
+  // state stays).
+  auto work = [access, outcome, portCount, last, listed = std::move(listed)] {
+    ScanOutcome& out = *outcome;
     out.bridges = access->IsConnect(out.flags.data(), portCount);
-    if (out.bridges > 0 && out.bridges != last) {
-      out.scanned = true;
-      out.allAnswered = ScanBridgePorts(
-          *access, out.flags, portCount,
-          [&listed](uint32_t serial) { return std::find(listed.begin(), listed.end(), serial) == listed.end(); },
-          [&out](const ScannedPort& port) { out.ports.push_back(port); });
-    }
-    return out.bridges;
+    if (out.bridges <= 0 || out.bridges == last) return;
+    out.scanned = true;
+    out.scan = ScanBridgePorts(*access, out.flags, portCount, [&listed](uint32_t serial) {
+      return std::find(listed.begin(), listed.end(), serial) == listed.end();
+    });
   };
-  // The lock is released before this runs; the scan flag keeps every other
-  // acquisition out until the outcome is in the list.
-  auto apply = [this, outcome, finished = std::move(finished)](int32_t) {
-    const PollOutcome& out = *outcome;
-    portFlags_ = out.flags;
-    bool changed = false;
-    if (out.bridges <= 0) {
-      WriteConnectionCount(0);
-      list_.Clear();
-      changed = true;
-    } else if (out.scanned) {
-      WriteConnectionCount(out.bridges);
-      std::vector<uint32_t> seen;
-      for (const ScannedPort& port : out.ports) TakeScanned(port, seen);
-      RemoveUnseen(seen);
-      // A failed scan leaves the last count alone, so the next poll scans
-      // again; the control is not rebuilt meanwhile.
-      changed = out.allAnswered;
-    }
-    if (changed) {
-      lastBridgeCount_ = out.bridges;
-      ListChanged();
-    }
+  BeginWork();
+  const bool started = access_.RunIfIdle(std::move(work), &guard_, [this, outcome, finished = std::move(finished)] {
+    ApplyPoll(*outcome);
     EndPoll();
     if (finished) finished();
-  };
-  access_.RunHoldingLock(std::move(job), receiver, std::move(apply));
-  return true;
+  });
+  if (!started) {
+    EndWork();
+    if (hooks_.armPollTimer) hooks_.armPollTimer();
+  }
+  return started;
 }
 
-void DeviceDetection::PollDevices() {
-  CountTick();
-
-  const int32_t bridges = access_.IsConnect(portFlags_.data(), portCount_);
-  if (bridges <= 0) {
+void DeviceDetection::ApplyPoll(const ScanOutcome& out) {
+  portFlags_ = out.flags;
+  if (out.bridges <= 0) {
     WriteConnectionCount(0);
     list_.Clear();
   } else {
-    if (bridges == lastBridgeCount_) return;
-    WriteConnectionCount(bridges);
-    // A failed scan leaves the last count alone, so the next poll scans again;
-    // the control is not rebuilt meanwhile.
-    if (!ScanPorts()) return;
+    if (!out.scanned) return;
+    WriteConnectionCount(out.bridges);
+    std::vector<uint32_t> seen;
+    for (const ScannedPort& port : out.scan.ports) TakeScanned(port, seen);
+    RemoveUnseen(seen);
+    // A failed scan leaves the last count alone, so the next poll scans
+    // again; the control is not rebuilt meanwhile.
+    if (!out.scan.allAnswered) return;
   }
-  lastBridgeCount_ = bridges;
+  lastBridgeCount_ = out.bridges;
   ListChanged();
 }
 
-bool DeviceDetection::ScanPorts() {
-  std::vector<uint32_t> seen;
-  const bool allAnswered = ScanBridgePorts(
-      access_, portFlags_, portCount_,
-      // A listed logger is not read again: its cached state stays.
-      [this](uint32_t serial) { return list_.Find(serial) == nullptr; },
-      [&](const ScannedPort& scanned) { TakeScanned(scanned, seen); });
-  RemoveUnseen(seen);
-  return allAnswered;
+void DeviceDetection::EndPoll() {
+  // The launcher that started this program waits for this to show the window.
+  if (completedPolls_ == 0 && hooks_.resetLaunchEvent) hooks_.resetLaunchEvent();
+  ++completedPolls_;
+  EndWork();
+  if (hooks_.armPollTimer) hooks_.armPollTimer();
+}
+
+void DeviceDetection::SearchDevices(bool showMessages, std::function<void()> finished) {
+  auto outcome = std::make_shared<ScanOutcome>();
+  outcome->flags = portFlags_;
+  device::DeviceAccess* access = &access_;
+  const int portCount = portCount_;
+  // Every connected logger is read afresh: the list starts empty.
+  auto work = [access, outcome, portCount] {
+    ScanOutcome& out = *outcome;
+    out.bridges = access->IsConnect(out.flags.data(), portCount);
+    if (out.bridges <= 0) return;
+    out.scanned = true;
+    out.scan = ScanBridgePorts(*access, out.flags, portCount, {});
+  };
+  BeginWork();
+  // A search that cannot start within 1000 ms is dropped; with messages the
+  // busy message says so, and the list is left as it was.
+  access_.RunCommand(
+      std::move(work), &guard_,
+      [this, outcome, showMessages, finished = std::move(finished)](bool ran) {
+        if (ran) {
+          ApplySearch(*outcome, showMessages);
+        } else {
+          ++completedSearches_;
+          EndWork();
+        }
+        if (finished) finished();
+      },
+      !showMessages);
+}
+
+void DeviceDetection::ApplySearch(const ScanOutcome& out, bool showMessages) {
+  list_.Clear();
+  observer_.ClearDeviceProperties();
+  portFlags_ = out.flags;
+  std::optional<Notice> notice;
+  MessageIcon icon = MessageIcon::Information;
+  if (out.bridges > 0) {
+    std::vector<uint32_t> seen;
+    for (const ScannedPort& port : out.scan.ports) TakeScanned(port, seen);
+    observer_.FillDeviceList();
+    if (list_.size() == 1) ShowSingleLogger();
+    if (!out.scan.allAnswered) {
+      notice = Notice(kTextCommunicationFailed);
+      icon = MessageIcon::Warning;
+    }
+  }
+  ++completedSearches_;
+  EndWork();
+  if (out.bridges > 0) {
+    if (notice && showMessages) access_.ui().ShowMessage(*notice, icon, MessageButtons::Ok);
+    return;
+  }
+  if (showMessages) {
+    access_.ui().ShowMessage(Notice(kTextNoLoggerConnected), MessageIcon::Information, MessageButtons::Ok);
+  }
+  observer_.FillDeviceList();
 }
 
 void DeviceDetection::TakeScanned(const ScannedPort& scanned, std::vector<uint32_t>& seen) {
@@ -206,33 +222,6 @@ void DeviceDetection::RemoveUnseen(const std::vector<uint32_t>& seen) {
   for (size_t i = list_.size(); i-- > 0;) {
     if (std::find(seen.begin(), seen.end(), list_[i].serial) == seen.end()) list_.RemoveAt(i);
   }
-}
-
-void DeviceDetection::SearchDevices(bool showMessages) {
-  device::DeviceLock& lock = access_.lock();
-  if (!lock.TryAcquire(kSearchLockWaitMs)) {
-    if (showMessages) access_.ShowBusyMessage();
-    return;
-  }
-  list_.Clear();
-  observer_.ClearDeviceProperties();
-
-  const int32_t bridges = access_.IsConnect(portFlags_.data(), portCount_);
-  if (bridges > 0) {
-    const bool allAnswered = ScanPorts();
-    lock.Release();
-    observer_.FillDeviceList();
-    if (list_.size() == 1) ShowSingleLogger();
-    if (!allAnswered && showMessages) {
-      access_.ui().ShowMessage(Notice(kTextCommunicationFailed), MessageIcon::Warning, MessageButtons::Ok);
-    }
-    return;
-  }
-  lock.Release();
-  if (showMessages) {
-    access_.ui().ShowMessage(Notice(kTextNoLoggerConnected), MessageIcon::Information, MessageButtons::Ok);
-  }
-  observer_.FillDeviceList();
 }
 
 Selection DeviceDetection::QuerySelection(bool autoSelect) {

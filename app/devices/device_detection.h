@@ -2,15 +2,19 @@
 // the identification scan of the bridge ports, the full search, the
 // connection count file and the polling switch.
 //
-// Everything runs on the application's thread. The waits inside a scan keep
-// events flowing, so commands and timer ticks can arrive in the middle of a
-// poll: the device lock (a poll starts only if it gets the lock at once, a
-// search waits up to 1 s), the scan flag (every other lock attempt fails at
-// once while a poll runs) and the polling switch keep them apart.
+// The poll and the search are device work of the access layer's queue: their
+// link calls run on the device worker (or, without one, at once on the
+// calling thread), and the list changes on the detection's own thread when
+// their outcome comes back, so a job never touches the list, the view or the
+// settings. A poll is periodic work: it skips its turn while other device
+// work runs or waits. A search is a user's command: one that cannot start
+// within 1000 ms shows the busy message. While a poll or a search is under
+// way IsScanning() is true: the close rules and the dialogs that talk to
+// loggers follow it.
 //
 // The view behind the list (the widget, or a test) is reached through
 // DeviceListObserver and SelectionModel; the timer, the launcher's event and
-// the arrival watcher are wired by the main window.
+// the arrival watcher are wired by the application core.
 #pragma once
 
 #include <QObject>
@@ -44,9 +48,10 @@ class DeviceListObserver {
 struct DetectionHooks {
   std::function<void()> stopPollTimer;
   std::function<void()> armPollTimer;
-  // Resets the launcher's "WinCtrlAQ50" event after the first completed poll.
+  // Resets the launcher's "WinCtrlAQ50" event after the first completed poll
+  // (which follows the first full search).
   std::function<void()> resetLaunchEvent;
-  // The scan flag was set or cleared (commands that a poll blocks follow it).
+  // IsScanning() changed (commands that a poll or a search blocks follow it).
   std::function<void()> scanStateChanged;
 };
 
@@ -82,35 +87,27 @@ class DeviceDetection {
   void SetHooks(DetectionHooks hooks) { hooks_ = std::move(hooks); }
 
   // The list's part of the view's start-up: reads the port count, resets the
-  // tick counter and runs a full search without messages.
-  void StartUp();
+  // tick counter and runs a full search without messages; `finished` follows
+  // once the list is filled.
+  void StartUp(std::function<void()> finished = {});
 
-  // One tick of the poll timer. Skipped (false) while polling is suspended or
-  // the lock is held or cannot be had at once; otherwise polls with the scan
-  // flag set and the timer stopped, and returns true.
-  bool PollTick();
-
-  // The same tick with the poll's link calls on the device worker: skipped
-  // (false) for the same reasons as PollTick; otherwise the lock is held and
-  // the scan flag set until the worker's calls have returned, and `finished`
-  // follows on this thread once their outcome is in the list. `receiver`
-  // lives as long as this detection (its owner): the scan flag is cleared
-  // when the outcome reaches it.
-  bool PollTickOnWorker(QObject* receiver, std::function<void()> finished);
-
-  // The poll itself: re-reads the port count on every second poll, asks how
-  // many bridge ports there are, and scans when that number changed.
-  void PollDevices();
-
-  // Identifies the loggers on the ports found by the last IsConnect: new ones
-  // are appended, listed ones are kept untouched, ones not seen are removed.
-  // False when some port did not answer (its logger is then not listed).
-  bool ScanPorts();
+  // One tick of the poll timer. Skipped (false) while polling is suspended
+  // or other device work runs or waits; otherwise the poll runs with the
+  // timer stopped: it re-reads the port count on every second poll, asks how
+  // many bridge ports there are, and scans when that number changed (new
+  // loggers are appended, listed ones kept untouched, ones not seen removed).
+  // `finished` follows once the outcome is in the list and the timer is armed
+  // again. Without the worker all of it happens before the call returns.
+  bool PollTick(std::function<void()> finished = {});
 
   // Full search: empties the list and reads every connected logger afresh.
   // With messages: the busy message, "no logger connected" or "communication
-  // failed" as the case may be.
-  void SearchDevices(bool showMessages);
+  // failed" as the case may be. `finished` follows once the list is shown
+  // and the message answered, or once the search was dropped as busy.
+  void SearchDevices(bool showMessages, std::function<void()> finished = {});
+
+  // A poll or a search is under way (a search waiting for its turn too).
+  bool IsScanning() const { return underWay_ > 0; }
 
   // A logger's bridge arrived: the next poll compares afresh and scans, even
   // when the number of bridge ports did not change (one logger replaced by
@@ -132,14 +129,25 @@ class DeviceDetection {
   int portCount() const { return portCount_; }
   int32_t lastBridgeCount() const { return lastBridgeCount_; }
   int completedPolls() const { return completedPolls_; }
+  // Full searches that have ended, dropped ones included.
+  int completedSearches() const { return completedSearches_; }
 
  private:
+  struct ScanOutcome;
+
   void ListChanged();
   void ShowSingleLogger();
   // Before the poll's link calls: the port count on every second poll.
   void CountTick();
-  // After them: the scan flag and the lock go, the timer is armed again.
+  // The poll's outcome into the list.
+  void ApplyPoll(const ScanOutcome& outcome);
+  // After it: the launcher's event, the timer armed again.
   void EndPoll();
+  // The search's outcome into the list, with its message.
+  void ApplySearch(const ScanOutcome& outcome, bool showMessages);
+  // A poll or a search starts or ends.
+  void BeginWork();
+  void EndWork();
   // A scanned port's part in the list: ours is seen, and appended when it is
   // new and its table answered.
   void TakeScanned(const ScannedPort& scanned, std::vector<uint32_t>& seen);
@@ -158,6 +166,11 @@ class DeviceDetection {
   int32_t lastBridgeCount_ = 0;
   bool pollingEnabled_ = true;
   int completedPolls_ = 0;
+  int completedSearches_ = 0;
+  int underWay_ = 0;  // polls and searches begun and not ended
+  // The receiver of the outcomes: they reach this detection only while it
+  // exists.
+  QObject guard_;
 };
 
 }  // namespace aq50

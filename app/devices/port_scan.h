@@ -2,16 +2,23 @@
 // port that the link library's IsConnect flagged, and, for a logger of ours
 // the caller wants read, its settings table, the result of its CH2/CH3
 // correction history read and its battery. The device detection keeps its
-// list with it; aq50ctl's list command prints it.
+// list with it.
 //
-// The calls go through the access layer with its retries, with short pauses
-// between them that keep events flowing. The caller holds the device lock.
+// The ports are identified at once, a thread each: the link library lets one
+// port open at a time process-wide, but only for the moment of the open, so
+// the exchanges of different ports run side by side and sixteen loggers take
+// hardly longer than one. Each port's calls keep their order and their
+// pauses; the outcomes come back in port order. The calls go through the
+// access layer with its retries; the caller runs the scan as device work
+// (the device worker, or the calling thread without one).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "KvAq50Com.h"
 #include "device_access.h"
@@ -40,19 +47,30 @@ struct ScannedPort {
   // Identified as an AQ-50; another model behind the same kind of bridge is
   // not ours, and not a failure either.
   bool IsOurs() const { return result == KVAQ50_OK && model == KVAQ50_MODEL_CODE; }
+  // The port answered: its identity query, and the table read when one was
+  // made.
+  bool Answered() const { return result == KVAQ50_OK && (!read || tableResult == KVAQ50_OK); }
+};
+
+// What a scan found: every flagged port in port order.
+struct BridgeScan {
+  std::vector<ScannedPort> ports;
+  // False when some port did not answer (its identity query or its table
+  // read failed).
+  bool allAnswered = true;
 };
 
 // Scans the ports flagged 1 in portFlags (entry k: port k+1), up to
-// portCount, in port order. For every logger of ours wantRead(id) decides
-// whether it is read further (without it every one is). Each port's outcome
-// goes to `found` as soon as it is complete, before the next port is asked.
-// False when some port did not answer: its identity query or its table read
-// failed. Without readExtras a read logger gets its table only, and that
-// from its identity query (no table read of its own, no history read, no
-// battery, no pauses between ports): what a download needs, each logger asked
-// once.
-bool ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> portFlags, int portCount,
-                     const std::function<bool(uint32_t id)>& wantRead,
-                     const std::function<void(const ScannedPort&)>& found, bool readExtras = true);
+// portCount, each on a thread of its own. For every logger of ours
+// wantRead(id) decides whether it is read further (without it every one is);
+// it is called from the ports' threads, possibly at once, so it may only read
+// what nothing changes meanwhile.
+BridgeScan ScanBridgePorts(device::DeviceAccess& access, std::span<const uint8_t> portFlags, int portCount,
+                           const std::function<bool(uint32_t id)>& wantRead);
+
+// Runs work(i) for every i below count, each on a thread of its own, and
+// returns when all have returned: how the ports of a search are looked at
+// side by side.
+void RunSideBySide(size_t count, const std::function<void(size_t index)>& work);
 
 }  // namespace aq50

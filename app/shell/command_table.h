@@ -27,7 +27,7 @@ enum class EnableRule {
 // The window's state the enable rules look at.
 struct CommandState {
   bool busy = false;          // the download session's download-running flag
-  bool scanning = false;      // a device poll runs
+  bool scanning = false;      // a device poll or a full search runs
   bool hasSelection = false;  // a logger is selected, or exactly one is listed
   bool hasFileName = false;   // the download tab shows a file name
 };

@@ -124,14 +124,13 @@ class AdjustmentDialogTest : public QObject {
       }
     });
     closer.start(20);
-    bool scanning = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!h.core().access().IsBusy(), kPollWaitMs);
     h.core().detection().OnBridgeArrival();
-    QTimer::singleShot(0, h.frame.get(), [&] {
-      scanning = h.core().IsScanning();
-      h.frame->router().Execute(res::kCmdAdjustment);
-    });
-    QVERIFY(h.core().detection().PollTick());
-    QVERIFY(scanning);
+    bool polled = false;
+    QVERIFY(h.core().detection().PollTick([&polled] { polled = true; }));
+    QVERIFY(h.core().detection().IsScanning());
+    h.frame->router().Execute(res::kCmdAdjustment);
+    QTRY_VERIFY_WITH_TIMEOUT(polled, kPollWaitMs);
     QCOMPARE(dialogs, 0);
     QVERIFY(h.ui.messages.empty());
     h.frame->router().Execute(res::kCmdAdjustment);

@@ -140,10 +140,9 @@ class DeviceSettingsDialogsTest : public QObject {
   }
 
   // A dialog command that arrives while the device poll scans (a logger came
-  // back right after the previous dialog, and the scan's waits let the menu
-  // click through) does nothing, silently: no busy message, no dialog, no
-  // exchange with the logger while the poll holds the lock. Once the scan
-  // is over the same command opens its dialog.
+  // back right after the previous dialog) does nothing, silently: no busy
+  // message, no dialog, no exchange of its own with the logger. Once the
+  // scan is over the same command opens its dialog.
   void aDialogCommandDuringTheScanDoesNothing() {
     Harness h;
     test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
@@ -162,22 +161,23 @@ class DeviceSettingsDialogsTest : public QObject {
     for (int command : {res::kCmdAirPressure, res::kCmdAutoCalibration, res::kCmdLcdSettings, res::kCmdDeviceNames}) {
       h.ui.messages.clear();
       dialogs = 0;
-      bool ran = false, scanning = false;
-      std::string logDuringScan;
-      // The poll timer fires with a scan due; the command comes in during
-      // the scan's first wait.
+      // The poll starts with a scan due; the command comes in while the
+      // scan runs on the device worker.
+      QTRY_VERIFY_WITH_TIMEOUT(!h.core().access().IsBusy(), kPollWaitMs);
       h.core().detection().OnBridgeArrival();
-      QTimer::singleShot(0, h.frame.get(), [&] {
-        scanning = h.core().IsScanning();
-        sim.ControlOk("log clear");
-        ran = h.frame->router().Execute(command);
-        logDuringScan = sim.Control("log");
-      });
-      QVERIFY(h.core().detection().PollTick());
-      QVERIFY2(ran && scanning, "the command came in while the poll scanned");
+      sim.ControlOk("log clear");
+      bool polled = false;
+      QVERIFY(h.core().detection().PollTick([&polled] { polled = true; }));
+      QVERIFY(h.core().detection().IsScanning());
+      const bool ran = h.frame->router().Execute(command);
+      QTRY_VERIFY_WITH_TIMEOUT(polled, kPollWaitMs);
+      QVERIFY2(ran, "the command came in while the poll scanned");
       QVERIFY2(h.ui.messages.empty(), qPrintable(h.ui.messages.empty() ? QString() : h.ui.messages[0].text));
       QCOMPARE(dialogs, 0);
-      QCOMPARE(logDuringScan, std::string("ok"));
+      // The poll's identification only: the settings table's blocks.
+      const QStringList log = QString::fromStdString(sim.Control("log")).split(' ', Qt::SkipEmptyParts);
+      QVERIFY(log.size() > 1);
+      for (const QString& request : log.mid(1)) QVERIFY2(request.startsWith("55:"), qPrintable(log.join(' ')));
       QCOMPARE(h.Listed(), 1);
     }
     h.ui.messages.clear();

@@ -1,13 +1,18 @@
 // Device detection end to end: virtual loggers are plugged in, unplugged,
 // replaced, made to fail or to be another model, and the list, the view, the
-// connection count file and the messages follow. Polls are driven directly,
-// one call a tick.
+// connection count file and the messages follow. Most polls and searches are
+// driven directly, one call a tick, on an access layer without the device
+// worker (each runs before the call returns); the last part runs them on the
+// worker, as the window's core does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +93,7 @@ TEST_F(DetectionTest, StartUpWithoutLoggersListsNothingAndTheCommandSaysSo) {
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, QStringLiteral("データロガーは接続されていません。"));
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Information);
-  EXPECT_FALSE(access_.lock().IsHeld());
+  EXPECT_FALSE(access_.IsBusy());
 }
 
 TEST_F(DetectionTest, StartUpWithOneLoggerReadsItSelectsItAndShowsIt) {
@@ -159,18 +164,6 @@ TEST_F(DetectionTest, SearchWithALoggerThatDoesNotAnswerSaysCommunicationFailed)
   EXPECT_EQ(MessageTexts(), (std::vector<QString>{QStringLiteral("通信に失敗しました。")}));
 }
 
-TEST_F(DetectionTest, SearchWhileAnotherCommunicationHoldsTheLockSaysBusy) {
-  Plug(kIdA, 1);
-  detection_.StartUp();
-  ASSERT_TRUE(access_.lock().TryAcquire(0));
-  detection_.SearchDevices(true);
-  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
-  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA})) << "the list is left as it was";
-  detection_.SearchDevices(false);
-  EXPECT_EQ(ui_.messages.size(), 1u) << "without messages the search just stops";
-  access_.lock().Release();
-}
-
 // ---- The poll ---------------------------------------------------------------------
 
 TEST_F(DetectionTest, LoggerPluggedInWhileRunningIsListedAfterOnePoll) {
@@ -182,8 +175,8 @@ TEST_F(DetectionTest, LoggerPluggedInWhileRunningIsListedAfterOnePoll) {
   EXPECT_EQ(view_.shownIndex, 0);
   EXPECT_EQ(CountFile(), "1\n");
   EXPECT_EQ(detection_.lastBridgeCount(), 1);
-  EXPECT_FALSE(access_.lock().IsHeld());
-  EXPECT_FALSE(access_.lock().IsScanInProgress());
+  EXPECT_FALSE(access_.IsBusy());
+  EXPECT_FALSE(detection_.IsScanning());
 }
 
 TEST_F(DetectionTest, UnpluggingEmptiesTheListAndEveryPollWritesZero) {
@@ -329,132 +322,190 @@ TEST_F(DetectionTest, SuspendedPollingSkipsTicksUntilResumed) {
   EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
 }
 
-TEST_F(DetectionTest, TickWhileTheLockIsHeldIsSkipped) {
-  Plug(kIdA, 1);
-  ASSERT_TRUE(access_.lock().TryAcquire(0));
-  EXPECT_FALSE(detection_.PollTick());
-  EXPECT_TRUE(list_.empty());
-  EXPECT_TRUE(access_.lock().IsHeld()) << "the holder keeps it";
-  access_.lock().Release();
-  EXPECT_TRUE(detection_.PollTick());
-  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
-}
-
 TEST_F(DetectionTest, TimerIsStoppedDuringEachPollAndTheLaunchEventResetOnce) {
   std::vector<std::string> calls;
   detection_.SetHooks({[&calls] { calls.push_back("stop"); }, [&calls] { calls.push_back("arm"); },
-                       [&calls] { calls.push_back("reset"); }, {}});
-  ASSERT_TRUE(access_.lock().TryAcquire(0));
+                       [&calls] { calls.push_back("reset"); }, [&calls] { calls.push_back("scanning"); }});
+  detection_.SuspendPolling();
   EXPECT_FALSE(detection_.PollTick());
-  access_.lock().Release();
+  detection_.ResumePolling();
   EXPECT_TRUE(calls.empty()) << "a skipped tick leaves the timer running";
   ASSERT_TRUE(detection_.PollTick());
   ASSERT_TRUE(detection_.PollTick());
-  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "reset", "arm", "stop", "arm"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "scanning", "reset", "scanning", "arm", "stop", "scanning",
+                                             "scanning", "arm"}));
   EXPECT_EQ(detection_.completedPolls(), 2);
 }
 
-TEST_F(DetectionTest, CommandArrivingDuringAPollFailsAtOnceWithTheBusyMessage) {
-  // The scan keeps events flowing; a search command delivered then must not
-  // wait for the lock the poll holds on this very thread.
-  Plug(kIdA, 1);
-  bool searched = false;
-  bool scanFlagSeen = false;
-  QTimer::singleShot(0, QCoreApplication::instance(), [&] {
-    scanFlagSeen = access_.lock().IsScanInProgress();
-    detection_.SearchDevices(true);
-    searched = true;
-  });
-  ASSERT_TRUE(detection_.PollTick());
-  ASSERT_TRUE(searched);
-  EXPECT_TRUE(scanFlagSeen);
-  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
-  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA})) << "the poll finished its scan";
-}
+// ---- On the device worker -------------------------------------------------------
 
-TEST_F(DetectionTest, TickArrivingDuringAPollIsSkipped) {
-  Plug(kIdA, 1);
-  bool nestedPolled = true;
-  QTimer::singleShot(0, QCoreApplication::instance(), [&] { nestedPolled = detection_.PollTick(); });
-  ASSERT_TRUE(detection_.PollTick());
-  EXPECT_FALSE(nestedPolled);
-  EXPECT_EQ(detection_.completedPolls(), 1);
-}
+// Counts the link library's idle calls on the thread that installed it: a
+// link call made on this thread makes at least one (its port open does).
+class LinkCallsOnThisThread {
+ public:
+  LinkCallsOnThisThread() { KvAq50Com_SetIdleHook(&Count, this); }
+  ~LinkCallsOnThisThread() { KvAq50Com_SetIdleHook(nullptr, nullptr); }
+  LinkCallsOnThisThread(const LinkCallsOnThisThread&) = delete;
+  LinkCallsOnThisThread& operator=(const LinkCallsOnThisThread&) = delete;
+  int idleCalls() const { return calls_; }
 
-// ---- The poll on the device worker -----------------------------------------------
-
-class WorkerPollTest : public DetectionTest {
- protected:
-  // Starts a poll on the worker; true when it was not skipped.
-  bool StartPoll() {
-    finished_ = false;
-    return detection_.PollTickOnWorker(&receiver_, [this] { finished_ = true; });
-  }
-  // Delivers events until the poll has reported back (generous bound).
-  bool Settle() {
-    QElapsedTimer waited;
-    waited.start();
-    while (!finished_ && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return finished_;
-  }
-
-  QObject receiver_;
-  bool finished_ = false;
+ private:
+  static void Count(void* self) { ++static_cast<LinkCallsOnThisThread*>(self)->calls_; }
+  int calls_ = 0;
 };
 
-// While the worker polls, the poll holds the lock with the scan flag set: a
-// command fails at once with the busy message and another tick is skipped;
-// the list changes only when the outcome comes back, as a direct poll does.
-TEST_F(WorkerPollTest, TheLoggersAreListedWhenThePollReportsBackAndNothingElseGetsTheLockMeanwhile) {
-  detection_.StartUp();
-  Plug(kIdB, 2);
-  Plug(kIdA, 1);
-  ASSERT_TRUE(StartPoll());
-  EXPECT_TRUE(access_.lock().IsHeld());
-  EXPECT_TRUE(access_.lock().IsScanInProgress());
-  EXPECT_TRUE(list_.empty()) << "the list changes on this thread only";
-  EXPECT_FALSE(StartPoll()) << "a tick during the poll is skipped";
-  EXPECT_FALSE(detection_.PollTick());
-  EXPECT_FALSE(access_.AcquireForCommand());
-  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
+class WorkerDetectionTest : public DetectionTest {
+ protected:
+  void SetUp() override { access_.UseWorker(); }
 
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB}));
-  EXPECT_EQ(view_.shownIndex, FakeView::kPaneClear);
-  EXPECT_EQ(CountFile(), "2\n");
-  EXPECT_EQ(detection_.lastBridgeCount(), 2);
+  // Delivers events until the condition holds (generous bound).
+  static bool WaitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return condition();
+  }
+
+  // Device work that keeps the device busy this long, as a long exchange.
+  void HoldTheDevice(std::chrono::milliseconds span) {
+    held_ = true;
+    access_.RunCommand([span] { std::this_thread::sleep_for(span); }, nullptr, [this](bool) { held_ = false; });
+  }
+
+  bool held_ = false;
+};
+
+// The poll's and the search's link calls run on the worker: the window's
+// thread makes none and keeps turning its timer, and the list changes only
+// when the outcome comes back. A tick meanwhile is skipped; a search started
+// meanwhile waits for the poll and then reads every logger afresh.
+TEST_F(WorkerDetectionTest, PollAndSearchRunOnTheWorkerAndTheListChangesWhenTheyReportBack) {
+  LinkCallsOnThisThread linkCalls;
+  test::SimOptions paced;
+  paced.paced = true;  // at the wire's speed, so the poll takes a while
+  for (const auto& [id, com] : {std::pair{kIdB, 2}, std::pair{kIdA, 1}, std::pair{kIdC, 4}}) {
+    paced.id = id;
+    paced.com = com;
+    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), paced));
+  }
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(5);
+
+  bool polled = false;
+  ASSERT_TRUE(detection_.PollTick([&polled] { polled = true; }));
+  EXPECT_TRUE(detection_.IsScanning());
+  EXPECT_TRUE(list_.empty()) << "the list changes on this thread only, when the outcome is in";
+  EXPECT_FALSE(detection_.PollTick()) << "a tick during the poll is skipped";
+  bool searched = false;
+  detection_.SearchDevices(true, [&searched] { searched = true; });
+
+  ASSERT_TRUE(WaitUntil([&] { return polled; }));
+  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB, kIdC})) << "in port order";
+  EXPECT_EQ(CountFile(), "3\n");
   EXPECT_EQ(detection_.completedPolls(), 1);
-  EXPECT_FALSE(access_.lock().IsHeld());
-  EXPECT_FALSE(access_.lock().IsScanInProgress());
+  EXPECT_TRUE(detection_.IsScanning()) << "the search waits for its turn";
+  EXPECT_FALSE(searched);
+  list_[0].SetDeviceName("edited in place");
+
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB, kIdC}));
+  EXPECT_EQ(list_[0].DeviceNameBytes(), QByteArray("AQ50-SIM")) << "the search reads every logger afresh";
+  EXPECT_EQ(detection_.completedSearches(), 1);
+  EXPECT_FALSE(detection_.IsScanning());
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(linkCalls.idleCalls(), 0) << "no link call on the window's thread";
+  EXPECT_GT(ticks, 20) << "the window's thread kept turning its timer";
+}
+
+// Each of several loggers, identified side by side, sees exactly the requests
+// a lone logger sees, in the same order; one that does not answer costs the
+// others nothing.
+TEST_F(WorkerDetectionTest, EachPortOfASearchIsAskedAsALonePortIs) {
+  test::SimLogger& lone = Plug(kIdA, 1);
+  ASSERT_EQ(lone.Control("log clear"), "ok");
+  bool searched = false;
+  detection_.SearchDevices(true, [&searched] { searched = true; });
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  const std::string loneLog = lone.Control("log");
+  ASSERT_NE(loneLog, "ok");
+
+  std::vector<test::SimLogger*> many{&lone};
+  for (int com = 2; com <= 6; ++com) many.push_back(&Plug(kIdA + uint32_t(com - 1), com));
+  Plug(0x00A5FFFF, 7, {}, {"kind=no-answer,count=0"});
+  for (test::SimLogger* sim : many) ASSERT_EQ(sim->Control("log clear"), "ok");
+  searched = false;
+  detection_.SearchDevices(true, [&searched] { searched = true; });
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdA + 1, kIdA + 2, kIdA + 3, kIdA + 4, kIdA + 5}));
+  for (test::SimLogger* sim : many) EXPECT_EQ(sim->Control("log"), loneLog) << "COM" << sim->com();
+  EXPECT_EQ(MessageTexts(), (std::vector<QString>{QStringLiteral("通信に失敗しました。")}));
+}
+
+// A search that cannot start within 1000 ms is dropped with the busy message
+// (none without messages) and leaves the list as it was; a poll skips its
+// turn while the device is busy.
+TEST_F(WorkerDetectionTest, SearchDuringALongExchangeSaysBusyAfterASecondAndThePollSkips) {
+  Plug(kIdA, 1);
+  bool searched = false;
+  detection_.SearchDevices(false, [&searched] { searched = true; });
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
+
+  HoldTheDevice(std::chrono::milliseconds(4000));
+  EXPECT_FALSE(detection_.PollTick()) << "the poll skips its turn";
+  QElapsedTimer waited;
+  waited.start();
+  searched = false;
+  detection_.SearchDevices(true, [&searched] { searched = true; });
+  EXPECT_TRUE(detection_.IsScanning());
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  EXPECT_GE(waited.elapsed(), 1000);
+  EXPECT_TRUE(held_) << "the long exchange still runs";
+  EXPECT_EQ(MessageTexts(), (std::vector<QString>{res::Text(kTextBusy)}));
+  EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA})) << "the list is left as it was";
+  EXPECT_FALSE(detection_.IsScanning());
+  EXPECT_EQ(detection_.completedSearches(), 2);
+
+  searched = false;
+  detection_.SearchDevices(false, [&searched] { searched = true; });
+  ASSERT_TRUE(WaitUntil([&] { return searched; }));
+  EXPECT_EQ(ui_.messages.size(), 1u) << "without messages the search just stops";
+  ASSERT_TRUE(WaitUntil([&] { return !held_; }));
+  EXPECT_TRUE(detection_.PollTick());
 }
 
 // The worker's poll follows the direct one's rules: an unchanged count costs
 // no request, an unplugged logger leaves the list, and a port that does not
 // answer leaves the last count alone so the next poll scans again.
-TEST_F(WorkerPollTest, UnchangedCountsUnplugsAndFailedScansFollowTheDirectPollsRules) {
+TEST_F(WorkerDetectionTest, UnchangedCountsUnplugsAndFailedScansFollowTheDirectPollsRules) {
   test::SimLogger& sim = Plug(kIdA, 1, {}, {"kind=status,value=0x15,cmd=0x55,skip=3,count=0"});
-  ASSERT_TRUE(StartPoll());
-  ASSERT_TRUE(Settle());
+  bool polled = false;
+  auto poll = [&] {
+    polled = false;
+    return detection_.PollTick([&polled] { polled = true; }) && WaitUntil([&] { return polled; });
+  };
+  ASSERT_TRUE(poll());
   EXPECT_TRUE(list_.empty());
   EXPECT_EQ(detection_.lastBridgeCount(), 0) << "not updated, so the next poll scans again";
 
   sim.ControlOk("clear");
-  ASSERT_TRUE(StartPoll());
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(poll());
   ASSERT_EQ(Serials(), (std::vector<uint32_t>{kIdA}));
   EXPECT_EQ(view_.selected, (std::set<int>{0}));
   EXPECT_EQ(view_.shownIndex, 0);
 
   const int fills = view_.fills;
   const int before = RequestCount(sim);
-  ASSERT_TRUE(StartPoll());
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(poll());
   EXPECT_EQ(RequestCount(sim), before);
   EXPECT_EQ(view_.fills, fills) << "the control is not rebuilt";
 
   sim.ControlOk("unplug");
-  ASSERT_TRUE(StartPoll());
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(poll());
   EXPECT_TRUE(list_.empty());
   EXPECT_EQ(CountFile(), "0\n");
   EXPECT_TRUE(ui_.messages.empty()) << "the poll never shows a message";

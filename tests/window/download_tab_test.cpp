@@ -283,7 +283,7 @@ class DownloadTabTest : public QObject {
     QVERIFY(!list->ShowsMoveCursor(&icons, list));
 
     t.h.Plug(0x00A50002, 2, "Lab-2");
-    QVERIFY(t.h.frame->router().Execute(res::kCmdSearchDevices));
+    QVERIFY(t.h.Search());
     QCOMPARE(t.h.Listed(), 2);
     QVERIFY(list->ShowsMoveCursor(&icons, list));
     QVERIFY(!list->ShowsMoveCursor(&text, list));
@@ -399,6 +399,9 @@ class DownloadTabTest : public QObject {
       if (t.page->downloadButton()->isEnabled() == running) buttonFollowed = false;
     });
     QVERIFY(t.h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(changes, QList<bool>({true}));
+    QVERIFY2(!t.page->downloadButton()->isEnabled(), "the controls stay off until the search has ended");
+    QVERIFY(t.h.WaitForSearches(2));
     QCOMPARE(changes, QList<bool>({true, false}));
     QVERIFY(buttonFollowed);
     QCOMPARE(Texts(t.h.ui), QStringList({res::Text(kTextNoLoggerConnected)}));  // no logger connected

@@ -105,6 +105,7 @@ struct EnglishWindow {
     WireDeviceSettings(*h.frame);
     WireAdjustment(*h.frame);
     h.frame->StartUp();
+    h.WaitForSearches(1);
     h.frame->show();
   }
 };

@@ -45,6 +45,7 @@ struct Tab {
     h.ownCore = std::make_unique<AppCore>(h.ui);
     h.frame = std::make_unique<MainWindow>(*h.ownCore, nullptr, page);
     h.frame->StartUp();
+    h.WaitForSearches(1);
     h.frame->show();
     WireRecording(*h.frame, *page);
     if (!scriptedConfirm) return;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ids.h"
 #include "main_window.h"
 #include "qt_test_env.h"
 #include "sim_logger.h"
@@ -47,12 +49,27 @@ class Harness {
     return *sims.back();
   }
 
+  // The window's start-up; returns once its first full search (on the
+  // device worker) has filled the list.
   MainWindow& Start(TabPage* downloadPage = nullptr) {
     ownCore = std::make_unique<AppCore>(ui);
     frame = std::make_unique<MainWindow>(*ownCore, downloadPage);
     frame->StartUp();
+    WaitForSearches(1);
     frame->show();
     return *frame;
+  }
+
+  // The full search command ("AQ-50の検索"); returns once it has ended.
+  bool Search() {
+    const int before = ownCore->detection().completedSearches();
+    if (!frame->router().Execute(res::kCmdSearchDevices)) return false;
+    return WaitForSearches(before + 1);
+  }
+
+  // Until this many full searches have ended (a generous bound).
+  bool WaitForSearches(int count) {
+    return QTest::qWaitFor([&] { return ownCore->detection().completedSearches() >= count; }, kPollWaitMs);
   }
 
   MainView& view() { return *frame->view(); }

@@ -64,6 +64,14 @@ bool PaneEmpty(Harness& h) {
   return true;
 }
 
+// A tab page that notes how the window enables and disables its controls.
+class NotingPage final : public TabPage {
+ public:
+  NotingPage() : TabPage(res::kDlgDownloadTab, QStringLiteral("page")) {}
+  void EnableControls(bool enable) override { calls << enable; }
+  QList<bool> calls;
+};
+
 // Moves the pointer from inside the device list onto the splitter's band, so
 // the view sees it arrive. Qt drops a move to where the pointer already is,
 // and an earlier case of the process may have left it on the band.
@@ -187,7 +195,7 @@ class WindowTest : public QObject {
     h.Start();
     QCOMPARE(h.Names(), QStringList({"Lab-1"}));
     // Not a failure: the search with messages says nothing.
-    h.frame->router().Execute(res::kCmdSearchDevices);
+    QVERIFY(h.Search());
     QCOMPARE(h.Names(), QStringList({"Lab-1"}));
     QVERIFY(h.ui.messages.empty());
   }
@@ -195,13 +203,35 @@ class WindowTest : public QObject {
   void searchWithoutLoggerSaysSo() {
     Harness h;
     h.Start();
-    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QVERIFY(h.Search());
     QCOMPARE(h.ui.messages.size(), size_t(1));
     QCOMPARE(h.ui.messages[0].text, res::Text(kTextNoLoggerConnected));
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
     // The download tab's controls are back and the download-running flag is
     // down again.
     QVERIFY(!h.core().downloadSession().IsRunning());
+  }
+
+  // The search runs on the device worker: the active tab's controls stay
+  // off until it has ended, and with a second search started meanwhile
+  // until that one has ended too.
+  void searchKeepsTheTabsControlsOffUntilTheLastSearchHasEnded() {
+    Harness h;
+    h.Plug(kIdA, 1, "Lab-1");
+    auto* page = new NotingPage;
+    h.Start(page);
+    const int before = h.core().detection().completedSearches();
+    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QVERIFY(h.core().detection().IsScanning());
+    QVERIFY(h.frame->router().Execute(res::kCmdSearchDevices));
+    QCOMPARE(page->calls, QList<bool>({false}));
+    QVERIFY(h.WaitForSearches(before + 1));
+    QCOMPARE(page->calls, QList<bool>({false}));
+    QVERIFY(h.WaitForSearches(before + 2));
+    QCOMPARE(page->calls, QList<bool>({false, true}));
+    QVERIFY(!h.core().detection().IsScanning());
+    QCOMPARE(h.Names(), QStringList({"Lab-1"}));
+    QVERIFY(h.ui.messages.empty());
   }
 
   void storedSettingsAreRepaired() {
@@ -453,10 +483,12 @@ class WindowTest : public QObject {
     QCOMPARE(h.ui.messages[0].icon, MessageIcon::Information);
 
     download.SetHeld(false);
-    h.core().access().lock().SetScanInProgress();
+    // A full search is under way until its outcome is in the list.
+    h.core().SearchDevices(false);
+    QVERIFY(h.core().detection().IsScanning());
     QVERIFY(!h.frame->close());
     QCOMPARE(h.ui.messages.size(), size_t(1));  // refused without a word
-    h.core().access().lock().ClearScanInProgress();
+    QVERIFY(h.WaitForSearches(2));
 
     h.frame->UpdateCommandStates();
     QVERIFY(h.frame->action(res::kCmdExit)->isEnabled());

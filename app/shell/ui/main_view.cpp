@@ -93,18 +93,26 @@ void MainView::StartUp() {
 
   emit monitorIndicatorChanged(AppPrefs::showDataConnecting() != 0);
 
-  // The port count, the first search (which reads every logger), the poll
-  // timer and the arrival notices.
+  // The port count, the arrival notices and the first search (which reads
+  // every logger on the device worker; the list fills when it has ended),
+  // then the poll timer.
   core_.StartUp();
 
   tabFrame_->ActivateTab(WindowPrefs::activeTab());
 }
 
 void MainView::SearchWithMessages() {
-  TabPage* page = tabFrame_->sheet()->activePage();
-  page->EnableControls(false);
-  core_.SearchDevices(true);
-  page->EnableControls(true);
+  if (searchesUnderWay_++ == 0) {
+    searchPage_ = tabFrame_->sheet()->activePage();
+    if (searchPage_) searchPage_->EnableControls(false);
+  }
+  // The core outlives the view: the search's end reaches the view only while
+  // it exists.
+  QPointer<MainView> self(this);
+  core_.SearchDevices(true, [self] {
+    if (!self || --self->searchesUnderWay_ > 0) return;
+    if (self->searchPage_) self->searchPage_->EnableControls(true);
+  });
 }
 
 // ---------------------------------------------------------------------------

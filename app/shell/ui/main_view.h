@@ -44,8 +44,9 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   TabFrame* tabFrame() const { return tabFrame_; }
   int currentIndex() const { return currentIndex_; }
 
-  // Full search with messages ("AQ-50の検索"): the active tab's controls are
-  // disabled meanwhile.
+  // Full search with messages ("AQ-50の検索"), on the device worker: the
+  // active tab's controls are disabled until it has ended (until the last has
+  // ended, when another was started meanwhile).
   void SearchWithMessages();
 
   // ---- presentation ----
@@ -107,6 +108,9 @@ class MainView : public QWidget, public DeviceListObserver, public SelectionMode
   int splitterState_ = 0;
   QWidget* splitterLine_ = nullptr;
   bool started_ = false;
+  // The user's searches under way, and the tab whose controls they disabled.
+  int searchesUnderWay_ = 0;
+  QPointer<TabPage> searchPage_;
 };
 
 }  // namespace aq50::ui

@@ -141,7 +141,7 @@ MainWindow::MainWindow(AppCore& core, TabPage* downloadPage, TabPage* recordingP
   });
 
   // Menus and toolbar follow the state they depend on (CurrentState) as it
-  // changes: the download's busy flag and file, a poll's scan flag, the
+  // changes: the download's busy flag and file, a poll or search under way, the
   // listed loggers and the selection, and the commands wired. Nothing is
   // re-judged while nothing changes.
   const DownloadSession& download = core_.downloadSession();
@@ -254,7 +254,7 @@ commands::CommandState MainWindow::CurrentState() {
   commands::CommandState state;
   const DownloadSession& download = core_.downloadSession();
   state.busy = download.IsRunning();
-  state.scanning = core_.IsScanning();
+  state.scanning = core_.detection().IsScanning();
   // Auto-select makes a lone listed logger count as selected.
   state.hasSelection = !view_->listCtrl()->SelectedItems().isEmpty() || view_->listCtrl()->ItemCount() == 1;
   state.hasFileName = !download.currentFile().isEmpty();
@@ -361,7 +361,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::EndWhenPossible() {
   constexpr int kRetryMs = 100;
   if (core_.downloadSession().IsRunning()) core_.downloadSession().Cancel();
-  if (view::DecideClose(core_.downloadSession().IsRunning(), core_.IsScanning()) != view::CloseDecision::Accept) {
+  if (view::DecideClose(core_.downloadSession().IsRunning(), core_.detection().IsScanning()) !=
+      view::CloseDecision::Accept) {
     QTimer::singleShot(kRetryMs, this, &MainWindow::EndWhenPossible);
     return;
   }
@@ -370,7 +371,7 @@ void MainWindow::EndWhenPossible() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  switch (view::DecideClose(core_.downloadSession().IsRunning(), core_.IsScanning())) {
+  switch (view::DecideClose(core_.downloadSession().IsRunning(), core_.detection().IsScanning())) {
     case view::CloseDecision::RefuseWithMessage:
       event->ignore();
       core_.ui().ShowMessage(Notice(kTextCannotExit), MessageIcon::Information, MessageButtons::Ok);
