@@ -232,10 +232,12 @@ TEST_F(DeviceQueueTest, ACommandThatCannotStartWithin1000MsIsDroppedWithTheBusyM
     QElapsedTimer waited;
     waited.start();
     qint64 toldAfterMs = 0;
+    bool firstOverWhenTold = false;
     access_.RunCommand([&secondWorked] { secondWorked = true; }, &receiver,
                        [&](bool ran) {
                          second = ran;
                          toldAfterMs = waited.elapsed();
+                         firstOverWhenTold = first;
                        },
                        c.quiet);
     ASSERT_TRUE(EventsUntil([&] { return first && second.has_value(); }));
@@ -245,7 +247,7 @@ TEST_F(DeviceQueueTest, ACommandThatCannotStartWithin1000MsIsDroppedWithTheBusyM
       EXPECT_TRUE(ui_.messages.empty());
     } else {
       EXPECT_GE(toldAfterMs, 1000);
-      EXPECT_LT(toldAfterMs, 2500) << "dropped while the work before still ran";
+      EXPECT_FALSE(firstOverWhenTold) << "dropped while the work before still ran";
       ASSERT_EQ(ui_.messages.size(), c.quiet ? 0u : 1u);
       if (!c.quiet) {
         EXPECT_EQ(ui_.messages[0].notice, Notice(kTextBusy));

@@ -47,6 +47,27 @@ class MonitorSessionTest : public ::testing::Test {
     AppPrefs::setDateForm(0);
   }
 
+  // The program's start-up: the first full search, run on the worker, has
+  // filled the list.
+  void StartUp() {
+    detection_.StartUp();
+    WaitForSearches(1);
+  }
+  // A full search the user starts, until it has filled the list.
+  void Search() {
+    const int before = detection_.completedSearches();
+    detection_.SearchDevices(false);
+    WaitForSearches(before + 1);
+  }
+  void WaitForSearches(int count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (detection_.completedSearches() < count && waited.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    ASSERT_EQ(detection_.completedSearches(), count);
+  }
+
   test::SimLogger& Plug(uint32_t id, int com, const std::string& name = "ROOM-101") {
     test::SimOptions options;
     options.id = id;
@@ -100,7 +121,7 @@ class MonitorSessionTest : public ::testing::Test {
 TEST_F(MonitorSessionTest, FirstTickReadsThenEveryIntervalAndTheTextsFollowTheLogger) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   EXPECT_EQ(S(m->Title()), "現在値モニタ - [ROOM-101]");
@@ -137,7 +158,7 @@ TEST_F(MonitorSessionTest, FirstTickReadsThenEveryIntervalAndTheTextsFollowTheLo
 
 TEST_F(MonitorSessionTest, TheWallClockSetBackDoesNotStallTheSchedule) {
   test::SimLogger& sim = Plug(kIdA, 1);
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   MonitorSettings s = m->settings();
@@ -153,7 +174,7 @@ TEST_F(MonitorSessionTest, TheWallClockSetBackDoesNotStallTheSchedule) {
 TEST_F(MonitorSessionTest, AFailedReadShowsNoValuesKeepsExtremesAndStillWritesTheFile) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   SettledTick(*m);
@@ -173,7 +194,7 @@ TEST_F(MonitorSessionTest, AFailedReadShowsNoValuesKeepsExtremesAndStillWritesTh
 TEST_F(MonitorSessionTest, ABusyLockSkipsTheTickSilentlyAndTheNextTickReads) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   ASSERT_TRUE(access_.lock().TryAcquire(0));
@@ -192,7 +213,7 @@ TEST_F(MonitorSessionTest, ABusyLockSkipsTheTickSilentlyAndTheNextTickReads) {
 TEST_F(MonitorSessionTest, TheReadHoldsTheLockOffTheWindowThreadAndThePollSkipsItsTurnMeanwhile) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   int changes = 0;
@@ -217,7 +238,7 @@ TEST_F(MonitorSessionTest, TheReadHoldsTheLockOffTheWindowThreadAndThePollSkipsI
 TEST_F(MonitorSessionTest, AMonitorGoneDuringItsReadLeavesTheLockFree) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   m->Tick();
@@ -239,7 +260,7 @@ TEST_F(MonitorSessionTest, AMonitorGoneDuringItsReadLeavesTheLockFree) {
 // pace: the read the scan held up follows the scan's end, not the next tick.
 TEST_F(MonitorSessionTest, AnOddIntervalKeepsItsPaceWhenTheScanHoldsTheLockAtItsTick) {
   Plug(kIdA, 1);
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA, Clock::Real);
   ASSERT_TRUE(m);
   MonitorSettings s = m->settings();
@@ -278,7 +299,7 @@ TEST_F(MonitorSessionTest, AnOddIntervalKeepsItsPaceWhenTheScanHoldsTheLockAtIts
 TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId) {
   test::SimLogger& a = Plug(kIdA, 1, "OLD");
   a.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   SettledTick(*m);
@@ -287,7 +308,7 @@ TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId
   a.Stop();
   test::SimLogger& b = Plug(kIdB, 1, "NEW");
   b.ControlOk("set current 2000 1500 1500");
-  detection_.SearchDevices(false);
+  Search();
   ASSERT_EQ(list_.size(), 1u);
   ASSERT_EQ(list_[0].serial, kIdB);
   const std::string before = b.Control("requests");
@@ -301,7 +322,7 @@ TEST_F(MonitorSessionTest, AReplacedLoggerOnTheSamePortIsNeverShownUnderTheOldId
 TEST_F(MonitorSessionTest, AnotherModelShowsNoValuesButTheTimeAndWritesNoFile) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   ASSERT_EQ(list_.size(), 1u);
   // The monitor keeps the copy it opened with; this copy names another model.
   list_[0].table[table::kModel] = 0x65;
@@ -317,7 +338,7 @@ TEST_F(MonitorSessionTest, AnotherModelShowsNoValuesButTheTimeAndWritesNoFile) {
 TEST_F(MonitorSessionTest, ClearAsksAndForgetsTheExtremesOnYesOnly) {
   test::SimLogger& sim = Plug(kIdA, 1);
   sim.ControlOk("set current 850 1257 1453");
-  detection_.StartUp();
+  StartUp();
   auto m = Open(kIdA);
   ASSERT_TRUE(m);
   SettledTick(*m);
