@@ -34,6 +34,15 @@
 // device polls that identify every connected logger afresh (as after an
 // arrival notice), with --loggers M paced virtual loggers connected (default
 // 16); the poll's calls run on the device worker too.
+//
+// With --autocal, --pressure or --adjust the operation is one device setting
+// sent to the listed logger the way its dialog sends it, every answer Yes:
+// an auto-calibration (the switch read, the record count, the stop with the
+// switch write, the power cycle, the restart with the relock), an
+// air-pressure send with its read-back, or an adjustment send (both history
+// blocks read as the dialog opens, the reads before the computation, the
+// coefficient and history write with its read-back, the log line). Their
+// link calls and pauses run on the device worker.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,6 +65,9 @@
 #include <utility>
 #include <vector>
 
+#include "adjustment_session.h"
+#include "air_pressure_session.h"
+#include "auto_calibration_session.h"
 #include "download_tab.h"
 #include "download_commands.h"
 #include "download_prefs.h"
@@ -153,6 +165,73 @@ struct Point {
 
 qint64 Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// The device settings an operation sends, and whether it ended as a user
+// wants: the logger took it.
+enum class SettingsOperation { kNone, kAutoCalibration, kAirPressure, kAdjustment };
+
+const char* NameOf(SettingsOperation operation) {
+  switch (operation) {
+    case SettingsOperation::kAutoCalibration:
+      return "auto-calibration (switch off)";
+    case SettingsOperation::kAirPressure:
+      return "air-pressure send of 1000 hPa with read-back";
+    case SettingsOperation::kAdjustment:
+      return "adjustment send (CO2, one point)";
+    case SettingsOperation::kNone:
+      break;
+  }
+  return "";
+}
+
+// Runs one settings operation on the first listed logger through the
+// session its dialog uses, and returns once its outcome is back; the
+// window's event loop runs meanwhile.
+bool RunSettingsOperation(SettingsOperation operation, aq50::AppCore& core, aq50::ScriptedUserInterface& ui) {
+  if (core.deviceList().empty()) return false;
+  const uint32_t serial = core.deviceList()[0].serial;
+  QEventLoop loop;
+  bool ok = false;
+  switch (operation) {
+    case SettingsOperation::kAutoCalibration: {
+      aq50::device_settings::AutoCalibrationSession session(core.access(), serial);
+      session.Open([&](bool) {
+        ui.answers.push_back(aq50::MessageAnswer::Yes);  // stop the recording
+        session.Send(false, [&](const aq50::device_settings::AutoCalibrationResult& r) {
+          ok = r.ok();
+          loop.quit();
+        });
+      });
+      loop.exec();
+      break;
+    }
+    case SettingsOperation::kAirPressure: {
+      aq50::device_settings::AirPressureSession session(core.access(), serial);
+      session.Send(QStringLiteral("1000"), [&](const aq50::device_settings::PressureResult& r) {
+        ok = r.ok();
+        loop.quit();
+      });
+      loop.exec();
+      break;
+    }
+    case SettingsOperation::kAdjustment: {
+      aq50::adjust::AdjustmentSession session(core.access(), core.deviceList(), serial, false);
+      aq50::adjust::AdjustmentInputs inputs{};
+      inputs[0] = aq50::adjust::SlotInput{true, 0, QStringLiteral("400"), QStringLiteral("420"), {}, {}};
+      session.Open([&] {
+        session.Send(aq50::adjust::Tab::Co2, inputs, [&](std::optional<aq50::adjust::InputBox> box) {
+          ok = !box && session.adjusted();
+          loop.quit();
+        });
+      });
+      loop.exec();
+      break;
+    }
+    case SettingsOperation::kNone:
+      break;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +243,11 @@ int main(int argc, char** argv) {
   int monitorReads = 0;
   int polls = 0;
   int loggers = 16;
+  SettingsOperation settingsOperation = SettingsOperation::kNone;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--autocal")) settingsOperation = SettingsOperation::kAutoCalibration;
+    if (!std::strcmp(argv[i], "--pressure")) settingsOperation = SettingsOperation::kAirPressure;
+    if (!std::strcmp(argv[i], "--adjust")) settingsOperation = SettingsOperation::kAdjustment;
     if (!std::strcmp(argv[i], "--polls") && i + 1 < argc) polls = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--loggers") && i + 1 < argc) loggers = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
@@ -257,6 +340,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<aq50::monitor::MonitorSession> monitor;
   int readsDone = 0;
   int readsWithValues = 0;
+  bool settingsSent = false;
   if (monitorReads > 0 && !core.deviceList().empty()) {
     aq50::monitor::MonitorSession::Environment env;
     qint64 clockMs = 0;
@@ -306,6 +390,8 @@ int main(int argc, char** argv) {
         startRead();
         reads.exec();
       }
+    } else if (settingsOperation != SettingsOperation::kNone) {
+      settingsSent = RunSettingsOperation(settingsOperation, core, ui);
     } else {
       page->StartDownload();
     }
@@ -331,7 +417,12 @@ int main(int argc, char** argv) {
                  loggers);
     return 1;
   }
-  if (monitorReads == 0 && polls == 0 && (result.files.size() != 1 || tickAt.size() < 2)) {
+  const bool settings = settingsOperation != SettingsOperation::kNone;
+  if (settings && (!settingsSent || tickAt.size() < 2)) {
+    std::fprintf(stderr, "ui_stall_bench: the %s failed\n", NameOf(settingsOperation));
+    return 1;
+  }
+  if (monitorReads == 0 && polls == 0 && !settings && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -380,6 +471,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(firstSearchMs));
     std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
                 static_cast<long long>(runMs), gaps.size());
+  } else if (settings) {
+    std::printf("%s (paced), %lld ms, %zu timer ticks\n", NameOf(settingsOperation), static_cast<long long>(runMs),
+                gaps.size());
   } else if (monitorReads > 0) {
     std::printf("%d monitor reads (paced), %lld ms, %zu timer ticks\n", monitorReads, static_cast<long long>(runMs),
                 gaps.size());
@@ -396,7 +490,7 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  if (monitorReads == 0 && polls == 0) {
+  if (monitorReads == 0 && polls == 0 && !settings) {
     std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
                 static_cast<long long>(QFileInfo(result.files[0]).size()));
   }
