@@ -73,12 +73,12 @@ int RunAutocal(Session& session, const AutocalOptions& options) {
   device_settings::AutoCalibrationSession autocal(session.access(), id);
   // The prompts come between the sequence's pieces of device work.
   device_settings::AutoCalibrationResult result;
-  bool told = false;
-  autocal.SendConfirmed(on, [&](const device_settings::AutoCalibrationResult& sent) {
-    result = sent;
-    told = true;
+  AwaitOutcome([&](const std::function<void()>& told) {
+    autocal.SendConfirmed(on, [&result, told](const device_settings::AutoCalibrationResult& sent) {
+      result = sent;
+      told();
+    });
   });
-  WaitForOutcome(told);
   session.ui().SetMessageHook({});
   if (result.busy) {
     PrintError(QStringLiteral("another action is talking to the loggers"));

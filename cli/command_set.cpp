@@ -199,12 +199,12 @@ int RunSet(Session& session, const SetOptions& options) {
     const uint32_t id = list[(*chosen)[0]].serial;
     device_settings::AirPressureSession pressure(access, id);
     device_settings::PressureResult result;
-    bool told = false;
-    pressure.Write(*plan->pressure, [&](const device_settings::PressureResult& written) {
-      result = written;
-      told = true;
+    AwaitOutcome([&](const std::function<void()>& told) {
+      pressure.Write(*plan->pressure, [&result, told](const device_settings::PressureResult& written) {
+        result = written;
+        told();
+      });
     });
-    WaitForOutcome(told);
     outcomes.front().pressure = result.busy ? KVAQ50_ERR_PORT_BUSY : result.code;
     if (!result.busy && result.code == KVAQ50_OK) outcomes.front().pressureHeld = result.readBack;
     if (result.busy) {
