@@ -53,6 +53,14 @@ AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& sessio
 
 void AirPressureDialog::ShowPressure(std::optional<int32_t> start) {
   if (start) pressure_->setText(QString::number(*start));
+  FocusFirstControl();
+}
+
+void AirPressureDialog::FocusFirstControl() {
+  // The controls were greyed while the dialog opened, so the focus went to
+  // the one button left; it goes where it goes in a dialog opened enabled:
+  // into the pressure box, the cursor after the value.
+  pressure_->setFocus(Qt::OtherFocusReason);
 }
 
 void AirPressureDialog::reject() {

@@ -28,6 +28,7 @@ class AirPressureDialog : public QDialog {
   QLineEdit* altitudeBox() const { return altitude_; }
 
  private:
+  void FocusFirstControl();
   void FromAltitude();
   void Send();
   void ApplyState();

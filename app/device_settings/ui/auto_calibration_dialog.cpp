@@ -47,7 +47,17 @@ AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSes
   ApplyState();
 }
 
-void AutoCalibrationDialog::ShowSwitch() { (session_.startOn() ? on_ : off_)->setChecked(true); }
+void AutoCalibrationDialog::ShowSwitch() {
+  (session_.startOn() ? on_ : off_)->setChecked(true);
+  FocusFirstControl();
+}
+
+void AutoCalibrationDialog::FocusFirstControl() {
+  // The controls were greyed while the dialog opened, so the focus went to
+  // the one button left; it goes where it goes in a dialog opened enabled.
+  setFocus();
+  focusNextChild();
+}
 
 void AutoCalibrationDialog::reject() {
   if (session_.sending()) {

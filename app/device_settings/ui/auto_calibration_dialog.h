@@ -26,6 +26,7 @@ class AutoCalibrationDialog : public QDialog {
   void reject() override;
 
  private:
+  void FocusFirstControl();
   void Send();
   void ApplyState();
 
