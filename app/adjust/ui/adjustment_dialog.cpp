@@ -85,8 +85,8 @@ AdjustmentDialog::AdjustmentDialog(adjust::AdjustmentSession& session, UserInter
   layout->addLayout(buttons);
 
   Put(session_.inputs());
-  // The lists stay empty until the session has read the history.
-  if (!session_.sending()) ShowHistory();
+  // The lists stay empty until the session has read the history
+  // (ShowHistory): a failure row before the read would be a false alarm.
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();
 }
@@ -139,9 +139,9 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
     c.boxes[k]->setValidator(new LengthValidator(adjust::InputChars(tab), c.boxes[k]));
     // Room for the longest input (seven characters) and not much more, in the
     // box's own font, so the dialog stays narrow at a large scale.
-    const int input = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
-    c.boxes[k]->setMinimumWidth(input + 12);
-    c.boxes[k]->setMaximumWidth(input * 3 / 2 + 12);
+    const int longest = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
+    c.boxes[k]->setMinimumWidth(longest + 12);
+    c.boxes[k]->setMaximumWidth(longest * 3 / 2 + 12);
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
