@@ -47,6 +47,15 @@
 // with --lcd an LCD send to every listed logger, as their dialogs make them.
 // Each runs once, on --loggers M paced virtual loggers (default 4), all of
 // them selected; their link calls run on the device worker.
+//
+// With --autocal, --pressure or --adjust the operation is one device setting
+// sent to the listed logger the way its dialog sends it, every answer Yes:
+// an auto-calibration (the switch read, the record count, the stop with the
+// switch write, the power cycle, the restart with the relock), an
+// air-pressure send with its read-back, or an adjustment send (both history
+// blocks read as the dialog opens, the reads before the computation, the
+// coefficient and history write with its read-back, the log line). Their
+// link calls and pauses run on the device worker.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,6 +79,9 @@
 #include <utility>
 #include <vector>
 
+#include "adjustment_session.h"
+#include "air_pressure_session.h"
+#include "auto_calibration_session.h"
 #include "download_tab.h"
 #include "ids.h"
 #include "download_commands.h"
@@ -335,6 +347,73 @@ bool SettingsOperationReached(SettingsOperation op, const SettingsRun& run,
   return true;
 }
 
+// The device settings an operation sends, and whether it ended as a user
+// wants: the logger took it.
+enum class DeviceSettingOperation { kNone, kAutoCalibration, kAirPressure, kAdjustment };
+
+const char* DeviceSettingName(DeviceSettingOperation operation) {
+  switch (operation) {
+    case DeviceSettingOperation::kAutoCalibration:
+      return "auto-calibration (switch off)";
+    case DeviceSettingOperation::kAirPressure:
+      return "air-pressure send of 1000 hPa with read-back";
+    case DeviceSettingOperation::kAdjustment:
+      return "adjustment send (CO2, one point)";
+    case DeviceSettingOperation::kNone:
+      break;
+  }
+  return "";
+}
+
+// Runs one settings operation on the first listed logger through the
+// session its dialog uses, and returns once its outcome is back; the
+// window's event loop runs meanwhile.
+bool RunDeviceSetting(DeviceSettingOperation operation, aq50::AppCore& core, aq50::ScriptedUserInterface& ui) {
+  if (core.deviceList().empty()) return false;
+  const uint32_t serial = core.deviceList()[0].serial;
+  QEventLoop loop;
+  bool ok = false;
+  switch (operation) {
+    case DeviceSettingOperation::kAutoCalibration: {
+      aq50::device_settings::AutoCalibrationSession session(core.access(), serial);
+      session.Open([&](bool) {
+        ui.answers.push_back(aq50::MessageAnswer::Yes);  // stop the recording
+        session.Send(false, [&](const aq50::device_settings::AutoCalibrationResult& r) {
+          ok = r.ok();
+          loop.quit();
+        });
+      });
+      loop.exec();
+      break;
+    }
+    case DeviceSettingOperation::kAirPressure: {
+      aq50::device_settings::AirPressureSession session(core.access(), serial);
+      session.Send(QStringLiteral("1000"), [&](const aq50::device_settings::PressureResult& r) {
+        ok = r.ok();
+        loop.quit();
+      });
+      loop.exec();
+      break;
+    }
+    case DeviceSettingOperation::kAdjustment: {
+      aq50::adjust::AdjustmentSession session(core.access(), core.deviceList(), serial, false);
+      aq50::adjust::AdjustmentInputs inputs{};
+      inputs[0] = aq50::adjust::SlotInput{true, 0, QStringLiteral("400"), QStringLiteral("420"), {}, {}};
+      session.Open([&] {
+        session.Send(aq50::adjust::Tab::Co2, inputs, [&](std::optional<aq50::adjust::InputBox> box) {
+          ok = !box && session.adjusted();
+          loop.quit();
+        });
+      });
+      loop.exec();
+      break;
+    }
+    case DeviceSettingOperation::kNone:
+      break;
+  }
+  return ok;
+}
+
 // The download tab's run, as the button starts it; the device work runs on
 // the device worker and the run goes on from the event loop until it is over.
 void DownloadToEnd(aq50::AppCore& core, aq50::ui::DownloadTab& page) {
@@ -356,11 +435,15 @@ int main(int argc, char** argv) {
   int polls = 0;
   int loggers = 16;
   int searches = 0;
+  DeviceSettingOperation deviceSetting = DeviceSettingOperation::kNone;
   SettingsOperation settingsOp = SettingsOperation::kNone;
   int settingsLoggers = 4;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--polls") && i + 1 < argc) polls = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--searches") && i + 1 < argc) searches = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--autocal")) deviceSetting = DeviceSettingOperation::kAutoCalibration;
+    if (!std::strcmp(argv[i], "--pressure")) deviceSetting = DeviceSettingOperation::kAirPressure;
+    if (!std::strcmp(argv[i], "--adjust")) deviceSetting = DeviceSettingOperation::kAdjustment;
     if (!std::strcmp(argv[i], "--loggers") && i + 1 < argc) loggers = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--monitor-reads") && i + 1 < argc) monitorReads = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--records") && i + 1 < argc) records = std::atoi(argv[++i]);
@@ -413,6 +496,8 @@ int main(int argc, char** argv) {
     PrepareRecordingTab(*recordingTab);
   }
   SettingsRun settingsRun;
+  bool settingSent = false;
+  const bool deviceSettings = deviceSetting != DeviceSettingOperation::kNone;
   // The window's start-up, with its first full search, from start to a
   // filled list.
   const qint64 firstSearchMs = StartUpUntilListed(frame, core);
@@ -485,6 +570,8 @@ int main(int argc, char** argv) {
       QEventLoop operation;
       StartSettingsOperation(settingsOp, core, frame, recordingTab, settingsRun, [&operation] { operation.quit(); });
       operation.exec();
+    } else if (deviceSettings) {
+      settingSent = RunDeviceSetting(deviceSetting, core, ui);
     } else if (polls > 0) {
       RunPolls(core, polls);
     } else if (searches > 0) {
@@ -543,12 +630,15 @@ int main(int argc, char** argv) {
                    SettingsOperationText(settingsOp), settingsLoggers, core.deviceList().size());
       return 1;
     }
+  } else if (deviceSettings && (!settingSent || tickAt.size() < 2)) {
+    std::fprintf(stderr, "ui_stall_bench: the %s failed\n", DeviceSettingName(deviceSetting));
+    return 1;
   } else if (searches > 0 &&
              (core.deviceList().size() != size_t(loggers) || !ui.messages.empty() || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: %zu of %d loggers listed after the searches, %zu messages\n",
                  core.deviceList().size(), loggers, ui.messages.size());
     return 1;
-  } else if (monitorReads == 0 && !manyLoggers && (result.files.size() != 1 || tickAt.size() < 2)) {
+  } else if (monitorReads == 0 && !manyLoggers && !deviceSettings && (result.files.size() != 1 || tickAt.size() < 2)) {
     std::fprintf(stderr, "ui_stall_bench: the download failed (%lld files)\n", static_cast<long long>(result.files.size()));
     return 1;
   }
@@ -599,6 +689,9 @@ int main(int argc, char** argv) {
   if (settingsOp != SettingsOperation::kNone) {
     std::printf("%s on %d loggers (paced), %lld ms, %zu timer ticks\n", SettingsOperationText(settingsOp),
                 settingsLoggers, static_cast<long long>(runMs), gaps.size());
+  } else if (deviceSettings) {
+    std::printf("%s (paced), %lld ms, %zu timer ticks\n", DeviceSettingName(deviceSetting),
+                static_cast<long long>(runMs), gaps.size());
   } else if (polls > 0) {
     std::printf("%d polls of %d loggers (paced), %lld ms, %zu timer ticks\n", polls, loggers,
                 static_cast<long long>(runMs), gaps.size());
@@ -621,7 +714,7 @@ int main(int argc, char** argv) {
   std::printf("largest gap with the machine's stalls taken out: %lld ms (%lld ms raw), ending %lld ms into the run\n",
               static_cast<long long>(own[ownWorst]), static_cast<long long>(raw[ownWorst]),
               static_cast<long long>(Ms(gaps[ownWorst].second - runStart)));
-  if (monitorReads == 0 && !manyLoggers && settingsOp == SettingsOperation::kNone) {
+  if (monitorReads == 0 && !manyLoggers && !deviceSettings && settingsOp == SettingsOperation::kNone) {
     std::printf("file: %s (%lld bytes)\n", qPrintable(QFileInfo(result.files[0]).fileName()),
                 static_cast<long long>(QFileInfo(result.files[0]).size()));
   }

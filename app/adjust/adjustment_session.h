@@ -7,8 +7,16 @@
 // limits, confirmed, then written under the device lock with its history
 // record and its line in "Adjustment.LOG". It also resets a tab to the
 // neutral correction and saves and loads the adjustment information file.
+//
+// The reads and the write are each one piece of device work
+// (DeviceAccess::RunCommand): with the device worker they run there and the
+// session goes on when the outcome comes back through the event loop; the
+// device list's entry, the history lists and the log change only then, on
+// the session's own thread. Without the worker every call below has
+// finished, its callback included, when it returns.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -47,7 +55,8 @@ class AdjustmentSession : public device_settings::SendingState {
                     std::function<uint32_t()> now = {});
 
   // Reads both history blocks for the lists; a failed read shows its row.
-  void Open();
+  // `done` follows once both are in.
+  void Open(std::function<void()> done = {});
 
   bool fahrenheit() const { return fahrenheit_; }
   const AdjustmentInputs& inputs() const { return inputs_; }
@@ -60,11 +69,13 @@ class AdjustmentSession : public device_settings::SendingState {
   const HistoryBlock& history(Tab tab) const { return blocks_[static_cast<size_t>(tab)]; }
 
   // Sends the tab's flagged slots (the reserved CO2 slot never counts). Shows
-  // every message itself; returns the box a message was about.
-  std::optional<InputBox> Send(Tab tab, const AdjustmentInputs& inputs);
+  // every message itself; `done` gets the box a message was about, once the
+  // send is over (at once when no slot is flagged).
+  using SendDone = std::function<void(std::optional<InputBox>)>;
+  void Send(Tab tab, const AdjustmentInputs& inputs, SendDone done = {});
   // Puts the tab's channels back to slope 1000, intercept 0 after the
-  // question, whatever the flags say.
-  void Reset(Tab tab);
+  // question, whatever the flags say; `done` follows once it is over.
+  void Reset(Tab tab, std::function<void()> done = {});
 
   // The adjustment information file: the save dialog, then the file written
   // whole or not at all; the open dialog, then the inputs replaced when the
@@ -83,13 +94,18 @@ class AdjustmentSession : public device_settings::SendingState {
   };
 
   DeviceEntry* Entry();
-  // Reads the tab's block; on failure the list shows the failure row.
-  int32_t ReadHistory(Tab tab);
-  // Reads the tab's coefficients into the entry.
-  int32_t ReadCoefficients(Tab tab);
-  // The coefficient write, the history write, the log: under the lock.
+  // Takes in a block read on the device: on failure the list shows the
+  // failure row.
+  void TakeHistory(Tab tab, int32_t code, const std::array<uint8_t, kHistoryBlockSize>& bytes);
+  // Takes a successful coefficient read of the tab (slope and intercept of
+  // slot 0, then of slot 1) into the entry.
+  void TakeCoefficients(Tab tab, const std::array<int16_t, 4>& read);
+  // After the reads of a send: the computation, the limits, the question.
+  void ComposeAndConfirm(Tab tab, const SendDone& done);
+  // The coefficient write, the history write and its read-back as one piece
+  // of device work; then the entry, the list and the log.
   void Write(Tab tab, const Totals& totals, const std::array<std::array<int16_t, 4>, kSlotsPerTab>& raw,
-             bool reset);
+             bool reset, std::function<void()> done);
   void StoreCoefficients(DeviceEntry& entry, Tab tab, const Totals& totals, uint32_t time);
 
   device::DeviceAccess& access_;
@@ -101,6 +117,9 @@ class AdjustmentSession : public device_settings::SendingState {
   std::array<HistoryBlock, 2> blocks_{};
   std::array<bool, 2> historyRead_{false, false};
   bool adjusted_ = false;
+  // The receiver of this session's device work: an outcome that comes back
+  // after the session has gone is dropped.
+  QObject guard_;
 };
 
 }  // namespace aq50::adjust

@@ -1,6 +1,7 @@
 #include "air_pressure_session.h"
 
 #include <cmath>
+#include <memory>
 
 #include "KvAq50Com.h"
 #include "aq50/air_pressure.h"
@@ -48,20 +49,26 @@ PressureInput CheckPressure(const QString& text) {
 AirPressureSession::AirPressureSession(device::DeviceAccess& access, uint32_t serial)
     : access_(access), serial_(serial) {}
 
-std::optional<int32_t> AirPressureSession::Open() {
-  Scope sending(*this);
-  if (!access_.AcquireForCommand()) return std::nullopt;
-  int32_t value = 0;
-  int32_t rc = KVAQ50_OK;
-  {
-    HeldLock held(access_);
-    rc = access_.GetAirPressureSetting(serial_, &value);
-  }
-  if (rc != KVAQ50_OK) {
-    access_.ui().ShowMessage(Notice(kTextReadSettingFailed), MessageIcon::Information, MessageButtons::Ok);
-    return std::nullopt;
-  }
-  return value;
+void AirPressureSession::Open(std::function<void(std::optional<int32_t>)> done) {
+  SetSending(true);
+  struct Read {
+    int32_t code = KVAQ50_OK;
+    int32_t value = 0;
+  };
+  auto read = std::make_shared<Read>();
+  device::DeviceAccess* access = &access_;
+  const uint32_t serial = serial_;
+  access_.RunCommand([access, serial, read] { read->code = access->GetAirPressureSetting(serial, &read->value); },
+                     &guard_, [this, read, done = std::move(done)](bool ran) {
+                       SetSending(false);
+                       std::optional<int32_t> value;
+                       if (ran && read->code == KVAQ50_OK) value = read->value;
+                       if (ran && !value) {
+                         access_.ui().ShowMessage(Notice(kTextReadSettingFailed), MessageIcon::Information,
+                                                  MessageButtons::Ok);
+                       }
+                       if (done) done(value);
+                     });
 }
 
 std::optional<int32_t> AirPressureSession::FromAltitude(const QString& altitudeText) {
@@ -70,32 +77,38 @@ std::optional<int32_t> AirPressureSession::FromAltitude(const QString& altitudeT
   return input.value;
 }
 
-PressureBox AirPressureSession::Send(const QString& pressureText) {
+PressureBox AirPressureSession::Send(const QString& pressureText, std::function<void(const PressureResult&)> done) {
   const PressureInput input = CheckPressure(pressureText);
   if (!input.value) {
     access_.ui().ShowMessage(input.message, MessageIcon::Information, MessageButtons::Ok);
     return PressureBox::kPressure;
   }
-  const PressureResult result = Write(*input.value);
-  if (result.busy) return PressureBox::kNone;
-  access_.ui().ShowMessage(Notice(result.ok() ? kTextSendDone : kTextSendFailed),
-                           result.ok() ? MessageIcon::Information : MessageIcon::Warning, MessageButtons::Ok);
+  Write(*input.value, [this, done = std::move(done)](const PressureResult& result) {
+    if (!result.busy) {
+      access_.ui().ShowMessage(Notice(result.ok() ? kTextSendDone : kTextSendFailed),
+                               result.ok() ? MessageIcon::Information : MessageIcon::Warning, MessageButtons::Ok);
+    }
+    if (done) done(result);
+  });
   return PressureBox::kNone;
 }
 
-PressureResult AirPressureSession::Write(int32_t hpa) {
-  Scope sending(*this);
-  PressureResult result;
-  if (!access_.AcquireForCommand()) {
-    result.busy = true;
-    return result;
-  }
-  HeldLock held(access_);
-  result.code = access_.SetAirPressureSetting(serial_, hpa);
-  if (result.code != KVAQ50_OK) return result;
-  result.code = access_.GetAirPressureSetting(serial_, &result.readBack);
-  result.differs = result.code == KVAQ50_OK && result.readBack != hpa;
-  return result;
+void AirPressureSession::Write(int32_t hpa, std::function<void(const PressureResult&)> done) {
+  SetSending(true);
+  auto result = std::make_shared<PressureResult>();
+  device::DeviceAccess* access = &access_;
+  const uint32_t serial = serial_;
+  const auto writeAndReadBack = [access, serial, hpa, result] {
+    result->code = access->SetAirPressureSetting(serial, hpa);
+    if (result->code != KVAQ50_OK) return;
+    result->code = access->GetAirPressureSetting(serial, &result->readBack);
+    result->differs = result->code == KVAQ50_OK && result->readBack != hpa;
+  };
+  access_.RunCommand(writeAndReadBack, &guard_, [this, result, done = std::move(done)](bool ran) {
+    if (!ran) *result = PressureResult{true};
+    SetSending(false);
+    if (done) done(*result);
+  });
 }
 
 }  // namespace aq50::device_settings

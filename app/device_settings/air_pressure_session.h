@@ -2,8 +2,10 @@
 // as a pressure or worked out from the altitude of the site.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "device_access.h"
@@ -43,13 +45,17 @@ struct PressureResult {
   bool ok() const { return !busy && code == 0 && !differs; }
 };
 
+// The read and the write with its read-back are each one piece of device
+// work (DeviceAccess::RunCommand): with the device worker they run there and
+// their outcome comes back through the event loop; without it (aq50ctl) the
+// callback has been called when the call returns.
 class AirPressureSession : public SendingState {
  public:
   AirPressureSession(device::DeviceAccess& access, uint32_t serial);
 
   // Reads the pressure as the dialog opens; on failure shows
-  // "設定の取得に失敗しました。" and returns nothing.
-  std::optional<int32_t> Open();
+  // "設定の取得に失敗しました。" and `done` gets nothing.
+  void Open(std::function<void(std::optional<int32_t>)> done);
 
   // The altitude helper: the pressure for the box, or nothing after its
   // message (about the altitude box).
@@ -57,14 +63,18 @@ class AirPressureSession : public SendingState {
 
   // Checks the text, writes the pressure and reads it back; the logger
   // holding another value than the one written is a failure. Shows the
-  // outcome; returns the box a check message was about.
-  PressureBox Send(const QString& pressureText);
+  // outcome once it is known, then tells `done`. Returns at once the box a
+  // check message was about (nothing is sent then).
+  PressureBox Send(const QString& pressureText, std::function<void(const PressureResult&)> done = {});
   // Writes a checked value and reads it back, without messages.
-  PressureResult Write(int32_t hpa);
+  void Write(int32_t hpa, std::function<void(const PressureResult&)> done);
 
  private:
   device::DeviceAccess& access_;
   uint32_t serial_;
+  // The receiver of this session's device work: an outcome that comes back
+  // after the session has gone is dropped.
+  QObject guard_;
 };
 
 }  // namespace aq50::device_settings

@@ -45,6 +45,12 @@ using adjust::Tab;
 const QString kSendDone = QStringLiteral("送信が終了しました。");
 const QString kLoggerName = QStringLiteral("Lab-1");
 
+// Waits until the dialog's device work is over: it is greyed from the click
+// (or its opening) until the outcome has come back from the device worker.
+void Settle(AdjustmentDialog* d) {
+  QTRY_VERIFY_WITH_TIMEOUT(Control<QPushButton>(d, id::kSend)->isEnabled(), kPollWaitMs);
+}
+
 // Types a correction into a slot as a user does: ticks it, picks one or two
 // points, types the values, presses the send button.
 void TypeAndSend(AdjustmentDialog* d, int input, const QStringList& values) {
@@ -58,6 +64,7 @@ void TypeAndSend(AdjustmentDialog* d, int input, const QStringList& values) {
     QTest::keyClicks(box, values[k]);
   }
   QTest::mouseClick(Control<QPushButton>(d, id::kSend), Qt::LeftButton);
+  Settle(d);
 }
 
 void ShowTab(AdjustmentDialog* d, Tab tab) { Control<QTabWidget>(d, id::kTabs)->setCurrentIndex(static_cast<int>(tab)); }
@@ -145,6 +152,7 @@ class AdjustmentDialogTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
     bool checked = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
+      Settle(d);
       QCOMPARE(d->windowTitle(), QStringLiteral("アジャストメント"));
       QVERIFY(Control<QCheckBox>(d, id::kAdjustFlag[1]) == nullptr);  // the reserved slot has no controls
       auto* flag = Control<QCheckBox>(d, id::kAdjustFlag[0]);
@@ -168,11 +176,13 @@ class AdjustmentDialogTest : public QObject {
       before1->setText(QStringLiteral("400"));
       after1->setText(QStringLiteral("4x0"));
       Control<QPushButton>(d, id::kSend)->click();
+      Settle(d);
       QCOMPARE(h.ui.messages.back().text, QStringLiteral("数値を正しく入力してください。"));
       QTRY_VERIFY(after1->hasFocus());
       QCOMPARE(after1->selectedText(), QStringLiteral("4x0"));
       after1->setText(QStringLiteral("420"));
       Control<QPushButton>(d, id::kSend)->click();
+      Settle(d);
       QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
       auto* list = Control<QTreeWidget>(d, id::kHistoryCo2);
       QVERIFY(list);
@@ -206,6 +216,7 @@ class AdjustmentDialogTest : public QObject {
     QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
+      Settle(d);
       for (const Step& s : steps) {
         h.ui.messages.clear();
         TypeAndSend(d, 0, s.values);
@@ -236,6 +247,7 @@ class AdjustmentDialogTest : public QObject {
     QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
+      Settle(d);
       ShowTab(d, Tab::Climate);
       for (int labelId : id::kTemperatureUnitLabels) {
         auto* label = Control<QLabel>(d, labelId);
@@ -265,6 +277,7 @@ class AdjustmentDialogTest : public QObject {
     QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
+      Settle(d);
       sim.ControlOk("log clear");
       TypeAndSend(d, 0, {"400", "3401"});
       QCOMPARE(h.ui.messages.size(), size_t(1));
@@ -286,6 +299,7 @@ class AdjustmentDialogTest : public QObject {
     QCOMPARE(h.Listed(), 1);
     bool done = false;
     QVERIFY(RunWithDialog<AdjustmentDialog>(*h.frame, res::kCmdAdjustment, [&](AdjustmentDialog* d) {
+      Settle(d);
       for (int i = 1; i <= 5; ++i) TypeAndSend(d, 0, {"400", QString::number(400 + i)});
       QCOMPARE(HistoryColumn(d, Tab::Co2, 4), (QStringList{"400 --> 402", "400 --> 403", "400 --> 404", "400 --> 405"}));
       // A cell its column cuts off tips its whole text; one shown whole, none.
@@ -310,6 +324,7 @@ class AdjustmentDialogTest : public QObject {
       QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(1500)));
       h.ui.answers.push_back(MessageAnswer::Yes);
       QTest::mouseClick(Control<QPushButton>(d, id::kReset), Qt::LeftButton);
+      Settle(d);
       QCOMPARE(h.ui.messages.back().text, kSendDone);
       QCOMPARE(state::Coefficients(sim, 2), std::make_pair(int16_t(1000), int16_t(0)));
       QCOMPARE(state::History(sim, Tab::Climate).records[1].kind, uint8_t(3));

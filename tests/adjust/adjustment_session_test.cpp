@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <optional>
 
 #include "adjustment_session.h"
 #include "logger_state.h"
 #include "aq50/reading_codes.h"
 #include "settings_fixture.h"
+#include "text_ids.h"
+#include "worker_access.h"
 #include "text_codec.h"
 
 namespace aq50::adjust {
@@ -66,6 +69,18 @@ class AdjustmentTest : public device_settings::SettingsTest {
   }
   const DeviceEntry& Entry() { return *list_.Find(kIdA); }
 
+  // A send driven directly: over, its callback included, when it returns.
+  static std::optional<InputBox> SendNow(AdjustmentSession& session, Tab tab, const AdjustmentInputs& inputs) {
+    bool told = false;
+    std::optional<InputBox> box;
+    session.Send(tab, inputs, [&](std::optional<InputBox> b) {
+      told = true;
+      box = b;
+    });
+    EXPECT_TRUE(told);
+    return box;
+  }
+
   test::SimLogger* sim_ = nullptr;
 };
 
@@ -75,7 +90,7 @@ TEST_F(AdjustmentTest, Co2OnePointReachesTheLoggerTheHistoryTheEntryAndTheLog) {
   EXPECT_TRUE(session.historyRead(Tab::Co2));
   EXPECT_TRUE(session.historyRows(Tab::Co2).empty());
 
-  EXPECT_FALSE(session.Send(Tab::Co2, Co2(One("400", "420"))).has_value());
+  EXPECT_FALSE(SendNow(session, Tab::Co2, Co2(One("400", "420"))).has_value());
   EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(" (y=  1x + 20)").toStdString(), kSendDone.toStdString()}));
   EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(20)));
   const uint32_t time = AdjustTime();
@@ -119,7 +134,7 @@ TEST_F(AdjustmentTest, AHistoryTheLoggerAlreadyHoldsIsListedAndKeptBeneathTheNex
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].values.toStdString(), "400 --> 410 / 1000 --> 1030");
 
-  session.Send(Tab::Co2, Co2(One("500", "520")));
+  SendNow(session, Tab::Co2, Co2(One("500", "520")));
   const HistoryBlock now = History(Tab::Co2);
   ASSERT_EQ(now.Count(), 3) << "the new record fills the gap";
   EXPECT_EQ(now.records[0], held.records[0]);
@@ -155,7 +170,7 @@ TEST_F(AdjustmentTest, CorrectionsComposeOnTopOfWhatTheLoggerHolds) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     ui_.messages.clear();
-    session.Send(Tab::Co2, Co2(s.input));
+    SendNow(session, Tab::Co2, Co2(s.input));
     EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(s.confirmed).toStdString(), kSendDone.toStdString()}));
     EXPECT_EQ(Coefficients(1), std::make_pair(s.slope, s.intercept));
     const HistoryBlock block = History(Tab::Co2);
@@ -185,7 +200,7 @@ TEST_F(AdjustmentTest, TemperatureInFahrenheitIsSentInCelsiusAsConfirmed) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.before);
     ui_.messages.clear();
-    session.Send(Tab::Climate, Climate(One(s.before, s.after)));
+    SendNow(session, Tab::Climate, Climate(One(s.before, s.after)));
     EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmClimate(s.confirmed, QStringLiteral("変更なし")).toStdString(),
                                                  kSendDone.toStdString()}));
     EXPECT_EQ(Coefficients(2), std::make_pair(int16_t(1000), s.intercept));
@@ -238,7 +253,7 @@ TEST_F(AdjustmentTest, CorrectionsOutsideTheLimitsAreExplainedAndNothingIsSent) 
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
     sim_->ControlOk("log clear");
-    EXPECT_FALSE(session.Send(c.tab, c.inputs).has_value());
+    EXPECT_FALSE(SendNow(session, c.tab, c.inputs).has_value());
     EXPECT_EQ(Texts(), std::vector<std::string>{c.message.toStdString()});
     EXPECT_FALSE(Sent());
   }
@@ -247,7 +262,7 @@ TEST_F(AdjustmentTest, CorrectionsOutsideTheLimitsAreExplainedAndNothingIsSent) 
 
   // The limits themselves are allowed.
   ui_.messages.clear();
-  session.Send(Tab::Co2, Co2(One("400", "3400")));
+  SendNow(session, Tab::Co2, Co2(One("400", "3400")));
   EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(3000)));
 }
 
@@ -280,7 +295,7 @@ TEST_F(AdjustmentTest, InputProblemsNameTheirBoxAndSendNothing) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
     sim_->ControlOk("log clear");
-    EXPECT_EQ(session.Send(c.tab, c.inputs), c.box);
+    EXPECT_EQ(SendNow(session, c.tab, c.inputs), c.box);
     EXPECT_EQ(Texts(), std::vector<std::string>{c.message.toStdString()});
     EXPECT_FALSE(Sent());
   }
@@ -293,13 +308,13 @@ TEST_F(AdjustmentTest, TheReservedCo2SlotNeverTakesPartInASend) {
   AdjustmentInputs inputs{};
   inputs[1] = One("zzz", "");
   sim_->ControlOk("log clear");
-  session.Send(Tab::Co2, inputs);
+  SendNow(session, Tab::Co2, inputs);
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(Commands(*sim_).empty());
 
   // Beside channel 1 its texts are never looked at and it gets no record.
   inputs[0] = One("400", "410");
-  session.Send(Tab::Co2, inputs);
+  SendNow(session, Tab::Co2, inputs);
   EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(" (y=  1x + 10)").toStdString(), kSendDone.toStdString()}));
   EXPECT_EQ(History(Tab::Co2).Count(), 1);
   EXPECT_EQ(History(Tab::Co2).records[0].channel, 1);
@@ -310,7 +325,7 @@ TEST_F(AdjustmentTest, FiveCorrectionsKeepTheFourNewestInOrder) {
   session.Open();
   for (int i = 1; i <= 5; ++i) {
     const QByteArray after = QByteArray::number(400 + i);
-    session.Send(Tab::Co2, Co2(One("400", after.constData())));
+    SendNow(session, Tab::Co2, Co2(One("400", after.constData())));
   }
   const HistoryBlock block = History(Tab::Co2);
   ASSERT_EQ(block.Count(), 4);
@@ -326,7 +341,7 @@ TEST_F(AdjustmentTest, FiveCorrectionsKeepTheFourNewestInOrder) {
 TEST_F(AdjustmentTest, ResetPutsBothClimateChannelsBackAndRecordsIt) {
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();
-  session.Send(Tab::Climate, Climate(Two("20.0", "21.0", "30.0", "31.5"), One("50.0", "48.5")));
+  SendNow(session, Tab::Climate, Climate(Two("20.0", "21.0", "30.0", "31.5"), One("50.0", "48.5")));
   EXPECT_EQ(Coefficients(2), std::make_pair(int16_t(1050), int16_t(0)));
   EXPECT_EQ(Coefficients(3), std::make_pair(int16_t(1000), int16_t(-1500)));
   EXPECT_EQ(History(Tab::Climate).Count(), 2);
@@ -367,7 +382,7 @@ TEST_F(AdjustmentTest, AFailedHistoryWriteIsReportedAndLogsNothing) {
   session.Open();
   const HistoryBlock before = History(Tab::Co2);
   sim_->ControlOk("fault kind=status,cmd=0x5D,count=0");  // refused: -8
-  session.Send(Tab::Co2, Co2(One("400", "420")));
+  SendNow(session, Tab::Co2, Co2(One("400", "420")));
   const std::vector<std::string> texts = Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_NE(texts[1].find("Serial No.:00A50001  Error Code:-8"), std::string::npos) << texts[1];
@@ -382,7 +397,7 @@ TEST_F(AdjustmentTest, ALogThatCannotBeWrittenIsToldWithItsCauseAndTheAdjustment
   ASSERT_TRUE(QDir().mkpath(LogPath()));  // a folder where the log should be
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();
-  session.Send(Tab::Co2, Co2(One("400", "420")));
+  SendNow(session, Tab::Co2, Co2(One("400", "420")));
   EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(" (y=  1x + 20)").toStdString(),
                                                "アジャストメント履歴ファイルの保存に失敗しました。 (code=5)",
                                                kSendDone.toStdString()}));
@@ -395,7 +410,7 @@ TEST_F(AdjustmentTest, AFailedReadBeforeASendStopsIt) {
   // The logger holds a correction worth keeping: slope 1.100 from the history.
   AdjustmentSession session(access_, list_, kIdA, false);
   session.Open();
-  session.Send(Tab::Co2, Co2(Two("1000", "1100", "2000", "2200")));
+  SendNow(session, Tab::Co2, Co2(Two("1000", "1100", "2000", "2200")));
   ASSERT_EQ(Coefficients(1), std::make_pair(int16_t(1100), int16_t(0)));
   const HistoryBlock kept = History(Tab::Co2);
   const QByteArray log = LogBytes();
@@ -414,7 +429,7 @@ TEST_F(AdjustmentTest, AFailedReadBeforeASendStopsIt) {
     ui_.messages.clear();
     sim_->ControlOk("log clear");
     sim_->ControlOk(c.fault);
-    session.Send(Tab::Co2, Co2(One("400", "420")));
+    SendNow(session, Tab::Co2, Co2(One("400", "420")));
     sim_->ControlOk("clear");
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -470,6 +485,84 @@ TEST_F(AdjustmentTest, InformationFilesRoundTripAndRefuseWhatIsNotOne) {
   ui_.saveAnswers.push_back(QString::fromStdString(dir.path()) + QStringLiteral("/no/such/folder.adj"));
   session.SaveFile(AdjustmentInputs{});
   EXPECT_EQ(Texts(), std::vector<std::string>{"ファイルの保存に失敗しました。"});
+}
+
+// On the device worker: the calls return at once, the pauses between link
+// calls are on the worker, and the logger, the entry, the list and the log
+// end as after a direct run.
+TEST_F(AdjustmentTest, OnTheWorkerTheReadsAndTheWriteRunThereAndEndAsDirectly) {
+  test::WorkerAccess worker(ui_);
+  AdjustmentSession session(worker.access(), list_, kIdA, false);
+  bool opened = false;
+  session.Open([&opened] { opened = true; });
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(session.sending());
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return opened; }));
+  EXPECT_TRUE(session.historyRead(Tab::Co2));
+  EXPECT_TRUE(session.historyRead(Tab::Climate));
+
+  bool told = false;
+  std::optional<InputBox> box;
+  session.Send(Tab::Co2, Co2(One("400", "420")), [&](std::optional<InputBox> b) {
+    told = true;
+    box = b;
+  });
+  EXPECT_FALSE(told);
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return told; }));
+  EXPECT_FALSE(box.has_value());
+  EXPECT_FALSE(session.sending());
+  EXPECT_TRUE(worker.PausedOnlyOnWorker());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{ConfirmCo2(" (y=  1x + 20)").toStdString(), kSendDone.toStdString()}));
+  EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(20)));
+  const uint32_t time = AdjustTime();
+  EXPECT_EQ(Entry().ch1Intercept, 20);
+  EXPECT_EQ(Entry().adjustTime, time);
+  ASSERT_EQ(session.historyRows(Tab::Co2).size(), 1u);
+  EXPECT_EQ(LogBytes(), text::ToShiftJis(Line(time, QStringLiteral("CH:1, １点補正, 400-->420, C"))));
+}
+
+// Other device work that outlasts the wait, met by the reads before the
+// computation or by the write after the question: the busy message, and
+// nothing reaches the logger, the entry or the log.
+TEST_F(AdjustmentTest, OnTheWorkerASendMeetingOtherWorkIsToldBusyAndWritesNothing) {
+  const std::string kBusy = "別の処理が通信中のため、通信できませんでした。 もう一度実行してください。";
+  const std::string kQuestion = ConfirmCo2(" (y=  1x + 20)").toStdString();
+  const struct {
+    const char* what;
+    bool atTheQuestion;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"before the reads", false, {kBusy}},
+      {"at the question", true, {kQuestion, kBusy}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    test::WorkerAccess worker(ui_);
+    AdjustmentSession session(worker.access(), list_, kIdA, false);
+    bool opened = false;
+    session.Open([&opened] { opened = true; });
+    ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return opened; }));
+    sim_->ControlOk("log clear");
+    bool occupied = false;
+    if (c.atTheQuestion) {
+      worker.OnMessage([&](const Notice& notice) {
+        if (notice.id == kTextAdjustConfirmCo2) worker.Occupy(kIdA, 2500, occupied);
+      });
+    } else {
+      worker.Occupy(kIdA, 2500, occupied);
+    }
+    bool told = false;
+    session.Send(Tab::Co2, Co2(One("400", "420")), [&](std::optional<InputBox>) { told = true; });
+    ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return told && occupied; }));
+    EXPECT_EQ(Texts(), c.shown);
+    EXPECT_FALSE(session.sending());
+    EXPECT_FALSE(Sent());
+    EXPECT_FALSE(session.adjusted());
+    EXPECT_EQ(Coefficients(1), std::make_pair(int16_t(1000), int16_t(0)));
+    EXPECT_EQ(Entry().ch1Intercept, 0);
+    EXPECT_FALSE(QFile::exists(LogPath()));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Air pressure: the altitude helper, the input checks (nothing is sent for
-// a refused value), the write with its read-back, checked on the logger.
+// a refused value), the write with its read-back, checked on the logger;
+// then the same on the device worker with the real clock, and the busy
+// device.
+#include <QElapsedTimer>
+#include <optional>
+
 #include "air_pressure_session.h"
 #include "settings_fixture.h"
+#include "worker_access.h"
 
 namespace aq50::device_settings {
 namespace {
@@ -49,7 +55,20 @@ TEST(AirPressureInput, AltitudesAndPressuresAreCheckedAndRounded) {
   }
 }
 
-class AirPressureTest : public SettingsTest {};
+class AirPressureTest : public SettingsTest {
+ protected:
+  // The read as the dialog opens, done when it returns without the worker.
+  static std::optional<int32_t> OpenNow(AirPressureSession& session) {
+    bool told = false;
+    std::optional<int32_t> value;
+    session.Open([&](std::optional<int32_t> read) {
+      told = true;
+      value = read;
+    });
+    EXPECT_TRUE(told);
+    return value;
+  }
+};
 
 TEST_F(AirPressureTest, ByValueAndByAltitudeTheLoggerHoldsThePressure) {
   test::SimLogger& sim = Plug(kIdA, 1);
@@ -57,7 +76,7 @@ TEST_F(AirPressureTest, ByValueAndByAltitudeTheLoggerHoldsThePressure) {
   sim.ControlOk("set pressure 950");
   const std::string words950 = sim.Control("get pressure");
   AirPressureSession session(access_, kIdA);
-  EXPECT_EQ(session.Open(), std::optional<int32_t>(950));
+  EXPECT_EQ(OpenNow(session), std::optional<int32_t>(950));
 
   EXPECT_EQ(session.Send(QStringLiteral("1013.5")), PressureBox::kNone);
   EXPECT_EQ(Texts(), std::vector<std::string>{"送信が終了しました。"});
@@ -75,7 +94,7 @@ TEST_F(AirPressureTest, ByValueAndByAltitudeTheLoggerHoldsThePressure) {
   const std::string words902 = sim.Control("get pressure");
   sim.ControlOk("set pressure 902");
   EXPECT_EQ(sim.Control("get pressure"), words902);
-  EXPECT_EQ(session.Open(), std::optional<int32_t>(902));
+  EXPECT_EQ(OpenNow(session), std::optional<int32_t>(902));
 }
 
 TEST_F(AirPressureTest, RefusedValuesAreNeverSent) {
@@ -102,7 +121,7 @@ TEST_F(AirPressureTest, AFailedReadBackIsAFailedSend) {
   test::SimLogger& sim = Plug(kIdA, 1, options);
   FindAndSelect({kIdA});
   AirPressureSession session(access_, kIdA);
-  EXPECT_FALSE(session.Open().has_value());
+  EXPECT_FALSE(OpenNow(session).has_value());
   EXPECT_EQ(Texts(), std::vector<std::string>{"設定の取得に失敗しました。"});
   ui_.messages.clear();
   session.Send(QStringLiteral("1000"));
@@ -110,6 +129,57 @@ TEST_F(AirPressureTest, AFailedReadBackIsAFailedSend) {
   const std::string written = sim.Control("get pressure");
   sim.ControlOk("set pressure 1000");
   EXPECT_EQ(sim.Control("get pressure"), written);
+}
+
+}  // namespace
+}  // namespace aq50::device_settings
+
+namespace aq50::device_settings {
+namespace {
+
+TEST_F(AirPressureTest, OnTheWorkerTheWriteAndItsReadBackRunThere) {
+  // The first write is refused, so its retry pauses between link calls.
+  test::SimOptions options;
+  options.faults = {"kind=status,cmd=0x5F,sub=1,count=1"};
+  test::SimLogger& sim = Plug(kIdA, 1, options);
+  FindAndSelect({kIdA});
+  test::WorkerAccess worker(ui_);
+  AirPressureSession session(worker.access(), kIdA);
+  std::optional<PressureResult> result;
+  EXPECT_EQ(session.Send(QStringLiteral("1000"), [&result](const PressureResult& r) { result = r; }),
+            PressureBox::kNone);
+  EXPECT_FALSE(result.has_value());
+  EXPECT_TRUE(session.sending());
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok());
+  EXPECT_EQ(result->readBack, 1000);
+  EXPECT_FALSE(session.sending());
+  EXPECT_TRUE(worker.PausedOnlyOnWorker());
+  EXPECT_EQ(Texts(), std::vector<std::string>{"送信が終了しました。"});
+  const std::string written = sim.Control("get pressure");
+  sim.ControlOk("set pressure 1000");
+  EXPECT_EQ(sim.Control("get pressure"), written);
+}
+
+TEST_F(AirPressureTest, OnTheWorkerASendMeetingOtherWorkShowsTheBusyMessageOnlyAndSendsNothing) {
+  test::SimLogger& sim = Plug(kIdA, 1);
+  FindAndSelect({kIdA});
+  sim.ControlOk("set pressure 950");
+  const std::string before = sim.Control("get pressure");
+  test::WorkerAccess worker(ui_);
+  AirPressureSession session(worker.access(), kIdA);
+  bool occupied = false;
+  worker.Occupy(kIdA, 2500, occupied);
+  QElapsedTimer waited;
+  waited.start();
+  std::optional<PressureResult> result;
+  session.Send(QStringLiteral("1000"), [&result](const PressureResult& r) { result = r; });
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return result.has_value(); }));
+  EXPECT_GE(waited.elapsed(), 1000);
+  EXPECT_TRUE(result->busy);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"別の処理が通信中のため、通信できませんでした。 もう一度実行してください。"});
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return occupied; }));
+  EXPECT_EQ(sim.Control("get pressure"), before);
 }
 
 }  // namespace

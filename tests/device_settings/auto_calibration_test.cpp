@@ -1,8 +1,18 @@
 // Automatic calibration of the CO2 sensor: the whole stop / unlock / write /
 // power-cycle / restart / relock sequence on a recording, locked logger,
-// checked on the logger; a failure midway still puts the lock back.
+// checked on the logger; a failure midway still puts the lock back. Driven
+// directly (each call done when it returns), and on the device worker with
+// the real clock: the busy device before the sequence and during the power
+// cycle.
+#include <QElapsedTimer>
+#include <optional>
+
+#include "KvAq50Com.h"
+#include "text_ids.h"
+
 #include "auto_calibration_session.h"
 #include "settings_fixture.h"
+#include "worker_access.h"
 
 namespace aq50::device_settings {
 namespace {
@@ -26,6 +36,20 @@ class AutoCalibrationTest : public SettingsTest {
     FindAndSelect({kIdA});
     sim.ControlOk("log clear");
     return sim;
+  }
+
+  // The session's calls, each done when it returns without the worker.
+  static bool OpenNow(AutoCalibrationSession& session) {
+    std::optional<bool> read;
+    session.Open([&read](bool ok) { read = ok; });
+    EXPECT_TRUE(read.has_value());
+    return read.value_or(false);
+  }
+  static AutoCalibrationResult SendNow(AutoCalibrationSession& session, bool on) {
+    std::optional<AutoCalibrationResult> result;
+    session.Send(on, [&result](const AutoCalibrationResult& r) { result = r; });
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(AutoCalibrationResult{});
   }
 
   // Position of the n-th (from 0) request with this command code in the log.
@@ -53,12 +77,12 @@ TEST_F(AutoCalibrationTest, SwitchingOnAndOffRestartsTheRecordingAndRelocksTheBu
     test::SimLogger& sim = PlugRecordingLocked();
     sim.ControlOk("set autocal " + std::to_string(r.registerBefore));
     AutoCalibrationSession session(access_, kIdA);
-    ASSERT_TRUE(session.Open());
+    ASSERT_TRUE(OpenNow(session));
     EXPECT_EQ(session.startOn(), r.registerBefore != 0);
     sim.ControlOk("log clear");
 
     ui_.answers = {MessageAnswer::Yes};
-    const AutoCalibrationResult result = session.Send(r.on);
+    const AutoCalibrationResult result = SendNow(session, r.on);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.restarted);
     EXPECT_TRUE(result.lockRestored);
@@ -88,7 +112,7 @@ TEST_F(AutoCalibrationTest, AFailedSwitchWriteStillPutsTheLockBack) {
   test::SimLogger& sim = PlugRecordingLocked({"kind=status,cmd=0xA6,count=0"});
   AutoCalibrationSession session(access_, kIdA);
   ui_.answers = {MessageAnswer::Yes};
-  const AutoCalibrationResult result = session.Send(false);
+  const AutoCalibrationResult result = SendNow(session, false);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.code, -8);
   EXPECT_FALSE(result.switchWritten);
@@ -105,7 +129,7 @@ TEST_F(AutoCalibrationTest, AFailedRelockIsAFailureEvenAfterASuccessfulRestart) 
   test::SimLogger& sim = PlugRecordingLocked({"kind=status,cmd=0x3A,skip=1,count=0"});
   AutoCalibrationSession session(access_, kIdA);
   ui_.answers = {MessageAnswer::Yes};
-  const AutoCalibrationResult result = session.Send(false);
+  const AutoCalibrationResult result = SendNow(session, false);
   EXPECT_TRUE(result.restarted);
   EXPECT_FALSE(result.lockRestored);
   EXPECT_FALSE(result.ok());
@@ -122,7 +146,7 @@ TEST_F(AutoCalibrationTest, AnsweringNoSendsNothing) {
   int changes = 0;
   session.SetStateListener([&] { ++changes; });
   ui_.answers = {MessageAnswer::No};
-  const AutoCalibrationResult result = session.Send(false);
+  const AutoCalibrationResult result = SendNow(session, false);
   EXPECT_TRUE(result.declined);
   EXPECT_FALSE(session.sending());
   EXPECT_EQ(changes, 2);
@@ -138,9 +162,94 @@ TEST_F(AutoCalibrationTest, AFailedReadAtOpeningSaysSoAndStartsWithOn) {
   Plug(kIdA, 1, refusing);
   FindAndSelect({kIdA});
   AutoCalibrationSession session(access_, kIdA);
-  EXPECT_FALSE(session.Open());
+  EXPECT_FALSE(OpenNow(session));
   EXPECT_TRUE(session.startOn());
   EXPECT_EQ(Texts(), std::vector<std::string>{"設定の取得に失敗しました。"});
+}
+
+
+// On the device worker: the call returns at once, every pause between link
+// calls is on the worker, and the outcome and the messages are those of the
+// direct run.
+TEST_F(AutoCalibrationTest, OnTheWorkerTheSequenceRunsThereAndEndsAsDirectly) {
+  test::SimLogger& sim = PlugRecordingLocked();
+  test::WorkerAccess worker(ui_);
+  AutoCalibrationSession session(worker.access(), kIdA);
+  std::optional<bool> read;
+  session.Open([&read](bool ok) { read = ok; });
+  EXPECT_FALSE(read.has_value());
+  EXPECT_TRUE(session.sending());
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return read.has_value(); }));
+  EXPECT_TRUE(*read);
+  EXPECT_FALSE(session.sending());
+
+  ui_.answers = {MessageAnswer::Yes};
+  std::optional<AutoCalibrationResult> result;
+  session.Send(false, [&result](const AutoCalibrationResult& r) { result = r; });
+  EXPECT_FALSE(result.has_value());
+  ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok());
+  EXPECT_TRUE(worker.PausedOnlyOnWorker());
+  EXPECT_FALSE(session.sending());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kErased + "\n\n" + kQuestion, kPowerOff, kPowerOn, "設定は終了しました。"}));
+  EXPECT_EQ(sim.Control("get autocal"), "ok 0");
+  EXPECT_EQ(sim.Control("get state"), "ok recording");
+  EXPECT_EQ(Words(sim.Control("get lcd")).back(), "lock=1");
+  EXPECT_FALSE(worker.access().IsBusy());
+}
+
+// Other device work that outlasts the wait: before the sequence nothing is
+// sent after the busy message; during the power cycle the restart cannot
+// start, and the user hears that the send failed, with the logger left
+// stopped and unlocked as it was before the restart.
+TEST_F(AutoCalibrationTest, OnTheWorkerABusyDeviceIsToldAfterTheWait) {
+  const std::string kBusy = "別の処理が通信中のため、通信できませんでした。 もう一度実行してください。";
+  {
+    SCOPED_TRACE("before the sequence");
+    test::SimLogger& sim = PlugRecordingLocked();
+    test::WorkerAccess worker(ui_);
+    AutoCalibrationSession session(worker.access(), kIdA);
+    bool occupied = false;
+    worker.Occupy(kIdA, 2500, occupied);
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<AutoCalibrationResult> result;
+    session.Send(false, [&result](const AutoCalibrationResult& r) { result = r; });
+    ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return result.has_value(); }));
+    EXPECT_GE(waited.elapsed(), 1000);
+    EXPECT_TRUE(result->busy);
+    EXPECT_FALSE(session.sending());
+    EXPECT_EQ(Texts(), std::vector<std::string>{kBusy});
+    ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return occupied; }));
+    for (const std::string& code : Commands(sim)) EXPECT_EQ(code, "33");  // only the other work's reads
+    EXPECT_EQ(sim.Control("get state"), "ok recording");
+  }
+  sims_.clear();
+  list_.Clear();
+  ui_.messages.clear();
+  {
+    SCOPED_TRACE("during the power cycle");
+    test::SimLogger& sim = PlugRecordingLocked();
+    test::WorkerAccess worker(ui_);
+    AutoCalibrationSession session(worker.access(), kIdA);
+    bool occupied = false;
+    worker.OnMessage([&](const Notice& notice) {
+      if (notice.id == kTextPowerOn) worker.Occupy(kIdA, 2500, occupied);
+    });
+    ui_.answers = {MessageAnswer::Yes};
+    std::optional<AutoCalibrationResult> result;
+    session.Send(false, [&result](const AutoCalibrationResult& r) { result = r; });
+    ASSERT_TRUE(test::WorkerAccess::EventsUntil([&] { return result.has_value() && occupied; }));
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(result->code, KVAQ50_ERR_PORT_BUSY);
+    EXPECT_TRUE(result->switchWritten);
+    EXPECT_FALSE(result->restarted);
+    EXPECT_FALSE(result->lockRestored);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kErased + "\n\n" + kQuestion, kPowerOff, kPowerOn, kBusy, kFailed}));
+    EXPECT_EQ(sim.Control("get autocal"), "ok 0");
+    EXPECT_EQ(sim.Control("get state"), "ok idle");
+    EXPECT_EQ(Words(sim.Control("get lcd")).back(), "lock=0");
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "air_pressure_dialog.h"
+#include "auto_calibration_dialog.h"
 #include "device_settings_commands.h"
 #include "ids.h"
 #include "lcd_dialog.h"
@@ -115,7 +116,9 @@ class DeviceSettingsDialogsTest : public QObject {
 
     bool pressureChecked = false;
     QVERIFY(RunWithDialog<AirPressureDialog>(*h.frame, res::kCmdAirPressure, [&](AirPressureDialog* d) {
-      QCOMPARE(d->pressureBox()->text(), QStringLiteral("990"));
+      // The pressure comes from the device worker once the dialog shows.
+      QTRY_COMPARE_WITH_TIMEOUT(d->pressureBox()->text(), QStringLiteral("990"), kPollWaitMs);
+      QTRY_VERIFY(Control<QPushButton>(d, res::air_pressure::kSend)->isEnabled());
       PressEscape(d);
       QVERIFY(d->isVisible());
       d->altitudeBox()->setText(QStringLiteral("abc"));
@@ -125,7 +128,11 @@ class DeviceSettingsDialogsTest : public QObject {
       d->altitudeBox()->setText(QStringLiteral("1000"));
       Control<QPushButton>(d, res::air_pressure::kFromAltitude)->click();
       QCOMPARE(d->pressureBox()->text(), QStringLiteral("902"));
-      Control<QPushButton>(d, res::air_pressure::kSend)->click();
+      auto* send = Control<QPushButton>(d, res::air_pressure::kSend);
+      send->click();
+      // Greyed while the write and its read-back run on the worker.
+      QVERIFY(!send->isEnabled() && !d->pressureBox()->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), kPollWaitMs);
       QCOMPARE(h.ui.messages.back().text, QStringLiteral("送信が終了しました。"));
       d->pressureBox()->setText(QStringLiteral("7000"));
       Control<QPushButton>(d, res::air_pressure::kSend)->click();
@@ -137,6 +144,40 @@ class DeviceSettingsDialogsTest : public QObject {
     const std::string written = sim.Control("get pressure");
     sim.ControlOk("set pressure 902");
     QCOMPARE(sim.Control("get pressure"), written);
+  }
+
+  // The auto-calibration dialog shows the switch read on the worker, stays
+  // greyed while its sequence runs there (a close waits for its end), and
+  // the logger ends with the new switch, recording again.
+  void autoCalibrationDialogRunsItsSequenceOnTheWorker() {
+    Harness h;
+    test::SimLogger& sim = h.Plug(kIdA, 1, "Lab-1");
+    sim.ControlOk("set autocal 0");
+    h.Start();
+    WireDeviceSettings(*h.frame);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Listed(), 1, kPollWaitMs);
+    bool checked = false;
+    QVERIFY(RunWithDialog<AutoCalibrationDialog>(*h.frame, res::kCmdAutoCalibration, [&](AutoCalibrationDialog* d) {
+      auto* on = Control<QAbstractButton>(d, res::auto_calibration::kOn);
+      auto* off = Control<QAbstractButton>(d, res::auto_calibration::kOff);
+      auto* send = Control<QPushButton>(d, res::auto_calibration::kSend);
+      QVERIFY(on && off && send);
+      QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), kPollWaitMs);
+      QVERIFY(off->isChecked());
+      on->click();
+      h.ui.messages.clear();
+      h.ui.answers.push_back(MessageAnswer::Yes);
+      send->click();
+      QVERIFY(!send->isEnabled() && !on->isEnabled());
+      d->reject();
+      QVERIFY(d->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), kPollWaitMs);
+      QCOMPARE(h.ui.messages.back().text, QStringLiteral("設定は終了しました。"));
+      checked = true;
+    }));
+    QVERIFY(checked);
+    QCOMPARE(sim.Control("get autocal"), std::string("ok 180"));
+    QCOMPARE(sim.Control("get state"), std::string("ok recording"));
   }
 
   // A dialog command that arrives while the device poll scans (a logger came

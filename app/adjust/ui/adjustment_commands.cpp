@@ -23,8 +23,9 @@ void OpenAdjustmentDialog(MainWindow& frame) {
   }
   PollingPause pause(core);
   adjust::AdjustmentSession session(core.access(), core.deviceList(), serial, TemperatureUnit() != 0);
-  session.Open();
+  // The dialog shows at once, greyed until both history blocks are read.
   AdjustmentDialog dialog(session, frame.ui(), &frame);
+  session.Open([&dialog] { dialog.ShowHistory(); });
   dialog.exec();
   if (session.adjusted()) core.ShowDeviceProperties(selection.firstIndex);
 }

@@ -85,8 +85,8 @@ AdjustmentDialog::AdjustmentDialog(adjust::AdjustmentSession& session, UserInter
   layout->addLayout(buttons);
 
   Put(session_.inputs());
-  FillHistory(Tab::Co2);
-  FillHistory(Tab::Climate);
+  // The lists stay empty until the session has read the history
+  // (ShowHistory): a failure row before the read would be a false alarm.
   session_.SetStateListener([this] { ApplyState(); });
   ApplyState();
 }
@@ -139,9 +139,9 @@ QWidget* AdjustmentDialog::BuildSlot(int input, const QString& title, const QStr
     c.boxes[k]->setValidator(new LengthValidator(adjust::InputChars(tab), c.boxes[k]));
     // Room for the longest input (seven characters) and not much more, in the
     // box's own font, so the dialog stays narrow at a large scale.
-    const int input = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
-    c.boxes[k]->setMinimumWidth(input + 12);
-    c.boxes[k]->setMaximumWidth(input * 3 / 2 + 12);
+    const int longest = c.boxes[k]->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00"));
+    c.boxes[k]->setMinimumWidth(longest + 12);
+    c.boxes[k]->setMaximumWidth(longest * 3 / 2 + 12);
   }
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(before, group), 0, 1);
@@ -239,21 +239,38 @@ void AdjustmentDialog::FillHistory(Tab tab) {
   for (int k = 0; k < 5; ++k) list->resizeColumnToContents(k);
 }
 
+void AdjustmentDialog::ShowHistory() {
+  FillHistory(Tab::Co2);
+  FillHistory(Tab::Climate);
+}
+
+void AdjustmentDialog::reject() {
+  if (session_.sending()) {
+    closeWhenIdle_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
 void AdjustmentDialog::Send() {
   const Tab tab = currentTab();
-  const std::optional<adjust::InputBox> problem = session_.Send(tab, Take());
-  FillHistory(tab);
-  if (problem) FocusAndSelect(box(problem->input, problem->field));
+  session_.Send(tab, Take(), [this, tab](std::optional<adjust::InputBox> problem) {
+    FillHistory(tab);
+    if (problem) FocusAndSelect(box(problem->input, problem->field));
+  });
 }
 
 void AdjustmentDialog::Reset() {
   const Tab tab = currentTab();
-  session_.Reset(tab);
-  FillHistory(tab);
+  session_.Reset(tab, [this, tab] { FillHistory(tab); });
 }
 
 void AdjustmentDialog::ApplyState() {
   const bool idle = !session_.sending();
+  if (idle && closeWhenIdle_) {
+    closeWhenIdle_ = false;
+    QDialog::reject();
+  }
   for (QPushButton* b : {send_, reset_, save_, load_, close_}) {
     if (b != nullptr) b->setEnabled(idle);
   }

@@ -32,6 +32,13 @@ class AdjustmentDialog : public QDialog {
   QLineEdit* box(int input, adjust::Field field) const;
   adjust::Tab currentTab() const;
 
+  // Shows both history lists as the session read them when it opened.
+  void ShowHistory();
+
+  // Closing while the session's device work runs waits until it is over:
+  // the logger's new correction then reaches the list and the log.
+  void reject() override;
+
  private:
   struct SlotControls {
     QCheckBox* flag = nullptr;
@@ -59,6 +66,7 @@ class AdjustmentDialog : public QDialog {
   QPushButton* save_ = nullptr;
   QPushButton* load_ = nullptr;
   QPushButton* close_ = nullptr;
+  bool closeWhenIdle_ = false;
 };
 
 }  // namespace aq50::ui

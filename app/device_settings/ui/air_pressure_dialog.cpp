@@ -16,14 +16,13 @@ namespace {
 namespace id = res::air_pressure;
 }  // namespace
 
-AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& session, std::optional<int32_t> start,
-                                     UserInterface& ui, QWidget* parent)
+AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& session, UserInterface& ui,
+                                     QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(tr("気圧補正"));
   setProperty("aq50DialogId", res::kDlgAirPressure);
   IgnoreEscape(this);
   pressure_ = Named(new QLineEdit(this), id::kPressure, tr("気圧(hPa)"));
-  if (start) pressure_->setText(QString::number(*start));
   altitude_ = Named(new QLineEdit(this), id::kAltitude, tr("標高(m)"));
   fromAltitude_ = Named(new QPushButton(tr("<--標高から気圧を算出"), this), id::kFromAltitude,
                         tr("標高から気圧を算出"));
@@ -52,6 +51,26 @@ AirPressureDialog::AirPressureDialog(device_settings::AirPressureSession& sessio
   ApplyState();
 }
 
+void AirPressureDialog::ShowPressure(std::optional<int32_t> start) {
+  if (start) pressure_->setText(QString::number(*start));
+  FocusFirstControl();
+}
+
+void AirPressureDialog::FocusFirstControl() {
+  // The controls were greyed while the dialog opened, so the focus went to
+  // the one button left; it goes where it goes in a dialog opened enabled:
+  // into the pressure box, the cursor after the value.
+  pressure_->setFocus(Qt::OtherFocusReason);
+}
+
+void AirPressureDialog::reject() {
+  if (session_.sending()) {
+    closeWhenIdle_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
 void AirPressureDialog::FromAltitude() {
   const std::optional<int32_t> hpa = session_.FromAltitude(altitude_->text());
   if (!hpa) {
@@ -67,6 +86,10 @@ void AirPressureDialog::Send() {
 
 void AirPressureDialog::ApplyState() {
   const bool idle = !session_.sending();
+  if (idle && closeWhenIdle_) {
+    closeWhenIdle_ = false;
+    QDialog::reject();
+  }
   for (QWidget* w : {static_cast<QWidget*>(pressure_), static_cast<QWidget*>(altitude_),
                      static_cast<QWidget*>(fromAltitude_), static_cast<QWidget*>(send_),
                      static_cast<QWidget*>(close_)}) {

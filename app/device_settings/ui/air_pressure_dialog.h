@@ -16,14 +16,19 @@ class AirPressureDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // start: the pressure read as the dialog opened, if the read succeeded.
-  AirPressureDialog(device_settings::AirPressureSession& session, std::optional<int32_t> start, UserInterface& ui,
-                    QWidget* parent = nullptr);
+  AirPressureDialog(device_settings::AirPressureSession& session, UserInterface& ui, QWidget* parent = nullptr);
+
+  // Shows the pressure read as the dialog opened, if the read succeeded.
+  void ShowPressure(std::optional<int32_t> start);
+
+  // Closing while the session's device work runs waits until it is over.
+  void reject() override;
 
   QLineEdit* pressureBox() const { return pressure_; }
   QLineEdit* altitudeBox() const { return altitude_; }
 
  private:
+  void FocusFirstControl();
   void FromAltitude();
   void Send();
   void ApplyState();
@@ -35,6 +40,7 @@ class AirPressureDialog : public QDialog {
   QPushButton* fromAltitude_;
   QPushButton* send_;
   QPushButton* close_;
+  bool closeWhenIdle_ = false;
 };
 
 }  // namespace aq50::ui

@@ -16,8 +16,8 @@ namespace {
 namespace id = res::auto_calibration;
 }  // namespace
 
-AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, bool startOn,
-                                             UserInterface& ui, QWidget* parent)
+AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, UserInterface& ui,
+                                             QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(tr("オートキャリブレーション設定"));
   setProperty("aq50DialogId", res::kDlgAutoCalibration);
@@ -26,7 +26,7 @@ AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSes
   group->setAccessibleName(group->title());
   on_ = Named(new QRadioButton(QStringLiteral("ON"), group), id::kOn, QStringLiteral("ON"));
   off_ = Named(new QRadioButton(QStringLiteral("OFF"), group), id::kOff, QStringLiteral("OFF"));
-  (startOn ? on_ : off_)->setChecked(true);
+  (session_.startOn() ? on_ : off_)->setChecked(true);
   auto* radios = new QHBoxLayout;
   radios->addWidget(new QLabel(tr("現在の設定"), group));
   radios->addWidget(on_);
@@ -47,10 +47,34 @@ AutoCalibrationDialog::AutoCalibrationDialog(device_settings::AutoCalibrationSes
   ApplyState();
 }
 
+void AutoCalibrationDialog::ShowSwitch() {
+  (session_.startOn() ? on_ : off_)->setChecked(true);
+  FocusFirstControl();
+}
+
+void AutoCalibrationDialog::FocusFirstControl() {
+  // The controls were greyed while the dialog opened, so the focus went to
+  // the one button left; it goes where it goes in a dialog opened enabled.
+  setFocus();
+  focusNextChild();
+}
+
+void AutoCalibrationDialog::reject() {
+  if (session_.sending()) {
+    closeWhenIdle_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
 void AutoCalibrationDialog::Send() { session_.Send(on_->isChecked()); }
 
 void AutoCalibrationDialog::ApplyState() {
   const bool idle = !session_.sending();
+  if (idle && closeWhenIdle_) {
+    closeWhenIdle_ = false;
+    QDialog::reject();
+  }
   for (QWidget* w : {static_cast<QWidget*>(send_), static_cast<QWidget*>(close_), static_cast<QWidget*>(on_),
                      static_cast<QWidget*>(off_)}) {
     w->setEnabled(idle);

@@ -15,11 +15,18 @@ class AutoCalibrationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // startOn: the switch read as the dialog opened (AutoCalibrationSession::Open).
-  AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, bool startOn, UserInterface& ui,
+  // Starts with the session's switch (ON until it has been read).
+  AutoCalibrationDialog(device_settings::AutoCalibrationSession& session, UserInterface& ui,
                         QWidget* parent = nullptr);
 
+  // Shows the switch the session read as the dialog opened.
+  void ShowSwitch();
+
+  // Closing while the session's device work runs waits until it is over.
+  void reject() override;
+
  private:
+  void FocusFirstControl();
   void Send();
   void ApplyState();
 
@@ -29,6 +36,7 @@ class AutoCalibrationDialog : public QDialog {
   QRadioButton* off_;
   QPushButton* send_;
   QPushButton* close_;
+  bool closeWhenIdle_ = false;
 };
 
 }  // namespace aq50::ui

@@ -70,8 +70,9 @@ void OpenAutoCalibrationDialog(MainWindow& frame) {
   AppCore& core = frame.core();
   PollingPause pause(core);
   device_settings::AutoCalibrationSession session(core.access(), FirstSelected(core.deviceList()));
-  session.Open();
-  AutoCalibrationDialog dialog(session, session.startOn(), frame.ui(), &frame);
+  // The dialog shows at once, greyed until the switch has been read.
+  AutoCalibrationDialog dialog(session, frame.ui(), &frame);
+  session.Open([&dialog](bool) { dialog.ShowSwitch(); });
   dialog.exec();
 }
 
@@ -81,8 +82,9 @@ void OpenAirPressureDialog(MainWindow& frame) {
   AppCore& core = frame.core();
   PollingPause pause(core);
   device_settings::AirPressureSession session(core.access(), FirstSelected(core.deviceList()));
-  const std::optional<int32_t> start = session.Open();
-  AirPressureDialog dialog(session, start, frame.ui(), &frame);
+  // The dialog shows at once, greyed until the pressure has been read.
+  AirPressureDialog dialog(session, frame.ui(), &frame);
+  session.Open([&dialog](std::optional<int32_t> start) { dialog.ShowPressure(start); });
   dialog.exec();
 }
 
