@@ -8,7 +8,7 @@
 
 #include "auto_calibration_session.h"
 #include "commands.h"
-#include "device_work.h"
+#include "outcome_wait.h"
 #include "output.h"
 #include "result_text.h"
 #include "string_table.h"
@@ -73,12 +73,12 @@ int RunAutocal(Session& session, const AutocalOptions& options) {
   device_settings::AutoCalibrationSession autocal(session.access(), id);
   // The prompts come between the sequence's pieces of device work.
   device_settings::AutoCalibrationResult result;
-  AwaitOutcome([&](const std::function<void()>& told) {
-    autocal.SendConfirmed(on, [&result, told](const device_settings::AutoCalibrationResult& sent) {
-      result = sent;
-      told();
-    });
+  OutcomeWait sending;
+  autocal.SendConfirmed(on, [&result, &sending](const device_settings::AutoCalibrationResult& sent) {
+    result = sent;
+    sending.Arrived();
   });
+  sending.Wait();
   session.ui().SetMessageHook({});
   if (result.busy) {
     PrintError(QStringLiteral("another action is talking to the loggers"));

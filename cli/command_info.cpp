@@ -6,6 +6,7 @@
 
 #include "KvAq50Com.h"
 #include "commands.h"
+#include "outcome_wait.h"
 #include "output.h"
 #include "settings_text.h"
 
@@ -34,12 +35,24 @@ int RunInfo(Session& session, const std::vector<std::string>& ids, bool json) {
     LiveFacts live;
     live.batteryVoltage = entry.batteryVoltage;
     live.now = QDateTime::currentSecsSinceEpoch();
-    if (!access.AcquireForCommand()) return kExitFailure;
     uint16_t held = 0;
-    const int32_t rc = access.GetRecNum(entry.serial, &held);
+    int32_t rc = KVAQ50_OK;
     std::array<char, kChannelNameBytes + 1> names[3] = {};
-    const int32_t namesRc = access.GetChName(entry.serial, names[0].data(), names[1].data(), names[2].data());
-    access.lock().Release();
+    int32_t namesRc = KVAQ50_OK;
+    bool ran = false;
+    OutcomeWait reading;
+    access.RunCommand(
+        [&access, &entry, &held, &rc, &names, &namesRc] {
+          rc = access.GetRecNum(entry.serial, &held);
+          namesRc = access.GetChName(entry.serial, names[0].data(), names[1].data(), names[2].data());
+        },
+        nullptr,
+        [&ran, &reading](bool started) {
+          ran = started;
+          reading.Arrived();
+        });
+    reading.Wait();
+    if (!ran) return kExitFailure;
     if (namesRc == KVAQ50_OK) {
       entry.ch1Name = names[0];
       entry.ch2Name = names[1];

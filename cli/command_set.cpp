@@ -8,7 +8,6 @@
 
 #include "KvAq50Com.h"
 #include "air_pressure_session.h"
-#include "device_work.h"
 #include "aq50/settings_table.h"
 #include "commands.h"
 #include "core_messages.h"
@@ -212,12 +211,12 @@ int RunSet(Session& session, const SetOptions& options) {
     const uint32_t id = list[(*chosen)[0]].serial;
     device_settings::AirPressureSession pressure(access, id);
     device_settings::PressureResult result;
-    AwaitOutcome([&](const std::function<void()>& told) {
-      pressure.Write(*plan->pressure, [&result, told](const device_settings::PressureResult& written) {
-        result = written;
-        told();
-      });
+    OutcomeWait writing;
+    pressure.Write(*plan->pressure, [&result, &writing](const device_settings::PressureResult& written) {
+      result = written;
+      writing.Arrived();
     });
+    writing.Wait();
     outcomes.front().pressure = result.busy ? KVAQ50_ERR_PORT_BUSY : result.code;
     if (!result.busy && result.code == KVAQ50_OK) outcomes.front().pressureHeld = result.readBack;
     if (result.busy) {

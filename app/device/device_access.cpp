@@ -1,14 +1,15 @@
 #include "device_access.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "KvAq50Com.h"
 #include "string_table.h"
 #include "text_ids.h"
 #include "text_codec.h"
-#include "wait.h"
 
 namespace aq50::device {
 namespace {
@@ -44,7 +45,12 @@ void FormatLoggerId(uint32_t id, char* buffer) {
 }
 
 DeviceAccess::DeviceAccess(UserInterface& ui, Waiter waiter) : ui_(ui), waiter_(std::move(waiter)) {
-  if (!waiter_) waiter_ = &Wait;
+  if (!waiter_) {
+    // On the device worker (or aq50ctl's own thread) a pause only sleeps.
+    waiter_ = [](int ms) {
+      if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+  }
 }
 
 void DeviceAccess::Pause(int ms) { waiter_(ms); }
@@ -156,11 +162,6 @@ void DeviceAccess::StartWaiting() {
   }
 }
 
-void DeviceAccess::RunHoldingLock(DeviceWorker::Job job, QObject* receiver, DeviceWorker::Done done) {
-  DeviceLock* lock = &lock_;
-  worker().Post(std::move(job), receiver, std::move(done), [lock] { lock->Release(); });
-}
-
 template <typename Call>
 int32_t DeviceAccess::Retry(const RetryRule& rule, Call&& call) {
   int32_t result = KVAQ50_OK;
@@ -174,12 +175,6 @@ int32_t DeviceAccess::Retry(const RetryRule& rule, Call&& call) {
 }
 
 // ---- Lock and messages ------------------------------------------------------
-
-bool DeviceAccess::AcquireForCommand() {
-  if (lock_.TryAcquire(kCommandLockWaitMs)) return true;
-  ShowBusyMessage();
-  return false;
-}
 
 void DeviceAccess::ShowBusyMessage() {
   ui_.ShowMessage(Notice(kTextBusy), MessageIcon::Information, MessageButtons::Ok);

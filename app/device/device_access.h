@@ -5,11 +5,11 @@
 //
 // Wrappers take the export's arguments and return its last result unchanged;
 // they never show anything. After every failed call, the last one included,
-// a wrapper pauses (keeping events flowing) before it goes on or returns; a
-// calibration or history write refused because the logger is recording ends
-// the attempts at once, without the pause.
+// a wrapper pauses (a sleep of the thread it runs on) before it goes on or
+// returns; a calibration or history write refused because the logger is
+// recording ends the attempts at once, without the pause.
 // Exports that only read live values or counters of the library, or move data
-// on the download worker (GetCurrent, IsConnect, GetBattery, GetMacCode,
+// beside the device worker during a transfer (GetCurrent, IsConnect, GetBattery, GetMacCode,
 // GetFirmVersion, GetMacName, GetRecData, CancelDownload) are called once.
 // Callers collect the IDs and codes of the loggers that failed and hand them to
 // ShowErrorReport once, after all loggers are handled.
@@ -65,7 +65,7 @@ struct RetryRule {
 
 class DeviceAccess {
  public:
-  // Pauses between attempts; Wait unless a test supplies its own.
+  // Pauses between attempts; a plain sleep unless a test supplies its own.
   using Waiter = std::function<void(int ms)>;
   // The logger name (Shift_JIS bytes as the logger holds them) of a listed
   // logger; empty for a logger that is not in the device list (any more).
@@ -109,24 +109,14 @@ class DeviceAccess {
   // Device work runs, or a command waits for its turn.
   bool IsBusy() const;
 
-  // Runs `job` (link calls through this object's wrappers) on the device
-  // worker, for a caller that holds the lock: the lock is released on the
-  // caller's thread once the job has returned, and then `done` gets the
-  // job's result there, unless `receiver` is gone by then. The caller's
-  // thread makes no link call and does not wait meanwhile.
-  void RunHoldingLock(DeviceWorker::Job job, QObject* receiver, DeviceWorker::Done done);
   // The worker's thread (made on first use): where the jobs run.
   const QThread* workerThread();
 
-  // Pauses for ms milliseconds through the waiter (events keep flowing).
+  // Pauses for ms milliseconds through the waiter.
   void Pause(int ms);
 
   // Where the error report finds logger names; without one every name is empty.
   void SetNameLookup(NameLookup lookup) { names_ = std::move(lookup); }
-
-  // Takes the lock the way a user's command does: waiting up to 1000 ms, and
-  // showing the busy message when it cannot be had.
-  bool AcquireForCommand();
 
   // "Another operation is communicating": information icon, OK.
   void ShowBusyMessage();

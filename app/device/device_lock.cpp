@@ -2,41 +2,34 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
-#include "wait.h"
 
 namespace aq50::device {
 
 bool DeviceLock::TryAcquire(int waitMs) {
-  const int wait = std::min(waitMs, kMaxWaitMs);
-  if (scanInProgress_.load()) return false;
-
-  std::lock_guard<std::recursive_mutex> serialised(guard_);
-  bool expected = false;
-  if (held_.compare_exchange_strong(expected, true)) return true;
-  if (wait <= 0) return false;
-
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const std::chrono::milliseconds span{wait};
-  do {
-    PumpEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    expected = false;
-    if (held_.compare_exchange_strong(expected, true)) return true;
-  } while (Clock::now() - start <= span);
-  return false;
+  const int wait = std::clamp(waitMs, 0, kMaxWaitMs);
+  std::unique_lock<std::mutex> lock(guard_);
+  if (held_ && wait > 0 && holder_ != std::this_thread::get_id()) {
+    released_.wait_for(lock, std::chrono::milliseconds(wait), [this] { return !held_; });
+  }
+  if (held_) return false;
+  held_ = true;
+  holder_ = std::this_thread::get_id();
+  return true;
 }
 
-void DeviceLock::Release() { held_.store(false); }
+void DeviceLock::Release() {
+  {
+    std::lock_guard<std::mutex> lock(guard_);
+    if (!held_ || holder_ != std::this_thread::get_id()) return;
+    held_ = false;
+    holder_ = {};
+  }
+  released_.notify_one();
+}
 
-bool DeviceLock::IsHeld() const { return held_.load(); }
-
-void DeviceLock::SetScanInProgress() { scanInProgress_.store(true); }
-
-void DeviceLock::ClearScanInProgress() { scanInProgress_.store(false); }
-
-bool DeviceLock::IsScanInProgress() const { return scanInProgress_.load(); }
+bool DeviceLock::IsHeld() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return held_;
+}
 
 }  // namespace aq50::device

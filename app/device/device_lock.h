@@ -1,14 +1,17 @@
 // The exclusive-communication lock: keeps two communications with loggers from
-// overlapping. One exists per process, owned with the device list.
+// overlapping. One exists per DeviceAccess.
 //
-// An operation the user started takes it with a 1000 ms wait and shows the
-// busy message when that fails; periodic work (the current-value poll, the
-// device poll) takes it with wait 0 and silently skips its turn. The holder
-// releases it as soon as its sequence of calls is over.
+// In the window it is the device queue's own mark: the queue takes it, without
+// waiting, on the window's thread as it hands a job to the device worker, and
+// frees it there when the job's outcome is back; nothing else waits for it.
+// In aq50ctl, which has no worker, a command takes it around its calls on the
+// thread that makes them, and a caller that finds it held sleeps until its
+// holder frees it or the wait has passed.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace aq50::device {
 
@@ -21,30 +24,21 @@ class DeviceLock {
   DeviceLock(const DeviceLock&) = delete;
   DeviceLock& operator=(const DeviceLock&) = delete;
 
-  // True when the caller now holds the lock. While the lock is held elsewhere
-  // the call waits up to waitMs (at most kMaxWaitMs), delivering the
-  // application's events in 1 ms steps, for the holder to release it. While a
-  // device scan is in progress it fails at once, whatever the wait.
+  // True when the calling thread now holds the lock. While another holds it
+  // the call sleeps up to waitMs (at most kMaxWaitMs) for its release; it
+  // delivers no events meanwhile, so a thread with an event loop asks with 0.
+  // A holder asking again does not get it twice.
   bool TryAcquire(int waitMs);
-  // Clears the held flag, whoever holds it.
+  // Frees the lock when the calling thread holds it; from any other thread it
+  // does nothing.
   void Release();
   bool IsHeld() const;
 
-  // Set and cleared by the device scan around each poll. The scan holds the
-  // lock itself and keeps events flowing; a command arriving meanwhile must
-  // fail at once instead of waiting for a release that cannot come on the
-  // same thread.
-  void SetScanInProgress();
-  void ClearScanInProgress();
-  bool IsScanInProgress() const;
-
  private:
-  // Serialises acquisitions: a second waiter queues behind the first. It is
-  // recursive because the first waiter's events may try again on the same
-  // thread; Release does not take it.
-  std::recursive_mutex guard_;
-  std::atomic<bool> held_{false};
-  std::atomic<bool> scanInProgress_{false};
+  mutable std::mutex guard_;
+  std::condition_variable released_;
+  bool held_ = false;
+  std::thread::id holder_;
 };
 
 }  // namespace aq50::device

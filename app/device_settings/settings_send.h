@@ -55,16 +55,4 @@ class SendingState {
   std::function<void()> listener_;
 };
 
-// Holds the device lock for a scope once AcquireForCommand has taken it.
-class HeldLock {
- public:
-  explicit HeldLock(device::DeviceAccess& access) : access_(access) {}
-  ~HeldLock() { access_.lock().Release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
- private:
-  device::DeviceAccess& access_;
-};
-
 }  // namespace aq50::device_settings

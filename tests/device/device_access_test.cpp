@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -188,8 +189,9 @@ TEST_F(WrapperTest, SuccessfulCallsPassTheLoggersAnswerThrough) {
   EXPECT_TRUE(pauses_.empty());
 }
 
-TEST(WrapperRealPause, RetriesKeepEventsFlowing) {
-  // With the real pause, a command or timer tick can arrive between attempts.
+TEST(WrapperRealPause, RetriesSleepWithoutDeliveringEvents) {
+  // The real pause is a sleep of the thread the wrapper runs on (the device
+  // worker): nothing of that thread's event loop runs between attempts.
   test::PortDir dir;
   test::SimOptions options;
   options.faults = {"kind=status,value=0x09,cmd=0x3D,count=0"};
@@ -205,11 +207,15 @@ TEST(WrapperRealPause, RetriesKeepEventsFlowing) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
   timer.start(10);
+  QElapsedTimer took;
+  took.start();
   const int before = RequestCount(sim);
   EXPECT_EQ(StartRecording(access, id), KVAQ50_ERR_RECORDING);
+  const qint64 tookMs = took.elapsed();
   timer.stop();
   EXPECT_EQ(RequestCount(sim) - before, 3);
-  EXPECT_GT(ticks, 0) << "the pauses between attempts delivered timer events";
+  EXPECT_GE(tookMs, 300) << "three pauses of 100 ms after the three failed attempts";
+  EXPECT_EQ(ticks, 0) << "no events were delivered during the pauses";
 }
 
 }  // namespace

@@ -106,11 +106,12 @@ TEST_F(ErrorReportTest, WithoutANameLookupEveryNameIsEmpty) {
 TEST(BusyMessage, IsTheInformationMessageAndACommandShowsItWhenTheLockIsTaken) {
   ScriptedUserInterface ui;
   DeviceAccess access(ui, [](int) {});
-  ASSERT_TRUE(access.AcquireForCommand());
-  EXPECT_TRUE(ui.messages.empty());
-  access.lock().SetScanInProgress();  // fails at once instead of waiting a second
-  EXPECT_FALSE(access.AcquireForCommand());
-  access.lock().ClearScanInProgress();
+  // Held by this thread: a command of the same thread finds it taken at once.
+  ASSERT_TRUE(access.lock().TryAcquire(0));
+  bool ran = true;
+  access.RunCommand([] {}, nullptr, [&ran](bool started) { ran = started; });
+  access.lock().Release();
+  EXPECT_FALSE(ran);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].notice, Notice(kTextBusy));
   EXPECT_EQ(ui.messages[0].text,

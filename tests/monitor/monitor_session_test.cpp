@@ -250,8 +250,7 @@ TEST_F(MonitorSessionTest, AMonitorGoneDuringItsReadLeavesTheLockFree) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
   EXPECT_FALSE(access_.lock().IsHeld());
-  EXPECT_TRUE(access_.AcquireForCommand());
-  access_.lock().Release();
+  EXPECT_TRUE(access_.RunIfIdle([] {}, nullptr, {})) << "the device is free for the rest of the program";
   EXPECT_TRUE(ui_.messages.empty());
 }
 

@@ -83,6 +83,11 @@ QStringList Texts(const ScriptedUserInterface& ui) {
   return texts;
 }
 
+// Counts the link library's waits on the thread that set the hook: the
+// library calls it while that thread is inside one of its calls (opening a
+// port, waiting for an answer), and on no other thread.
+void CountLinkWait(void* context) { ++*static_cast<int*>(context); }
+
 }  // namespace
 
 class DownloadTabTest : public QObject {
@@ -90,6 +95,37 @@ class DownloadTabTest : public QObject {
 
  private slots:
   void init() { QSettings(settings::kCompany, settings::kApplication).clear(); }
+
+  // The window's thread makes no call of the link library: the start-up
+  // search, a search command, a poll that identifies the loggers afresh and
+  // a download of both run on the device worker, and the window's thread
+  // only hands them over and takes their outcome.
+  void theWindowsThreadMakesNoLinkCall() {
+    Tab t;
+    t.h.Plug(0x00A50001, 1, "Lab-1", {}, {"--records", "50"});
+    t.h.Plug(0x00A50002, 2, "Lab-2", {}, {"--records", "50"});
+    int waits = 0;
+    KvAq50Com_SetIdleHook(&CountLinkWait, &waits);
+    t.Start();
+    QCOMPARE(t.h.Listed(), 2);
+    QVERIFY(t.h.Search());
+    const int polls = t.h.core().detection().completedPolls();
+    t.h.core().detection().OnBridgeArrival();
+    QTRY_VERIFY_WITH_TIMEOUT(t.h.core().detection().completedPolls() > polls, kPollWaitMs);
+    t.SelectAll();
+    t.page->downloadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Running(), kRunWaitMs);
+    QCOMPARE(t.page->lastRun().files.size(), 2);
+    QCOMPARE(waits, 0);
+
+    // The probe itself: a call this thread makes is seen.
+    uint32_t id = 0;
+    uint16_t model = 0;
+    char name[33] = {};
+    QCOMPARE(KvAq50Com_GetConctMachInfo(t.h.sims[0]->com(), &id, &model, name), KVAQ50_OK);
+    KvAq50Com_SetIdleHook(nullptr, nullptr);
+    QVERIFY(waits > 0);
+  }
 
   void oneLoggerByTheButton() {
     Tab t;

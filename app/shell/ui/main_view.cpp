@@ -15,7 +15,6 @@
 #include "string_table.h"
 #include "text_ids.h"
 #include "text_codec.h"
-#include "wait.h"
 #include "window_prefs.h"
 
 namespace aq50::ui {
@@ -43,8 +42,6 @@ MainView::MainView(AppCore& core, TabPage* downloadPage, TabPage* recordingPage,
     : QWidget(parent), core_(core), ui_(core.ui()) {
   setProperty("aq50DialogId", view::kMainWindowHelpId);
   setMouseTracking(true);
-  // The link library keeps the window's events flowing while it waits.
-  device::InstallLinkIdleHook();
   core_.AttachView(this, this);
 
   listCtrl_ = new DeviceListWidget(this);
@@ -74,7 +71,6 @@ MainView::MainView(AppCore& core, TabPage* downloadPage, TabPage* recordingPage,
 MainView::~MainView() {
   core_.AttachView(nullptr, nullptr);
   core_.disconnect(this);
-  device::RemoveLinkIdleHook();
 }
 
 void MainView::StartUp() {
