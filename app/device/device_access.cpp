@@ -89,7 +89,7 @@ void DeviceAccess::RunCommand(Work work, QObject* receiver, Finished finished, b
     return;
   }
   waiting_.push_back(Waiting{std::move(work), QPointer<QObject>(receiver), receiver != nullptr, std::move(finished),
-                             quiet, clock_.elapsed()});
+                             quiet, clock_.nsecsElapsed()});
   StartWaiting();
 }
 
@@ -135,7 +135,7 @@ void DeviceAccess::StartWaiting() {
     Waiting& first = waiting_.front();
     const bool free = !running_ && lock_.TryAcquire(0);
     if (!free) {
-      if (clock_.elapsed() - first.queuedMs < kCommandLockWaitMs) {
+      if (clock_.nsecsElapsed() - first.queuedNs < qint64(kCommandLockWaitMs) * 1000000) {
         // The device is busy; the first waiting command looks again shortly,
         // and is dropped once it has waited its time.
         if (!retry_->isActive()) retry_->start();

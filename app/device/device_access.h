@@ -213,7 +213,7 @@ class DeviceAccess {
     bool guarded = false;
     Finished finished;
     bool quiet = false;
-    qint64 queuedMs = 0;
+    qint64 queuedNs = 0;  // on clock_
   };
 
   UserInterface& ui_;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "events_until.h"
 #include "KvAq50Com.h"
 #include "device_access.h"
 #include "notice.h"
@@ -36,13 +37,8 @@ class DeviceWorkerTest : public ::testing::Test {
 
   // Delivers events until the condition holds or the generous bound passes.
   template <typename Condition>
-  bool EventsUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < kGenerousMs) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
+  static bool EventsUntil(Condition condition) {
+    return test::EventsUntil(condition);
   }
 
   // A job of current-value reads that lasts at least `ms` on the real clock.

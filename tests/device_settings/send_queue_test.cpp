@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "events_until.h"
 #include "aq50/settings_table.h"
 #include "lcd_session.h"
 #include "names_session.h"
@@ -34,15 +35,10 @@ struct SendCase {
 
 class SendQueueTest : public SettingsTest {
  protected:
-  // Delivers events until the condition holds or a generous bound passes.
+  // Delivers events until the condition holds or the generous bound passes.
   template <typename Condition>
   static bool EventsUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
+    return test::EventsUntil(condition);
   }
 
   static std::vector<SendCase> Cases() {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "events_until.h"
 #include "device_access.h"
 #include "user_interface.h"
 
@@ -64,12 +65,7 @@ class WorkerAccess {
   // Delivers events until the condition holds or the generous bound passes.
   template <typename Condition>
   static bool EventsUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < kGenerousMs) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
+    return test::EventsUntil(condition);
   }
 
  private:

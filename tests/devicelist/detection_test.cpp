@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "events_until.h"
 #include "KvAq50Com.h"
 #include "device_detection.h"
 #include "download_prefs.h"
@@ -359,14 +360,7 @@ class WorkerDetectionTest : public DetectionTest {
   void SetUp() override { access_.UseWorker(); }
 
   // Delivers events until the condition holds (generous bound).
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
-  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return test::EventsUntil(condition); }
 
   // Device work that keeps the device busy this long, as a long exchange.
   void HoldTheDevice(std::chrono::milliseconds span) {

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "events_until.h"
 #include "KvAq50Com.h"
 #include "data_file_reader.h"
 #include "device_detection.h"
@@ -696,12 +697,7 @@ class DownloadOnWorkerTest : public ::testing::Test {
   // Delivers events until the condition holds or the generous bound passes.
   template <typename Condition>
   static bool EventsUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < kGenerousMs) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
+    return test::EventsUntil(condition);
   }
 
   // A command of current-value reads that holds the device for `ms`.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_prefs.h"
+#include "events_until.h"
 #include "device_detection.h"
 #include "monitor_session.h"
 #include "no_view.h"
@@ -60,11 +61,7 @@ class MonitorSessionTest : public ::testing::Test {
     WaitForSearches(before + 1);
   }
   void WaitForSearches(int count) {
-    QElapsedTimer waited;
-    waited.start();
-    while (detection_.completedSearches() < count && waited.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
+    test::EventsUntil([&] { return detection_.completedSearches() >= count; });
     ASSERT_EQ(detection_.completedSearches(), count);
   }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "events_until.h"
 #include "../datafile/time_zone.h"
 #include "app_prefs.h"
 #include "aq50/le_bytes.h"
@@ -200,15 +201,10 @@ class RecordingSessionTest : public ::testing::Test {
     return out;
   }
 
-  // Delivers events until the condition holds or a generous bound passes.
+  // Delivers events until the condition holds or the generous bound passes.
   template <typename Condition>
   static bool EventsUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < 30000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
+    return test::EventsUntil(condition);
   }
 
   void ExpectIdle() {
