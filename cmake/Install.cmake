@@ -11,6 +11,8 @@
 #                                              GraphTool, aq50_en.qm (the English
 #                                              catalogue) and help -> share/aq50/help
 #   <libdir>/libKvAq50Com.so.*                 the link library (+ .so, pkgconfig/)
+#   <libdir>/aq50/GraphToolWindow.so           GraphTool's window, loaded only to
+#                                              show it (the exports never load it)
 #   include/KvAq50Com.h
 #   share/aq50/help/                           the help pages
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor,
