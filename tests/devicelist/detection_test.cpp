@@ -377,12 +377,11 @@ class WorkerDetectionTest : public DetectionTest {
 // meanwhile waits for the poll and then reads every logger afresh.
 TEST_F(WorkerDetectionTest, PollAndSearchRunOnTheWorkerAndTheListChangesWhenTheyReportBack) {
   LinkCallsOnThisThread linkCalls;
-  test::SimOptions paced;
-  paced.paced = true;  // at the wire's speed, so the poll takes a while
+  test::SimOptions options;
   for (const auto& [id, com] : {std::pair{kIdB, 2}, std::pair{kIdA, 1}, std::pair{kIdC, 4}}) {
-    paced.id = id;
-    paced.com = com;
-    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), paced));
+    options.id = id;
+    options.com = com;
+    sims_.push_back(std::make_unique<test::SimLogger>(ports_.path(), options));
   }
   int ticks = 0;
   QTimer ticker;
@@ -394,16 +393,22 @@ TEST_F(WorkerDetectionTest, PollAndSearchRunOnTheWorkerAndTheListChangesWhenThey
   EXPECT_TRUE(detection_.IsScanning());
   EXPECT_TRUE(list_.empty()) << "the list changes on this thread only, when the outcome is in";
   EXPECT_FALSE(detection_.PollTick()) << "a tick during the poll is skipped";
-  bool searched = false;
-  detection_.SearchDevices(true, [&searched] { searched = true; });
-
   ASSERT_TRUE(WaitUntil([&] { return polled; }));
   EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB, kIdC})) << "in port order";
   EXPECT_EQ(CountFile(), "3\n");
   EXPECT_EQ(detection_.completedPolls(), 1);
+  list_[0].SetDeviceName("edited in place");
+
+  // The next poll finds the same ports and only asks for them, which is
+  // short; a search asked for meanwhile waits for its turn behind it.
+  polled = false;
+  ASSERT_TRUE(detection_.PollTick([&polled] { polled = true; }));
+  bool searched = false;
+  detection_.SearchDevices(true, [&searched] { searched = true; });
+  ASSERT_TRUE(WaitUntil([&] { return polled; }));
+  EXPECT_EQ(detection_.completedPolls(), 2);
   EXPECT_TRUE(detection_.IsScanning()) << "the search waits for its turn";
   EXPECT_FALSE(searched);
-  list_[0].SetDeviceName("edited in place");
 
   ASSERT_TRUE(WaitUntil([&] { return searched; }));
   EXPECT_EQ(Serials(), (std::vector<uint32_t>{kIdA, kIdB, kIdC}));
