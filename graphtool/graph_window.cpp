@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "csv_export.h"
 #include "chart_widget.h"
@@ -33,6 +34,8 @@ constexpr int kStatusMessageMs = 6000;
 constexpr double kZoomStep = 0.5;
 const QSize kInitialSize(1100, 680);
 constexpr double kScreenShare = 0.9;
+// The largest part of the window's height the heat map takes when first shown.
+constexpr double kHeatMapHeightShare = 0.45;
 
 QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -51,7 +54,15 @@ GraphWindow::GraphWindow(QWidget* parent)
   addDockWidget(Qt::BottomDockWidgetArea, heatMap_);
   heatMap_->hide();
   connect(heatMap_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-    if (visible) UpdateHeatMap();
+    if (!visible) return;
+    UpdateHeatMap();
+    if (heatMapSized_) return;
+    // Shown the first time: it takes at most its share of the window's
+    // height, so the chart keeps the larger part on a small screen; the
+    // user's own size counts from then on.
+    heatMapSized_ = true;
+    const int share = static_cast<int>(height() * kHeatMapHeightShare);
+    resizeDocks({heatMap_}, {std::min(heatMap_->sizeHint().height(), share)}, Qt::Vertical);
   });
   connect(chart_, &ChartWidget::visibleTimeChanged, this, &GraphWindow::UpdateStatistics);
   connect(chart_, &ChartWidget::visibleTimeChanged, this, &GraphWindow::UpdateHeatMap);

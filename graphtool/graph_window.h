@@ -83,6 +83,7 @@ class GraphWindow : public QMainWindow {
   QAction* saveCsv_ = nullptr;
   StatisticsPanel* statistics_ = nullptr;
   HeatMapPanel* heatMap_ = nullptr;
+  bool heatMapSized_ = false;  // the heat map has had its first size
   QAction* dailyBand_ = nullptr;
   QAction* printReport_ = nullptr;
   QAction* savePdf_ = nullptr;
